@@ -1,0 +1,24 @@
+#include "app/app.hpp"
+
+#include "ads/ad_control.hpp"
+#include "menu/start_control.hpp"
+#include "records/record_pages.hpp"
+#include "settings/setting_control.hpp"
+#include "training_day/workout_overview.hpp"
+
+namespace pelmora {
+
+app::app(services& platform) : frame_(values_, platform) {
+    frame_.set_room_opener(room::room_start, [](screen_frame& f) { f.create<start_control>(); });
+    frame_.set_room_opener(room::room_training,
+                           [](screen_frame& f) { f.create<training_control>(); });
+    frame_.set_room_opener(room::room_record, [](screen_frame& f) { f.create<record_control>(); });
+    frame_.set_room_opener(room::room_setting,
+                           [](screen_frame& f) { f.create<setting_control>(); });
+    // The advert controller lives outside every room, for the whole run: the
+    // adverts are initialised once, one banner is added and at most one
+    // interstitial is shown per run, and again after a restart.
+    frame_.set_launch_hook([](screen_frame& f) { f.create_outside_rooms<ad_control>(); });
+}
+
+}  // namespace pelmora

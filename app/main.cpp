@@ -1,0 +1,79 @@
+// The command line: a window on the desktop, or the same app run headless from
+// a script on the simulated platform.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "app/launch_options.hpp"
+#include "frame/date_time.hpp"
+#include "platform/sim/headless_runner.hpp"
+#ifdef PELMORA_DESKTOP
+#include "platform/sdl/desktop.hpp"
+#endif
+
+namespace {
+
+constexpr int bad_usage = 2;
+
+int fail(const std::string& message) {
+    std::cerr << "pelmora: " << message << "\nTry 'pelmora --help'.\n";
+    return bad_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using pelmora::system_kind;
+    pelmora::launch_options options;
+    std::string now_text;
+    std::string system_text = "desktop";
+
+    CLI::App cli{"Pelmora: an adaptive abdominal-exercise programme."};
+    cli.set_version_flag("--version", "pelmora 0.1.0");
+    cli.add_flag("--headless", options.headless,
+                 "run from a script on simulated services, without a window");
+    cli.add_option("--data-dir", options.data_dir,
+                   "the folder of savedata.ini (created if missing)");
+    cli.add_option("--script", options.script, "headless: the script to run, - for stdin");
+    cli.add_option("--system", system_text, "what the app believes it runs on")
+        ->check(CLI::IsMember({"ios", "android", "desktop"}));
+    cli.add_option("--now", now_text, "the simulated local clock at the first frame, "
+                                      "YYYY-MM-DDTHH:MM:SS");
+    cli.add_option("--seed", options.seed, "the seed of the random picks");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return fail(e.what());
+    }
+
+    static const std::map<std::string, system_kind> systems = {
+        {"ios", system_kind::ios}, {"android", system_kind::android},
+        {"desktop", system_kind::desktop}};
+    options.system = systems.at(system_text);
+    options.seed_given = cli.count("--seed") > 0;
+    if (!now_text.empty()) {
+        double now = 0;
+        if (!pelmora::parse_iso_text(now_text, now))
+            return fail("--now takes a local time YYYY-MM-DDTHH:MM:SS, not '" + now_text + "'");
+        options.now = now;
+    }
+    if (options.headless && options.script.empty()) return fail("--headless needs --script");
+    if (!options.headless && !options.script.empty()) return fail("--script needs --headless");
+
+    if (options.headless) return pelmora::run_headless(options);
+#ifdef PELMORA_DESKTOP
+    return pelmora::run_desktop(options);
+#else
+    std::cerr << "pelmora: this build has no window; run it with --headless --script FILE\n";
+    return 1;
+#endif
+}

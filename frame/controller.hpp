@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string_view>
+
+#include "frame/canvas.hpp"
+#include "frame/globals.hpp"
+#include "frame/rooms.hpp"
+#include "frame/save_unit.hpp"
+#include "frame/services.hpp"
+
+namespace pelmora {
+
+class screen_frame;
+
+// One live instance of a controller kind. A kind overrides the hooks it has;
+// the others ignore their occasion. Every kind declares
+//   static constexpr std::string_view kind_name = "...";
+// and is created through create<Kind>().
+class controller {
+public:
+    virtual ~controller() = default;
+    controller() = default;
+    controller(const controller&) = delete;
+    controller& operator=(const controller&) = delete;
+
+    std::string_view kind() const { return kind_; }
+    bool alive() const { return alive_; }
+
+protected:
+    virtual void on_creation() {}
+    virtual void on_step() {}
+    virtual void on_timer(int timer) { (void)timer; }
+    virtual void on_press(double x, double y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void on_draw(canvas& canvas) { (void)canvas; }
+    virtual void on_destruction() {}
+    virtual void on_answer(const dialog_answer& answer) { (void)answer; }
+
+    // The new controller joins the current room and its creation hook runs
+    // before this call returns.
+    template <class Kind>
+    Kind& create();
+    // The destruction hook runs now; the calling hook still runs on to its
+    // end, and after that this controller receives no hook at all.
+    void destroy();
+    template <class Kind>
+    void destroy_all();
+    // Noted now, carried out at the end of the frame.
+    void go_to_room(room next);
+    void restart();
+    // Fires the timer hook once, frames (>= 1) frames from now.
+    void set_timer(int timer, int frames);
+    void play_click();
+    // The icon-style animation frame, advanced by the runtime as the
+    // controller lives; images take it modulo their frame count.
+    int animation_frame() const;
+
+    globals& global_values();
+    services& platform();
+    save_unit open_save_file();
+
+private:
+    friend class screen_frame;
+    screen_frame* frame_ = nullptr;
+    std::string_view kind_;
+    bool alive_ = true;
+    bool room_bound_ = true;
+    int timers_[2] = {0, 0};  // frames still to run; 0 is idle
+    long frames_lived_ = 0;
+};
+
+}  // namespace pelmora
+
+// The templates above are defined beside the frame they forward to.
+#include "frame/screen_frame.hpp"

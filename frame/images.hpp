@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace pelmora {
+
+// Every image the screens draw, by its catalogue name.
+enum class image {
+    img_icon,
+    img_training,
+    img_fullversion,
+    img_record,
+    img_setting,
+    img_moreapps,
+    img_fb_icon,
+    img_progress_bar_1,
+    img_progress_bar_2,
+    img_progress_bar_3,
+    img_1_100,
+    img_2_100,
+    img_3_100,
+    img_start_today,
+    img_main_menu,
+    img_1_200,
+    img_2_200,
+    img_3_200,
+    img_tutorial,
+    img_done,
+    img_continue,
+    img_1_startingposition,
+    img_2_startingposition,
+    img_3_startingposition,
+    img_too_hard,
+    img_just_right,
+    img_too_easy,
+    img_fb,
+    img_easy,
+    img_normal,
+    img_hard,
+    img_1,
+    img_2,
+    img_3,
+    img_4,
+    img_5,
+    img_6,
+    img_7,
+    img_8,
+    img_reset_everthing,
+};
+
+inline constexpr int image_count = static_cast<int>(image::img_reset_everthing) + 1;
+
+struct image_entry {
+    image id;
+    std::string_view name;
+    int frames;  // selectable buttons: frame 0 selected, frame 1 not
+};
+
+// The catalogue, in the order of the enum.
+const std::array<image_entry, image_count>& image_catalogue();
+
+std::string_view image_name(image id);
+int image_frames(image id);
+
+// The level button img_1 ... img_8 for level 1 ... 8.
+image level_button_image(int level);
+
+}  // namespace pelmora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/services.hpp"
+
+namespace pelmora {
+
+// One access to the save file: opened when made, closed when it goes out of
+// scope, so a unit can never stay open past the hook that began it.
+class save_unit {
+public:
+    explicit save_unit(settings_store& store) : store_(store) { store_.begin_unit(); }
+    ~save_unit() { store_.end_unit(); }
+    save_unit(const save_unit&) = delete;
+    save_unit& operator=(const save_unit&) = delete;
+
+    double read_number(std::string_view section, std::string_view key, double default_value) {
+        return store_.read_number(section, key, default_value);
+    }
+    std::string read_text(std::string_view section, std::string_view key,
+                          std::string_view default_value) {
+        return store_.read_text(section, key, default_value);
+    }
+    void write_number(std::string_view section, std::string_view key, double value) {
+        store_.write_number(section, key, value);
+    }
+    bool write_text(std::string_view section, std::string_view key, std::string_view value) {
+        return store_.write_text(section, key, value);
+    }
+
+private:
+    settings_store& store_;
+};
+
+}  // namespace pelmora

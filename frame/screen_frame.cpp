@@ -1,0 +1,194 @@
+#include "frame/screen_frame.hpp"
+
+#include <algorithm>
+
+namespace pelmora {
+
+namespace {
+// The runtime turns an animated image one frame every three frames.
+constexpr long frames_per_animation_step = 3;
+}  // namespace
+
+// --- controller operations -------------------------------------------------
+
+void controller::destroy() { frame_->destroy(*this); }
+void controller::go_to_room(room next) { frame_->go_to_room(next); }
+void controller::restart() { frame_->restart(); }
+
+void controller::set_timer(int timer, int frames) {
+    if (timer < 0 || timer > 1) return;
+    timers_[timer] = std::max(frames, 1);
+}
+
+void controller::play_click() { frame_->platform().sound.play_click(); }
+
+int controller::animation_frame() const {
+    return static_cast<int>(frames_lived_ / frames_per_animation_step);
+}
+
+globals& controller::global_values() { return frame_->global_values(); }
+services& controller::platform() { return frame_->platform(); }
+save_unit controller::open_save_file() { return save_unit(frame_->platform().store); }
+
+// --- the frame ----------------------------------------------------------------
+
+screen_frame::screen_frame(globals& values, services& platform)
+    : values_(values), platform_(platform) {}
+
+screen_frame::~screen_frame() = default;
+
+void screen_frame::set_room_opener(room r, opener open) {
+    openers_[static_cast<std::size_t>(r)] = std::move(open);
+}
+
+void screen_frame::set_launch_hook(opener hook) { launch_hook_ = std::move(hook); }
+
+void screen_frame::adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
+                                    bool room_bound) {
+    c->frame_ = this;
+    c->kind_ = kind;
+    c->room_bound_ = room_bound;
+    controller& made = *c;
+    controllers_.push_back(std::move(c));
+    made.on_creation();
+}
+
+void screen_frame::destroy(controller& c) {
+    if (!c.alive_) return;
+    c.alive_ = false;
+    c.timers_[0] = c.timers_[1] = 0;
+    c.on_destruction();
+}
+
+void screen_frame::destroy_all(std::string_view kind) {
+    // Index loop: a destruction hook may create controllers.
+    for (std::size_t i = 0; i < controllers_.size(); ++i) {
+        controller& c = *controllers_[i];
+        if (c.alive_ && c.kind_ == kind) destroy(c);
+    }
+}
+
+std::vector<std::string_view> screen_frame::live_kinds() const {
+    std::vector<std::string_view> kinds;
+    for (const auto& c : controllers_)
+        if (c->alive_) kinds.push_back(c->kind_);
+    return kinds;
+}
+
+std::vector<controller*> screen_frame::live_controllers() const {
+    std::vector<controller*> live;
+    for (const auto& c : controllers_)
+        if (c->alive_) live.push_back(c.get());
+    return live;
+}
+
+void screen_frame::open_room(room r) {
+    room_ = r;
+    if (observer_) observer_->room_entered(r);
+    if (const opener& open = openers_[static_cast<std::size_t>(r)]) open(*this);
+}
+
+void screen_frame::launch() {
+    open_room(room::room_start);
+    if (launch_hook_) launch_hook_(*this);
+}
+
+void screen_frame::queue_press(double x, double y) { presses_.emplace_back(x, y); }
+
+void screen_frame::hand_out_answers() {
+    dialog_answer answer;
+    while (platform_.dialog.take_answer(answer)) {
+        const std::size_t live_now = controllers_.size();
+        for (std::size_t i = 0; i < live_now; ++i) {
+            controller& c = *controllers_[i];
+            if (c.alive_) c.on_answer(answer);
+        }
+    }
+}
+
+void screen_frame::run_frame() {
+    in_frame_ = true;
+
+    // An answer that has arrived is handed out here, where no hook runs.
+    hand_out_answers();
+
+    // 1. Timers. A controller created during this step starts counting in
+    // the next frame, so "15 frames" always means 15 whole frames.
+    {
+        const std::size_t live_now = controllers_.size();
+        for (std::size_t i = 0; i < live_now; ++i) {
+            controller& c = *controllers_[i];
+            for (int t = 0; t < 2 && c.alive_; ++t) {
+                if (c.timers_[t] == 0) continue;
+                if (--c.timers_[t] == 0) c.on_timer(t);
+            }
+        }
+    }
+
+    // 2. Presses. A controller created while a press is handed out does not
+    // receive that press: one press, one click.
+    {
+        std::vector<std::pair<double, double>> presses;
+        presses.swap(presses_);
+        for (const auto& [x, y] : presses) {
+            const std::size_t live_now = controllers_.size();
+            for (std::size_t i = 0; i < live_now; ++i) {
+                controller& c = *controllers_[i];
+                if (c.alive_) c.on_press(x, y);
+            }
+        }
+    }
+
+    // 3. Per-frame hooks, then 4. draw hooks, of every live controller,
+    // including one created earlier in this frame so that a new screen is
+    // drawn in the frame it appears.
+    for (std::size_t i = 0; i < controllers_.size(); ++i) {
+        controller& c = *controllers_[i];
+        if (c.alive_) c.on_step();
+    }
+    canvas_.begin_frame();
+    for (std::size_t i = 0; i < controllers_.size(); ++i) {
+        controller& c = *controllers_[i];
+        if (c.alive_) c.on_draw(canvas_);
+    }
+
+    for (auto& c : controllers_)
+        if (c->alive_) ++c->frames_lived_;
+
+    // 5. End of frame.
+    end_of_frame();
+    sweep();
+    in_frame_ = false;
+    ++frames_run_;
+}
+
+void screen_frame::end_of_frame() {
+    if (restart_pending_) {
+        restart_pending_ = false;
+        pending_room_.reset();
+        for (std::size_t i = 0; i < controllers_.size(); ++i) destroy(*controllers_[i]);
+        sweep();
+        // As at launch: no value survives a restart.
+        values_ = globals{};
+        canvas_.reset_style();
+        if (observer_) observer_->restarted();
+        launch();
+        return;
+    }
+    if (pending_room_) {
+        const room next = *pending_room_;
+        pending_room_.reset();
+        for (std::size_t i = 0; i < controllers_.size(); ++i) {
+            controller& c = *controllers_[i];
+            if (c.room_bound_) destroy(c);
+        }
+        sweep();
+        open_room(next);
+    }
+}
+
+void screen_frame::sweep() {
+    std::erase_if(controllers_, [](const std::unique_ptr<controller>& c) { return !c->alive_; });
+}
+
+}  // namespace pelmora

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "frame/canvas.hpp"
+#include "frame/controller.hpp"
+#include "frame/globals.hpp"
+#include "frame/rooms.hpp"
+#include "frame/services.hpp"
+
+namespace pelmora {
+
+// Told of what the frame does beyond the screens' own services, for the
+// headless runner's events.
+class frame_observer {
+public:
+    virtual ~frame_observer() = default;
+    virtual void room_entered(room entered) = 0;
+    virtual void restarted() = 0;
+};
+
+// The rooms, the live controllers and the one frame loop.
+class screen_frame {
+public:
+    using opener = std::function<void(screen_frame&)>;
+
+    screen_frame(globals& values, services& platform);
+    ~screen_frame();
+    screen_frame(const screen_frame&) = delete;
+    screen_frame& operator=(const screen_frame&) = delete;
+
+    // What opens a room: creates its first controller.
+    void set_room_opener(room r, opener open);
+    // Runs at launch and after every restart, after the first room opens;
+    // it creates what lives outside every room.
+    void set_launch_hook(opener hook);
+    void set_observer(frame_observer* observer) { observer_ = observer; }
+
+    // Opens the first room, as at launch. Call once before the first frame.
+    void launch();
+
+    // Handed out in the press step of the next frame.
+    void queue_press(double x, double y);
+    void run_frame();
+
+    template <class Kind>
+    Kind& create();
+    // A controller that belongs to no room: only a restart ends it.
+    template <class Kind>
+    Kind& create_outside_rooms();
+    void destroy(controller& c);
+    void destroy_all(std::string_view kind);
+    void go_to_room(room next) { pending_room_ = next; }
+    void restart() { restart_pending_ = true; }
+
+    room current_room() const { return room_; }
+    // The frame being run, or between frames the number of frames run.
+    long frame_number() const { return frames_run_ + (in_frame_ ? 1 : 0); }
+    // What an event happening now belongs to: the frame in progress, or the
+    // next one between frames (launch happens as part of the first frame).
+    long event_frame() const { return frames_run_ + 1; }
+    long frames_run() const { return frames_run_; }
+    std::vector<std::string_view> live_kinds() const;
+    std::vector<controller*> live_controllers() const;
+    const draw_list& last_frame() const { return canvas_.ops(); }
+
+    globals& global_values() { return values_; }
+    services& platform() { return platform_; }
+
+private:
+    template <class Kind>
+    Kind& make(bool room_bound);
+    void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind, bool room_bound);
+    void open_room(room r);
+    void end_of_frame();
+    void hand_out_answers();
+    void sweep();
+
+    globals& values_;
+    services& platform_;
+    std::array<opener, room_count> openers_{};
+    opener launch_hook_;
+    frame_observer* observer_ = nullptr;
+    std::vector<std::unique_ptr<controller>> controllers_;
+    std::vector<std::pair<double, double>> presses_;
+    canvas canvas_;
+    room room_ = room::room_start;
+    std::optional<room> pending_room_;
+    bool restart_pending_ = false;
+    bool in_frame_ = false;
+    long frames_run_ = 0;
+};
+
+template <class Kind>
+Kind& screen_frame::make(bool room_bound) {
+    auto owned = std::make_unique<Kind>();
+    Kind& made = *owned;
+    adopt_and_create(std::move(owned), Kind::kind_name, room_bound);
+    return made;
+}
+
+template <class Kind>
+Kind& screen_frame::create() {
+    return make<Kind>(true);
+}
+
+template <class Kind>
+Kind& screen_frame::create_outside_rooms() {
+    return make<Kind>(false);
+}
+
+template <class Kind>
+Kind& controller::create() {
+    return frame_->create<Kind>();
+}
+
+template <class Kind>
+void controller::destroy_all() {
+    frame_->destroy_all(Kind::kind_name);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,151 @@
+#pragma once
+
+// The services a screen reaches beyond the frame itself. Each is a small
+// interface; the platform folders implement them (the simulated ones for the
+// headless runner and tests, the desktop ones on SDL), and storage/ implements
+// the settings file. The screens never see how.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pelmora {
+
+class sound_player {
+public:
+    virtual ~sound_player() = default;
+    virtual void play_click() = 0;
+};
+
+class clock_source {
+public:
+    virtual ~clock_source() = default;
+    // The current local date-time number (see frame/date_time.hpp).
+    virtual double now() = 0;
+};
+
+struct dialog_answer {
+    int id = 0;
+    bool confirmed = false;  // false: the user cancelled
+    int value = 0;
+};
+
+class question_dialog {
+public:
+    virtual ~question_dialog() = default;
+    // Shows the question without waiting and returns its id at once.
+    virtual int ask(std::string_view prompt, int default_value) = 0;
+    // An answer that has arrived since the last call, if any; the frame loop
+    // hands it to the screens between hooks.
+    virtual bool take_answer(dialog_answer& answer) = 0;
+};
+
+class message_box {
+public:
+    virtual ~message_box() = default;
+    // Shown without waiting for the user to close it.
+    virtual void show_message(std::string_view text) = 0;
+    virtual void debug_log(std::string_view line) = 0;
+};
+
+class link_opener {
+public:
+    virtual ~link_opener() = default;
+    // Fire and forget: nothing is read back.
+    virtual void open_link(std::string_view url) = 0;
+};
+
+class power_saving {
+public:
+    virtual ~power_saving() = default;
+    virtual void screen_dim_off() = 0;
+};
+
+class notification_scheduler {
+public:
+    virtual ~notification_scheduler() = default;
+    virtual void schedule(double fire_time, std::string_view title, std::string_view body,
+                          std::string_view data) = 0;
+};
+
+class random_source {
+public:
+    virtual ~random_source() = default;
+    // A uniform pick of 0 ... count - 1; count is at least 1.
+    virtual std::size_t pick(std::size_t count) = 0;
+};
+
+class system_info {
+public:
+    virtual ~system_info() = default;
+    virtual bool is_ios() const = 0;
+};
+
+enum class post_outcome { pending, succeeded, failed };
+
+using post_fields = std::vector<std::pair<std::string, std::string>>;
+
+class social_network {
+public:
+    virtual ~social_network() = default;
+    virtual void init() = 0;
+    virtual std::string login_status() = 0;
+    virtual void request_login(const std::vector<std::string>& permissions) = 0;
+    // Sends a Graph API request without waiting; the id names it for
+    // post_result, which tells how it ended once the network has answered.
+    virtual int send_request(std::string_view path, std::string_view method,
+                             const post_fields& fields) = 0;
+    virtual post_outcome post_result(int request_id) = 0;
+};
+
+class adverts {
+public:
+    virtual ~adverts() = default;
+    virtual void init(const std::vector<std::string>& units) = 0;
+    virtual void add_banner() = 0;
+    virtual void load_interstitial() = 0;
+    // Asked every frame until the interstitial is shown: must stay cheap.
+    virtual std::string_view interstitial_status() = 0;
+    virtual void show_interstitial() = 0;
+};
+
+// The key-value settings file. Every access is one unit: begin_unit, reads and
+// writes in order, end_unit; units never nest. Reads give the default when
+// the file or the key is absent or the value cannot be used.
+class settings_store {
+public:
+    virtual ~settings_store() = default;
+    virtual void begin_unit() = 0;
+    virtual void end_unit() = 0;
+    virtual double read_number(std::string_view section, std::string_view key,
+                               double default_value) = 0;
+    virtual std::string read_text(std::string_view section, std::string_view key,
+                                  std::string_view default_value) = 0;
+    virtual void write_number(std::string_view section, std::string_view key, double value) = 0;
+    // Refuses (returns false, writes nothing) a text that cannot stand on one
+    // line of the file.
+    virtual bool write_text(std::string_view section, std::string_view key,
+                            std::string_view value) = 0;
+    // Deleting a file that does not exist does nothing.
+    virtual void delete_file() = 0;
+};
+
+// Everything the screens reach, handed to the frame when the app is built.
+struct services {
+    sound_player& sound;
+    clock_source& clock;
+    question_dialog& dialog;
+    message_box& messages;
+    link_opener& links;
+    power_saving& power;
+    notification_scheduler& notifications;
+    random_source& random;
+    system_info& system;
+    social_network& social;
+    adverts& ads;
+    settings_store& store;
+};
+
+}  // namespace pelmora

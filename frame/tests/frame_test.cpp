@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/bands.hpp"
+#include "frame/controller.hpp"
+#include "frame/date_time.hpp"
+#include "platform/sim/sim_services.hpp"
+
+namespace pelmora {
+namespace {
+
+// The frame never opens the save file itself; these tests give it none.
+class no_store : public settings_store {
+public:
+    void begin_unit() override {}
+    void end_unit() override {}
+    double read_number(std::string_view, std::string_view, double d) override { return d; }
+    std::string read_text(std::string_view, std::string_view, std::string_view d) override {
+        return std::string(d);
+    }
+    void write_number(std::string_view, std::string_view, double) override {}
+    bool write_text(std::string_view, std::string_view, std::string_view) override {
+        return true;
+    }
+    void delete_file() override {}
+};
+
+std::vector<std::string> trace;
+
+// A probe screen that records its hooks and does what a test asks of it.
+struct probe : controller {
+    static constexpr std::string_view kind_name = "probe";
+    std::function<void(probe&, double, double)> press_action;
+    std::function<void(probe&, int)> timer_action;
+    std::string name = "probe";
+
+    void on_creation() override { trace.push_back(name + ":create"); }
+    void on_step() override { trace.push_back(name + ":step"); }
+    void on_timer(int t) override {
+        trace.push_back(name + ":timer" + std::to_string(t));
+        if (timer_action) timer_action(*this, t);
+    }
+    void on_press(double x, double y) override {
+        trace.push_back(name + ":press");
+        if (press_action) press_action(*this, x, y);
+        play_click();
+    }
+    void on_draw(canvas&) override { trace.push_back(name + ":draw"); }
+    void on_destruction() override { trace.push_back(name + ":destroy"); }
+
+    using controller::create;
+    using controller::destroy;
+    using controller::destroy_all;
+    using controller::go_to_room;
+    using controller::restart;
+    using controller::set_timer;
+    using controller::global_values;
+};
+
+// Lives outside every room, as the advert controller does.
+struct forever : controller {
+    static constexpr std::string_view kind_name = "forever";
+};
+
+struct other_probe : probe {
+    static constexpr std::string_view kind_name = "other_probe";
+    other_probe() { name = "other"; }
+};
+
+// An armed screen as every screen arms: con 0, timer 0 at 15 frames.
+struct armed_probe : controller {
+    static constexpr std::string_view kind_name = "armed_probe";
+    int con = 0;
+    int acted = 0;
+    void on_creation() override {
+        con = 0;
+        set_timer(0, 15);
+    }
+    void on_timer(int) override { con = 1; }
+    void on_press(double, double y) override {
+        if (con == 1 && middle_button_band.holds(y)) ++acted;
+        play_click();
+    }
+};
+
+class Frame : public ::testing::Test {
+protected:
+    Frame() : platform(store), frame(values, platform.platform()) {
+        trace.clear();
+        platform.log.set_frame_source([this] { return frame.event_frame(); });
+        frame.set_room_opener(room::room_start, [](screen_frame& f) { f.create<probe>(); });
+        frame.set_room_opener(room::room_record,
+                              [](screen_frame& f) { f.create<other_probe>(); });
+    }
+
+    probe& live_probe() { return *static_cast<probe*>(frame.live_controllers().front()); }
+
+    no_store store;
+    sim::sim_platform platform;
+    globals values;
+    screen_frame frame;
+};
+
+TEST_F(Frame, CreationHookRunsInsideTheCreateCall) {
+    frame.launch();
+    probe& first = live_probe();
+    first.press_action = [](probe& p, double, double) {
+        p.create<other_probe>();
+        trace.push_back("after create");
+    };
+    trace.clear();
+    frame.queue_press(1, 1);
+    frame.run_frame();
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[0], "probe:press");
+    EXPECT_EQ(trace[1], "other:create");
+    EXPECT_EQ(trace[2], "after create");
+}
+
+TEST_F(Frame, ControllerCreatedDuringAPressDoesNotReceiveIt) {
+    frame.launch();
+    live_probe().press_action = [](probe& p, double, double) {
+        p.create<other_probe>();
+        p.destroy();
+    };
+    frame.queue_press(1, 1);
+    frame.run_frame();
+    EXPECT_EQ(platform.log.count("click"), 1u);
+    EXPECT_EQ(frame.live_kinds(), std::vector<std::string_view>{"other_probe"});
+}
+
+TEST_F(Frame, DestroyedControllerFinishesItsHookThenGetsNoHookAtAll) {
+    frame.launch();
+    live_probe().set_timer(0, 1);
+    live_probe().timer_action = [](probe& p, int) {
+        p.destroy();
+        trace.push_back("after destroy");
+    };
+    frame.queue_press(1, 1);
+    trace.clear();
+    frame.run_frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"probe:timer0", "probe:destroy", "after destroy"}));
+    EXPECT_TRUE(frame.live_kinds().empty());
+    EXPECT_EQ(platform.log.count("click"), 0u);
+}
+
+TEST_F(Frame, LaterStepsOfAHookRunAfterDestroyAndTheClickStillPlays) {
+    frame.launch();
+    live_probe().press_action = [](probe& p, double, double) { p.destroy(); };
+    frame.queue_press(1, 1);
+    frame.run_frame();
+    EXPECT_EQ(platform.log.count("click"), 1u);
+}
+
+TEST_F(Frame, FrameStepsRunInOrder) {
+    frame.launch();
+    live_probe().set_timer(1, 1);
+    frame.queue_press(1, 1);
+    trace.clear();
+    frame.run_frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"probe:timer1", "probe:press", "probe:step",
+                                               "probe:draw"}));
+}
+
+TEST_F(Frame, RoomChangeTakesPlaceAtTheEndOfTheFrame) {
+    frame.set_launch_hook([](screen_frame& f) { f.create_outside_rooms<forever>(); });
+    frame.launch();
+    live_probe().press_action = [](probe& p, double, double) {
+        p.go_to_room(room::room_record);
+        trace.push_back("after go");
+    };
+    frame.queue_press(1, 1);
+    trace.clear();
+    frame.run_frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"probe:press", "after go", "probe:step",
+                                               "probe:draw", "probe:destroy", "other:create"}));
+    EXPECT_EQ(frame.current_room(), room::room_record);
+    EXPECT_EQ(frame.live_kinds(), (std::vector<std::string_view>{"forever", "other_probe"}));
+    EXPECT_EQ(platform.log.count("click"), 1u);
+}
+
+TEST_F(Frame, RestartEndsEveryControllerAndStartsAfresh) {
+    int launches = 0;
+    frame.set_launch_hook([&](screen_frame& f) {
+        ++launches;
+        f.create_outside_rooms<forever>();
+    });
+    frame.launch();
+    values.total = 99;
+    live_probe().press_action = [](probe& p, double, double) { p.restart(); };
+    frame.queue_press(1, 1);
+    trace.clear();
+    frame.run_frame();
+    EXPECT_EQ(trace.back(), "probe:create");
+    EXPECT_EQ(launches, 2);
+    EXPECT_EQ(frame.live_kinds(), (std::vector<std::string_view>{"probe", "forever"}));
+    EXPECT_EQ(values.total, 0);
+}
+
+TEST_F(Frame, DestroyAllEndsEveryLiveControllerOfAKind) {
+    frame.launch();
+    probe& first = live_probe();
+    first.create<other_probe>();
+    first.create<other_probe>();
+    first.destroy_all<other_probe>();
+    EXPECT_EQ(frame.live_kinds(), std::vector<std::string_view>{"probe"});
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "other:destroy"), 2);
+}
+
+TEST_F(Frame, TimerSetInItsOwnHookTicksAgain) {
+    frame.launch();
+    std::vector<long> fired;
+    live_probe().set_timer(0, 30);
+    live_probe().timer_action = [&](probe& p, int) {
+        fired.push_back(frame.frame_number());
+        p.set_timer(0, 30);
+    };
+    for (int i = 0; i < 95; ++i) frame.run_frame();
+    EXPECT_EQ(fired, (std::vector<long>{30, 60, 90}));
+}
+
+TEST_F(Frame, ArmedScreenActsFromItsFifteenthFrame) {
+    frame.set_room_opener(room::room_start, [](screen_frame& f) { f.create<armed_probe>(); });
+    frame.launch();
+    auto& screen = *static_cast<armed_probe*>(frame.live_controllers().front());
+    for (int f = 1; f <= 14; ++f) {
+        frame.queue_press(320, 750);
+        frame.run_frame();
+    }
+    EXPECT_EQ(screen.acted, 0);
+    EXPECT_EQ(platform.log.count("click"), 14u);
+    frame.queue_press(320, 750);
+    frame.run_frame();
+    EXPECT_EQ(screen.acted, 1);
+}
+
+TEST(Bands, StrictAndHalfOpenBounds) {
+    EXPECT_FALSE(middle_button_band.holds(700));
+    EXPECT_TRUE(middle_button_band.holds(700.5));
+    EXPECT_FALSE(middle_button_band.holds(800));
+    constexpr half_open_band just_right{700, 800};
+    EXPECT_TRUE(just_right.holds(700));
+    EXPECT_FALSE(just_right.holds(800));
+    constexpr open_box easy{{60, 220}, {400, 460}};
+    EXPECT_TRUE(easy.holds(61, 401));
+    EXPECT_FALSE(easy.holds(220, 430));
+    EXPECT_FALSE(easy.holds(100, 460));
+}
+
+TEST(Canvas, StyleStaysInForceAcrossFramesAndNumbersAreWhole) {
+    canvas c;
+    c.set_font(font_heading);
+    c.set_colour(text_colour::white);
+    c.text(1, 2, "a\r\nb");
+    c.begin_frame();
+    c.number(3, 4, 42.9);
+    c.image(image::img_icon, 9, 5, 6);
+    ASSERT_EQ(c.ops().size(), 2u);
+    const auto& t = std::get<text_op>(c.ops()[0]);
+    EXPECT_EQ(t.font, font_heading);
+    EXPECT_EQ(t.colour, text_colour::white);
+    EXPECT_EQ(t.text, "42");
+    EXPECT_EQ(std::get<image_op>(c.ops()[1]).frame, 9 % image_frames(image::img_icon));
+    EXPECT_EQ(whole_number_text(-0.4), "0");
+    EXPECT_EQ(whole_number_text(1e300).size(), 301u);
+}
+
+TEST(Images, CatalogueNamesAndFrames) {
+    EXPECT_EQ(image_name(image::img_reset_everthing), "img_reset_everthing");
+    EXPECT_EQ(image_frames(image::img_easy), 2);
+    EXPECT_EQ(image_frames(image::img_8), 2);
+    EXPECT_EQ(image_frames(image::img_done), 1);
+    EXPECT_EQ(level_button_image(6), image::img_6);
+}
+
+TEST(DateTime, CalendarRoundTripAndTexts) {
+    const double t = date_time_from_calendar({2026, 3, 5, 21, 30, 0});
+    EXPECT_NEAR(t - std::floor(t), 21.5 / 24, 1e-9);
+    EXPECT_EQ(date_text(t), "5/3/2026");
+    EXPECT_EQ(iso_text(t + 1), "2026-03-06T21:30:00");
+    EXPECT_EQ(date_time_from_calendar({1899, 12, 30, 0, 0, 0}), 0);
+    EXPECT_EQ(date_time_from_calendar({1900, 1, 1, 0, 0, 0}), 2);
+    double parsed = 0;
+    ASSERT_TRUE(parse_iso_text("2026-12-31T23:59:59", parsed));
+    EXPECT_EQ(iso_text(parsed), "2026-12-31T23:59:59");
+    EXPECT_EQ(date_text(parsed), "31/12/2026");
+    for (const char* bad : {"2026-02-30T10:00:00", "2026-13-01T00:00:00", "2026-1-01T00:00:00",
+                            "2026-01-01 00:00:00", "2026-01-01T00:00:00x", ""})
+        EXPECT_FALSE(parse_iso_text(bad, parsed)) << bad;
+    EXPECT_EQ(date_text(std::nan("")), "30/12/1899");
+    EXPECT_EQ(date_text(1e300), "31/12/9999");
+}
+
+}  // namespace
+}  // namespace pelmora

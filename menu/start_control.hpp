@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frame/controller.hpp"
+
+namespace pelmora {
+
+// FIXME: a placeholder until the screen is built; it only clicks and names itself.
+class start_control : public controller {
+public:
+    static constexpr std::string_view kind_name = "start_control";
+
+protected:
+    void on_press(double, double) override { play_click(); }
+    void on_draw(canvas& canvas) override { canvas.text(320, 230, "Pelmora"); }
+};
+
+}  // namespace pelmora

@@ -1,0 +1,204 @@
+#pragma once
+
+// The simulated platform: every service of frame/services.hpp, answering as a
+// script or a test tells it and recording what the app asked of it as events.
+// Nothing here waits on real time.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame/services.hpp"
+
+namespace pelmora::sim {
+
+using json = nlohmann::ordered_json;
+
+// What the app did, in order. Each event is {"frame":N,"event":NAME,...}.
+class event_log {
+public:
+    // Stamps events with the frame they happen in.
+    void set_frame_source(std::function<long()> frame) { frame_ = std::move(frame); }
+    // Called for each event as it is recorded (the runner prints it).
+    void set_sink(std::function<void(const json&)> sink) { sink_ = std::move(sink); }
+
+    void add(std::string_view name, json fields = json::object());
+
+    const std::vector<json>& events() const { return events_; }
+    std::vector<json> named(std::string_view name) const;
+    std::size_t count(std::string_view name) const;
+    void clear() { events_.clear(); }
+
+private:
+    std::function<long()> frame_;
+    std::function<void(const json&)> sink_;
+    std::vector<json> events_;
+};
+
+class sim_sound : public sound_player {
+public:
+    explicit sim_sound(event_log& log) : log_(log) {}
+    void play_click() override { log_.add("click"); }
+
+private:
+    event_log& log_;
+};
+
+// A clock that the runner advances by 1/30 s a frame.
+class sim_clock : public clock_source {
+public:
+    double now() override { return now_; }
+    void set(double date_time) { now_ = date_time; }
+    void advance_seconds(double seconds) { now_ += seconds / 86400.0; }
+
+private:
+    double now_ = 0;
+};
+
+class sim_dialog : public question_dialog {
+public:
+    explicit sim_dialog(event_log& log) : log_(log) {}
+    int ask(std::string_view prompt, int default_value) override;
+    bool take_answer(dialog_answer& answer) override;
+
+    // The user answers the open question; false when none is open.
+    bool answer(int value);
+    bool cancel();
+    bool question_open() const { return open_id_ != 0; }
+
+private:
+    event_log& log_;
+    int next_id_ = 1;
+    int open_id_ = 0;
+    std::deque<dialog_answer> arrived_;
+};
+
+class sim_messages : public message_box {
+public:
+    explicit sim_messages(event_log& log) : log_(log) {}
+    void show_message(std::string_view text) override;
+    void debug_log(std::string_view line) override;
+
+private:
+    event_log& log_;
+};
+
+class sim_links : public link_opener {
+public:
+    explicit sim_links(event_log& log) : log_(log) {}
+    void open_link(std::string_view url) override;
+
+private:
+    event_log& log_;
+};
+
+class sim_power : public power_saving {
+public:
+    explicit sim_power(event_log& log) : log_(log) {}
+    void screen_dim_off() override { log_.add("screen_dim_off"); }
+
+private:
+    event_log& log_;
+};
+
+class sim_notifications : public notification_scheduler {
+public:
+    explicit sim_notifications(event_log& log) : log_(log) {}
+    void schedule(double fire_time, std::string_view title, std::string_view body,
+                  std::string_view data) override;
+
+private:
+    event_log& log_;
+};
+
+class sim_random : public random_source {
+public:
+    explicit sim_random(unsigned long long seed) : engine_(seed) {}
+    std::size_t pick(std::size_t count) override;
+    void reseed(unsigned long long seed) { engine_.seed(seed); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+class sim_system : public system_info {
+public:
+    bool is_ios() const override { return ios_; }
+    void set_ios(bool ios) { ios_ = ios; }
+
+private:
+    bool ios_ = false;
+};
+
+class sim_social : public social_network {
+public:
+    explicit sim_social(event_log& log) : log_(log) {}
+    void init() override { log_.add("social_init"); }
+    std::string login_status() override { return status_; }
+    void request_login(const std::vector<std::string>& permissions) override;
+    int send_request(std::string_view path, std::string_view method,
+                     const post_fields& fields) override;
+    post_outcome post_result(int request_id) override;
+
+    void set_status(std::string status) { status_ = std::move(status); }
+    // How posts sent from now on end.
+    void set_posts_succeed(bool succeed) { posts_succeed_ = succeed; }
+
+private:
+    event_log& log_;
+    std::string status_ = "IDLE";
+    bool posts_succeed_ = true;
+    std::map<int, post_outcome> outcomes_;
+    int next_request_ = 1;
+};
+
+class sim_adverts : public adverts {
+public:
+    explicit sim_adverts(event_log& log) : log_(log) {}
+    void init(const std::vector<std::string>& units) override;
+    void add_banner() override { log_.add("ad_banner"); }
+    void load_interstitial() override { log_.add("ad_load"); }
+    std::string_view interstitial_status() override { return status_; }
+    void show_interstitial() override { log_.add("ad_show"); }
+
+    void set_status(std::string status) { status_ = std::move(status); }
+
+private:
+    event_log& log_;
+    std::string status_ = "Loading";
+};
+
+// All simulated services over one event log, with the store given from
+// outside (the real save file in a data folder, or a test's own).
+struct sim_platform {
+    explicit sim_platform(settings_store& store, unsigned long long seed = 0)
+        : random(seed),
+          services_{sound, clock, dialog, messages, links, power, notifications,
+                    random, system, social, ads, store} {}
+    sim_platform(const sim_platform&) = delete;
+    sim_platform& operator=(const sim_platform&) = delete;
+
+    services& platform() { return services_; }
+
+    event_log log;
+    sim_sound sound{log};
+    sim_clock clock;
+    sim_dialog dialog{log};
+    sim_messages messages{log};
+    sim_links links{log};
+    sim_power power{log};
+    sim_notifications notifications{log};
+    sim_random random;
+    sim_system system;
+    sim_social social{log};
+    sim_adverts ads{log};
+
+private:
+    services services_;
+};
+
+}  // namespace pelmora::sim
