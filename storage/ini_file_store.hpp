@@ -1,0 +1,99 @@
+#pragma once
+
+// The save file: savedata.ini in the app's data folder, in the common INI
+// layout. The parsed file stays in memory between units and is read again
+// only when its stamp (size, modification time, inode) changes, so the record
+// pages can read every frame without parsing. A unit that wrote replaces the
+// file atomically when it closes; a write that fails keeps the changes in
+// memory for the next unit that writes. Nothing is ever reported.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/services.hpp"
+#include "storage/file_layer.hpp"
+
+namespace pelmora {
+
+class ini_file_store final : public settings_store {
+public:
+    explicit ini_file_store(std::filesystem::path data_dir,
+                            std::unique_ptr<file_layer> files = nullptr);
+
+    void begin_unit() override;
+    void end_unit() override;
+    double read_number(std::string_view section, std::string_view key,
+                       double default_value) override;
+    std::string read_text(std::string_view section, std::string_view key,
+                          std::string_view default_value) override;
+    void write_number(std::string_view section, std::string_view key, double value) override;
+    bool write_text(std::string_view section, std::string_view key,
+                    std::string_view value) override;
+    void delete_file() override;
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    struct entry {
+        std::string key;
+        std::string value;
+    };
+    struct section {
+        std::string name;
+        std::vector<entry> entries;
+        std::unordered_map<std::string, std::size_t> index;
+    };
+    struct contents {
+        std::vector<section> sections;
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    // Makes any access outside begin_unit/end_unit a unit of its own.
+    class scope {
+    public:
+        explicit scope(ini_file_store& store) : store_(store) { store_.begin_unit(); }
+        ~scope() { store_.end_unit(); }
+        scope(const scope&) = delete;
+        scope& operator=(const scope&) = delete;
+
+    private:
+        ini_file_store& store_;
+    };
+
+    void refresh();
+    void flush();
+    const std::string* find(std::string_view section, std::string_view key);
+    bool store_value(std::string_view section, std::string_view key, std::string value);
+
+    static contents parse(std::string_view text);
+    static void put(contents& into, std::string_view section, std::string_view key,
+                    std::string_view value);
+    std::string serialise() const;
+
+    std::filesystem::path file_;
+    std::unique_ptr<file_layer> files_;
+    contents contents_;
+    // The stamp of the file the memory matches; nothing when unknown.
+    std::optional<file_stamp> stamp_;
+    // Changes in memory that are not yet in the file.
+    bool unsaved_ = false;
+    // The file exists but its last read failed: writing now would replace
+    // a history the store has never seen.
+    bool unreadable_ = false;
+    bool unit_wrote_ = false;
+    int depth_ = 0;
+    std::string lookup_;
+};
+
+// The shortest decimal text that reads back as the same number.
+std::string format_number(double value);
+// The number a value holds, or nothing for text, NaN, infinity or junk.
+std::optional<double> parse_number(const std::string& text);
+
+}  // namespace pelmora
