@@ -120,6 +120,18 @@ TEST_F(SaveFile, MissingDataFolderIsCreated) {
     EXPECT_EQ(store.file(), nested / "savedata.ini");
 }
 
+TEST_F(SaveFile, UnusableDataFolderKeepsValuesInMemory) {
+    write_file("not a folder");
+    ini_file_store store(file());
+    {
+        save_unit unit(store);
+        unit.write_number("save1", "Progress", 123);
+    }
+    save_unit unit(store);
+    EXPECT_EQ(unit.read_number("save1", "Progress", 111), 123);
+    EXPECT_EQ(file_text(), "not a folder");
+}
+
 TEST_F(SaveFile, NumbersReadBackEqualThroughTheFile) {
     const double date_time = 45361.0 + 52345.0 / 86400.0;
     const struct {
@@ -267,6 +279,7 @@ TEST_F(SaveFile, FailedWriteKeepsTheOldFileAndTheNextWriteStoresEverything) {
         save_unit unit(store);
         EXPECT_EQ(unit.read_number("save1", "Progress", 0), 121);
         EXPECT_EQ(unit.read_number("save1", "Total", 0), 20);
+        EXPECT_EQ(unit.read_number("save1", "Day", 0), 0);
     }
 
     files->fail_writes = false;
