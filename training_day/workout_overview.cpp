@@ -52,6 +52,9 @@ void training_control::on_creation() {
     values.set2 = 3;
     values.set3 = 3;
     values.level = 1;
+    // A press in the overview's first frame comes before its first step, and
+    // must start the stored position's workout, not the values above.
+    recompute(values);
     if (values.firsttime == 1) msg = platform().dialog.ask(placement_question, placement_default);
 }
 

@@ -71,7 +71,7 @@ inline double stored_number(test_app& app, std::string_view section, std::string
 inline std::optional<std::string> stored_text(test_app& app, std::string_view section,
                                               std::string_view key) {
     ini_file_store reader(app.data_dir());
-    constexpr std::string_view absent = "\x01absent";
+    constexpr std::string_view absent = "(absent from the file)";
     std::string text = reader.read_text(section, key, absent);
     if (text == absent) return std::nullopt;
     return text;
