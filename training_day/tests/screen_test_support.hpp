@@ -140,3 +140,40 @@ inline sim::test_app_options not_launched() {
 }
 
 }  // namespace pelmora::testing
+
+namespace pelmora::testing {
+
+// The keys of one section of savedata.ini, in file order.
+inline std::vector<std::string> section_keys(test_app& app, std::string_view section) {
+    std::vector<std::string> keys;
+    const std::string text = app.save_file_text();
+    const std::string header = "[" + std::string(section) + "]";
+    bool inside = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        start = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            inside = line == header;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inside || equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// On the feedback screen, after a day at the given position.
+inline void reach_feedback(test_app& app, std::string_view code, std::string_view more = "") {
+    open_overview_on(app, std::string("[save1]\nFirsttime = 0\nProgress = ") +
+                              std::string(code) + "\n" + std::string(more));
+    do_the_workout(app);
+}
+
+}  // namespace pelmora::testing
