@@ -16,6 +16,13 @@ constexpr std::string_view placement_question =
     "To determine how fit you are , please tell us how many sit ups you can do nonstop: ";
 constexpr int placement_default = 10;
 
+// The starting position of level 1, day 1 for the sit-ups done nonstop.
+constexpr int placement_code(int sit_ups) {
+    if (sit_ups <= 10) return 111;
+    if (sit_ups <= 20) return 112;
+    return 113;
+}
+
 constexpr open_band start_today_band = middle_button_band;
 constexpr open_band main_menu_band = lower_button_band;
 

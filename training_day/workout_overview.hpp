@@ -25,11 +25,4 @@ private:
     std::optional<int> msg;
 };
 
-// The starting position of level 1, day 1 for the sit-ups done nonstop.
-constexpr int placement_code(int sit_ups) {
-    if (sit_ups <= 10) return 111;
-    if (sit_ups <= 20) return 112;
-    return 113;
-}
-
 }  // namespace pelmora
