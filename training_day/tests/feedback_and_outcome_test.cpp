@@ -171,6 +171,7 @@ struct outcome_press_case {
     double y;
     const char* link;   // opened, or empty
     const char* room;   // entered, or empty
+    int posters = 0;    // share posters live after the press
 };
 
 class OutcomePress : public ::testing::TestWithParam<outcome_press_case> {};
@@ -196,7 +197,9 @@ TEST_P(OutcomePress, ArmedPressActsOnItsBandAndAlwaysClicks) {
         EXPECT_EQ(rooms[0]["room"], c.room);
     }
     if (!*c.room) {
-        EXPECT_EQ(screens(app), one_screen(outcome));
+        std::vector<std::string> expected = one_screen(outcome);
+        expected.insert(expected.end(), c.posters, "Facebook_Init");
+        EXPECT_EQ(screens(app), expected);
     }
 }
 
@@ -213,11 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
         outcome_press_case{"111", 900, "", ""},
         // Level complete and programme complete.
         outcome_press_case{"231", 650, full_version_c, ""},
-        outcome_press_case{"231", 750, "", ""},
+        outcome_press_case{"231", 750, "", "", 1},
         outcome_press_case{"231", 850, "", "room_record"},
         outcome_press_case{"231", 600, "", ""}, outcome_press_case{"231", 800, "", ""},
         outcome_press_case{"833", 650, full_version_c, ""},
         outcome_press_case{"833", 850, "", "room_record"}));
+
+TEST(OutcomeScreens, EachSharePressAddsAPosterAndContinueEndsThemAll) {
+    test_app app(not_launched());
+    reach_feedback(app, "131");
+    armed_press(app, 320, 850);
+    app.frames(15);
+    for (int i = 0; i < 3; ++i) app.press(320, 750);
+    EXPECT_EQ(screens(app), (std::vector<std::string>{"training_control_6", "Facebook_Init",
+                                                      "Facebook_Init", "Facebook_Init"}));
+    app.press(320, 850);
+    EXPECT_EQ(screens(app), one_screen("record_control"));
+    EXPECT_EQ(app.log().count("social_post"), 0u);
+}
 
 TEST(OutcomeScreens, PressesBeforeTheFifteenthFrameOnlyClick) {
     test_app app(not_launched());
