@@ -103,6 +103,119 @@ async function recordRowShowsDay(page, what) {
     `${what}: the first history row (y = 480) shows ${todayText()} and ${DAY_REPS} reps ("${row}")`);
 }
 
+async function playDay(page, url) {
+  let since = await open(page, url, 'first-start');
+  check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the main menu draws the title "Pelmora"');
+  check(await page.locator('#banner').isVisible(), 'the house banner shows below the game area');
+  const canvasBox = await page.locator('#screen').boundingBox();
+  check(Math.abs(canvasBox.width / canvasBox.height - 640 / 1136) < 0.01 && Math.abs(canvasBox.width - 390) < 1,
+    `the game area is letterboxed at 640:1136 (${canvasBox.width}×${canvasBox.height})`);
+
+  // One tap, one press: a touch sends no second press as a mouse event.
+  const clicksBefore = await page.evaluate(() => pelmoraDebug.clicks());
+  await tapDesign(page, 320, 300);
+  await waitFrames(page, 3);
+  check((await page.evaluate(() => pelmoraDebug.clicks())) - clicksBefore === 1, 'a tap is one press and one click');
+
+  since = await tapThrough(page, 'main-menu', since, 637, 'training_control');
+  await page.locator('#question').waitFor({ state: 'visible' });
+  check(await page.locator('#question-value').inputValue() === '10', 'the placement question holds its default 10');
+  await screenshot(page, 'placement-question');
+  await page.locator('#question-value').fill(String(PLACEMENT_ANSWER));
+  await tapElement(page, '#question-ok');
+  await page.locator('#question').waitFor({ state: 'hidden' });
+  await waitFrames(page, 2);
+
+  // The overview is never armed: Start today acts at once.
+  since = await tapThrough(page, 'workout-overview', since, 750, 'training_control_2', false);
+  for (let set = 1; set <= 3; set++) {
+    const big = (await texts(page)).find((op) => op.font === 0);
+    check(big && big.text === '7', `set ${set} shows 7 repetitions (${big && big.text})`);
+    if (set < 3) {
+      since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_3');
+      since = await tapThrough(page, `rest-${set}`, since, 850, 'training_control_2');
+    } else {
+      since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_4');
+    }
+  }
+  since = await tapThrough(page, 'feedback', since, 750, 'training_control_5');
+  since = await tapThrough(page, 'day-done', since, 850, 'record_control');
+  await waitFrames(page, 2);
+  await screenshot(page, 'record-page-1');
+  await recordRowShowsDay(page, 'after the day');
+
+  const reminders = await page.evaluate(() => pelmoraDebug.reminders());
+  check(reminders.length === 1 && reminders[0].title === 'Time to Workout!' && reminders[0].data === 'daily_reward' &&
+    Math.abs(reminders[0].fire - Date.now() - 2 * 86400000) < 120000,
+    'one reminder "Time to Workout!" is kept for two days from now');
+  const saved = await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'));
+  check(saved !== null && saved.includes(`${DAY_REPS}`), 'the save file is in localStorage');
+
+  since = await open(page, url, 'reload');
+  since = await tapThrough(page, 'main-menu-after-reload', since, 780, 'record_control');
+  await waitFrames(page, 2);
+  await screenshot(page, 'record-page-after-reload');
+  await recordRowShowsDay(page, 'after a reload');
+  check(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini')) === saved,
+    'the save file reads back with the same text');
+}
+
+// The page's own overlays and stores, driven as the core would drive them.
+async function pageServices(page, url) {
+  await open(page, url, 'services');
+
+  await page.evaluate(() => pelmoraWeb.message('Your Record Have Been Posted To Facebook!'));
+  await page.locator('#message').waitFor({ state: 'visible' });
+  check(await page.locator('[role=alertdialog]').textContent().then((t) => t.includes('Your Record Have Been Posted')) &&
+    await page.evaluate(() => document.activeElement.id === 'message-ok'),
+  'a message is an alert dialog with its OK button focused');
+  await screenshot(page, 'message');
+  await tapElement(page, '#message-ok');
+  await page.locator('#message').waitFor({ state: 'hidden' });
+
+  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'IDLE', 'the login starts IDLE');
+  await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
+  await page.locator('#consent').waitFor({ state: 'visible' });
+  await screenshot(page, 'login-consent');
+  await tapElement(page, '#consent-deny');
+  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'DENIED', 'Deny makes the login DENIED');
+  await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
+  await tapElement(page, '#consent-allow');
+  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'AUTHORISED', 'Allow makes the login AUTHORISED');
+  const posted = await page.evaluate(() => pelmoraWeb.social.post('me/feed', 'POST', { message: 'I have done a total of 21 reps' }));
+  const outbox = await page.evaluate(() => pelmoraDebug.outbox());
+  check(posted && outbox.length === 1 && outbox[0].path === 'me/feed' && outbox[0].fields.message.includes('21 reps'),
+    'a post is kept in the local outbox');
+
+  await page.evaluate(() => pelmoraWeb.ask(999, 'How many?', 10));
+  await page.locator('#question').waitFor({ state: 'visible' });
+  check(await page.evaluate(() => document.activeElement.id === 'question-value'), 'the question focuses its entry field');
+  await page.locator('#question-value').fill('');
+  await page.keyboard.press('Enter');
+  check(await page.locator('#question-error').isVisible() && await page.locator('#question').isVisible(),
+    'an empty entry is refused with a message and the question stays');
+  await page.keyboard.press('Escape');
+  await page.locator('#question').waitFor({ state: 'hidden' });
+
+  // A reminder that fell due while the page was closed shows at the next start.
+  await page.evaluate(() => localStorage.setItem('pelmora/reminders', JSON.stringify([
+    { id: 'due', fire: Date.now() - 60000, title: 'Time to Workout!', body: 'Every rep counts.', data: 'daily_reward' },
+    { id: 'later', fire: Date.now() + 86400000, title: 'Time to Workout!', body: 'Not yet.', data: 'daily_reward' }])));
+  await open(page, url, 'reminder-start');
+  check(await page.locator('#reminder').isVisible() &&
+    (await page.locator('#reminder').textContent()).includes('Every rep counts.'), 'a due reminder shows in the page at start');
+  await screenshot(page, 'reminder-banner');
+  const left = await page.evaluate(() => pelmoraDebug.reminders());
+  check(left.length === 1 && left[0].id === 'later', 'the shown reminder is forgotten and the later one kept');
+
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.context().setOffline(true);
+  await open(page, url, 'offline');
+  await screenshot(page, 'main-menu-offline');
+  check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the page starts offline from its cache');
+  await page.context().setOffline(false);
+}
+
 async function main() {
   mkdirSync(shotsDir, { recursive: true });
   const server = await serve(pageDir, 0);
@@ -121,77 +234,18 @@ async function main() {
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  try {
-    let since = await open(page, url, 'first-start');
-    check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the main menu draws the title "Pelmora"');
-    check(await page.locator('#banner').isVisible(), 'the house banner shows below the game area');
-    const canvasBox = await page.locator('#screen').boundingBox();
-    check(Math.abs(canvasBox.width / canvasBox.height - 640 / 1136) < 0.01 &&
-      Math.abs(canvasBox.width - 390) < 1, `the game area is letterboxed at 640:1136 (${canvasBox.width}×${canvasBox.height})`);
-
-    // One tap, one press: a touch sends no second press as a mouse event.
-    const clicksBefore = await page.evaluate(() => pelmoraDebug.clicks());
-    await tapDesign(page, 320, 300);
-    await waitFrames(page, 3);
-    check((await page.evaluate(() => pelmoraDebug.clicks())) - clicksBefore === 1, 'a tap is one press and one click');
-
-    since = await tapThrough(page, 'main-menu', since, 637, 'training_control');
-    await page.locator('#question').waitFor({ state: 'visible' });
-    check(await page.locator('#question-value').inputValue() === '10', 'the placement question holds its default 10');
-    await screenshot(page, 'placement-question');
-    await page.locator('#question-value').fill(String(PLACEMENT_ANSWER));
-    await tapElement(page, '#question-ok');
-    await page.locator('#question').waitFor({ state: 'hidden' });
-    await waitFrames(page, 2);
-
-    // The overview is never armed: Start today acts at once.
-    since = await tapThrough(page, 'workout-overview', since, 750, 'training_control_2', false);
-    for (let set = 1; set <= 3; set++) {
-      const big = (await texts(page)).find((op) => op.font === 0);
-      check(big && big.text === '7', `set ${set} shows 7 repetitions (${big && big.text})`);
-      if (set < 3) {
-        since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_3');
-        since = await tapThrough(page, `rest-${set}`, since, 850, 'training_control_2');
-      } else {
-        since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_4');
-      }
+  for (const [name, phase] of [['the training day', playDay], ['the page services', pageServices]]) {
+    try {
+      await phase(page, url);
+    } catch (e) {
+      check(false, `${name} stopped: ${e.message.split('\n')[0]}`);
+      await screenshot(page, 'failure').catch(() => {});
     }
-    since = await tapThrough(page, 'feedback', since, 750, 'training_control_5');
-    since = await tapThrough(page, 'day-done', since, 850, 'record_control');
-    await waitFrames(page, 2);
-    await screenshot(page, 'record-page-1');
-    await recordRowShowsDay(page, 'after the day');
-
-    const reminders = await page.evaluate(() => pelmoraDebug.reminders());
-    check(reminders.length === 1 && reminders[0].title === 'Time to Workout!' && reminders[0].data === 'daily_reward' &&
-      Math.abs(reminders[0].fire - Date.now() - 2 * 86400000) < 120000,
-      'one reminder "Time to Workout!" is kept for two days from now');
-    const saved = await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'));
-    check(saved !== null && saved.includes(`${DAY_REPS}`), 'the save file is in localStorage');
-
-    since = await open(page, url, 'reload');
-    since = await tapThrough(page, 'main-menu-after-reload', since, 780, 'record_control');
-    await waitFrames(page, 2);
-    await screenshot(page, 'record-page-after-reload');
-    await recordRowShowsDay(page, 'after a reload');
-    check(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini')) === saved,
-      'the save file reads back with the same text');
-
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await context.setOffline(true);
-    await open(page, url, 'offline');
-    await screenshot(page, 'main-menu-offline');
-    check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the page starts offline from its cache');
-    await context.setOffline(false);
-  } catch (e) {
-    check(false, `the day could not be played: ${e.message.split('\n')[0]}`);
-    await screenshot(page, 'failure').catch(() => {});
-  } finally {
-    check(errors.length === 0, `no script errors in the page ${errors.length ? errors.join('; ') : ''}`);
-    await context.close();
-    server.close();
-    rmSync(profile, { recursive: true, force: true });
   }
+  check(errors.length === 0, `no script errors in the page ${errors.join('; ')}`);
+  await context.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
   console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
   process.exit(failures ? 1 : 0);
 }
