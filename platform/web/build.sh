@@ -62,7 +62,7 @@ mkdir -p "$objects" "$out"
 } >"$objects/build.ninja"
 ninja -f "$objects/build.ninja" || { echo "build.sh: compiling for the web failed" >&2; exit 1; }
 
-cp "$here"/shell/index.html "$here"/shell/pelmora.js "$here"/shell/pelmora.css \
+cp "$here"/shell/index.html "$here"/shell/store.js "$here"/shell/pelmora.js "$here"/shell/pelmora.css \
    "$here"/shell/manifest.webmanifest "$out"/
 cp "$font" "$out"/DejaVuSans.ttf
 

@@ -81,69 +81,16 @@
 
   // ---- the save file, one localStorage item per file ----------------------
 
-  // Our own copy of each item and a count that changes with every write, ours
-  // or another tab's, which the core takes as the file's stamp.
-  const storeTexts = new Map();
-  const storeGenerations = new Map();
-  const bump = (key) => storeGenerations.set(key, (storeGenerations.get(key) || 1) + 1);
-
+  let storageArea = null;
+  try {
+    storageArea = window.localStorage;
+  } catch (e) {
+    // Storage switched off: the save file lives in memory for this visit.
+  }
+  const store = pelmoraMakeStore(storageArea);
   window.addEventListener('storage', (event) => {
-    if (event.key === null) {
-      for (const key of storeTexts.keys()) bump(key);
-      storeTexts.clear();
-    } else if (event.key.startsWith(KEY_PREFIX)) {
-      storeTexts.delete(event.key);
-      bump(event.key);
-    }
+    if (event.key === null || event.key.startsWith(KEY_PREFIX)) store.changedElsewhere(event.key);
   });
-
-  const store = {
-    read(key) {
-      if (!storeTexts.has(key)) {
-        let text = null;
-        try {
-          text = localStorage.getItem(key);
-        } catch (e) {
-          text = null;
-        }
-        storeTexts.set(key, text);
-      }
-      return storeTexts.get(key);
-    },
-    exists(key) {
-      return store.read(key) !== null;
-    },
-    size(key) {
-      const text = store.read(key);
-      return text === null ? 0 : text.length;
-    },
-    generation(key) {
-      return storeGenerations.get(key) || 1;
-    },
-    write(key, text) {
-      bump(key);
-      try {
-        localStorage.setItem(key, text);
-      } catch (e) {
-        console.warn('pelmora: the save file could not be kept', e);
-        storeTexts.delete(key);
-        return false;
-      }
-      storeTexts.set(key, text);
-      return true;
-    },
-    remove(key) {
-      bump(key);
-      try {
-        localStorage.removeItem(key);
-      } catch (e) {
-        storeTexts.delete(key);
-        return false;
-      }
-      storeTexts.set(key, null);
-      return true;
-    },
-  };
 
   // ---- layout: the design space letterboxed into the window --------------
 
