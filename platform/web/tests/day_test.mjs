@@ -164,6 +164,21 @@ async function playDay(page, url) {
 async function pageServices(page, url) {
   await open(page, url, 'services');
 
+  const counted = await page.evaluate(async () => {
+    const start = [pelmoraDebug.state().frames, performance.now()];
+    await new Promise((done) => setTimeout(done, 2000));
+    return (pelmoraDebug.state().frames - start[0]) / ((performance.now() - start[1]) / 1000);
+  });
+  check(Math.abs(counted - 30) <= 2, `the app runs 30 frames a second (${counted.toFixed(1)})`);
+
+  await page.evaluate(() => pelmoraWeb.ads.addBanner());
+  const pages = page.context().pages().length;
+  await tapElement(page, '#banner-button');
+  await page.waitForFunction((n) => pelmoraDebug.openedLinks().length === 1, pages);
+  check((await page.evaluate(() => pelmoraDebug.openedLinks()))[0].startsWith('https://play.google.com/'),
+    'the house banner opens the full version\'s store page');
+  for (const other of page.context().pages()) if (other !== page) await other.close();
+
   await page.evaluate(() => pelmoraWeb.message('Your Record Have Been Posted To Facebook!'));
   await page.locator('#message').waitFor({ state: 'visible' });
   check(await page.locator('[role=alertdialog]').textContent().then((t) => t.includes('Your Record Have Been Posted')) &&
