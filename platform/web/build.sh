@@ -44,6 +44,7 @@ link_flags="-O2 -sMODULARIZE=1 -sEXPORT_NAME=createPelmoraCore -sENVIRONMENT=web
  -sEXPORTED_RUNTIME_METHODS=UTF8ToString"
 mkdir -p "$objects" "$out"
 {
+  echo "builddir = $objects"
   echo "rule cxx"
   echo "  command = em++ $flags -MD -MF \$out.d -c \$in -o \$out"
   echo "  depfile = \$out.d"
