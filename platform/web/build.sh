@@ -15,12 +15,14 @@ mkdir -p "$1"
 build=$(cd "$1" && pwd)
 out=$build/web
 objects=$build/web-obj
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+fonts=/usr/share/fonts/truetype/dejavu
 
 for tool in em++ ninja node convert; do
   command -v "$tool" >/dev/null || { echo "build.sh: $tool not found (apt-get install emscripten node-acorn nodejs imagemagick librsvg2-bin)" >&2; exit 1; }
 done
-[ -f "$font" ] || { echo "build.sh: $font missing (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+for f in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+  [ -f "$fonts/$f" ] || { echo "build.sh: $fonts/$f missing (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+done
 
 # Debian's emscripten finds its optimizer's acorn module only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -65,7 +67,8 @@ ninja -f "$objects/build.ninja" || { echo "build.sh: compiling for the web faile
 
 cp "$here"/shell/index.html "$here"/shell/store.js "$here"/shell/pelmora.js "$here"/shell/pelmora.css \
    "$here"/shell/manifest.webmanifest "$out"/
-cp "$font" "$out"/DejaVuSans.ttf
+# The text face and the bold one of the button labels, as the desktop draws them.
+cp "$fonts/DejaVuSans.ttf" "$fonts/DejaVuSans-Bold.ttf" "$out"/
 
 # The images, and their sizes (each SVG's viewBox) for the page.
 rm -rf "$out/images"

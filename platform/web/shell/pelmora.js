@@ -13,8 +13,10 @@
   const FONT = 'PelmoraSans';
   const FONT_SIZES = [120, 56, 34, 22];
   const LINE_HEIGHT = 1.2;
-  const LABEL_SIZE = 30;
-  const PLACEHOLDER_SIZE = [300, 80];
+  const LABEL_FONT = 'bold 24px ' + FONT;
+  const LABEL_INK = '#0B3B40';
+  const SELECTED_LABEL_INK = '#fff';
+  const PLACEHOLDER_SIZE = [200, 60];
   const INTERSTITIAL_LOAD_MS = 3000;
   const KEY_PREFIX = 'pelmora/';
   const REMINDERS_KEY = KEY_PREFIX + 'reminders';
@@ -33,6 +35,7 @@
     img_record: 'Record',
     img_setting: 'Settings',
     img_moreapps: 'More Apps',
+    img_fb_icon: 'Facebook',
     img_start_today: 'Start Today',
     img_main_menu: 'Main Menu',
     img_tutorial: 'Tutorial',
@@ -153,10 +156,13 @@
       context.lineWidth = 2;
       context.strokeRect(left + 1, top + 1, w - 2, h - 2);
     }
-    const label = labelOf(op.name) || (picture && picture.naturalWidth > 0 ? '' : file);
+    const drawn = picture && picture.naturalWidth > 0;
+    const label = labelOf(op.name) || (drawn ? '' : file);
     if (label) {
-      context.font = (labelOf(op.name) ? LABEL_SIZE : 18) + 'px ' + FONT;
-      context.fillStyle = '#000';
+      // A selectable button's frame 0 is the selected one, drawn dark.
+      const selected = drawn && op.frames > 1 && op.frame === 0;
+      context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
+      context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
       context.textAlign = 'center';
       context.textBaseline = 'middle';
       context.fillText(label, op.x, op.y);
@@ -528,7 +534,9 @@
     if ('serviceWorker' in navigator) {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('pelmora: no offline cache', e));
     }
-    const font = document.fonts ? document.fonts.load(FONT_SIZES[3] + 'px ' + FONT).catch(() => {}) : null;
+    const font = document.fonts
+      ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT)]).catch(() => {})
+      : null;
     Promise.all([font, loadImages(), createPelmoraCore()]).then(([, , module]) => {
       core = module;
       startReminders();

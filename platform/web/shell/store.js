@@ -39,7 +39,7 @@ globalThis.pelmoraMakeStore = function (storage) {
       try {
         storage.setItem(key, text);
       } catch (e) {
-        console.warn('pelmora: the save file could not be kept', e);
+        console.warn('pelmora: the save file could not be kept: ' + e);
         texts.delete(key);
         return false;
       }
