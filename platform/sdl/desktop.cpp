@@ -83,7 +83,8 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
     pelmora_app.launch();
     platform.reminders.show_due(platform.clock.now());
 
-    SDL_StartTextInput();
+    // For the window tests: every press the screens get, on standard error.
+    const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
     long frames = 0;
     for (bool running = true; running;) {
         const Uint32 started = SDL_GetTicks();
@@ -94,8 +95,12 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
         for (SDL_Event event; SDL_PollEvent(&event);) {
             if (event.type == SDL_QUIT) running = false;
             if (const auto press = desktop::press_of(event, metrics)) {
-                if (!platform.shown.press(press->first, press->second))
+                if (!platform.shown.press(press->first, press->second)) {
                     pelmora_app.press(press->first, press->second);
+                    if (log_presses)
+                        std::cerr << "pelmora: press " << press->first << " " << press->second
+                                  << std::endl;
+                }
             }
             if (const auto key = desktop::key_of(event)) platform.shown.key(*key);
         }
