@@ -48,6 +48,11 @@ private:
         std::string name;
         std::vector<entry> entries;
         std::unordered_map<std::string, std::size_t> index;
+        // The section's lines as the file holds them. A new key appends to
+        // them, so a growing history never has to be formatted again; a
+        // replaced value leaves them stale until the next write.
+        std::string text;
+        bool text_stale = false;
     };
     struct contents {
         std::vector<section> sections;
@@ -74,7 +79,8 @@ private:
     static contents parse(std::string_view text);
     static void put(contents& into, std::string_view section, std::string_view key,
                     std::string_view value);
-    std::string serialise() const;
+    // Fills text_ with the file's contents.
+    void serialise();
 
     std::filesystem::path file_;
     std::unique_ptr<file_layer> files_;
@@ -89,6 +95,8 @@ private:
     bool unit_wrote_ = false;
     int depth_ = 0;
     std::string lookup_;
+    // Kept between writes so a long history is not allocated afresh each time.
+    std::string text_;
 };
 
 // The shortest decimal text that reads back as the same number.
