@@ -506,3 +506,50 @@ TEST(RecordDayCount, TakesWholeCountsUpToABillionAndNothingElse) {
 
 }  // namespace
 }  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+std::size_t live_posters(sim::test_app& t) {
+    const std::vector<std::string> kinds = t.live_kinds();
+    return static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), "Facebook_Init_record"));
+}
+
+// The poster itself is the sharing screens' own; these see only that the
+// pages create it and end it.
+TEST_F(RecordPages, EachArmedShareCreatesOnePosterAndContinueEndsEveryOne) {
+    open(forty_days());
+    t.platform().social.set_status("IDLE");
+    t.press(320, 750);
+    EXPECT_EQ(t.log().count("social_init"), 0u) << "not yet armed";
+    arm();
+    t.press(320, 750);
+    t.press(320, 799);
+    EXPECT_EQ(t.log().count("social_init"), 2u);
+    EXPECT_EQ(live_posters(t), 2u);
+    t.press(320, 700);
+    t.press(320, 800);
+    EXPECT_EQ(live_posters(t), 2u) << "the band's bounds create none";
+
+    t.press(320, 850);
+    EXPECT_EQ(live_posters(t), 0u);
+    EXPECT_EQ(t.session().app().frame().current_room(), room::room_start);
+    // A login that comes later finds no poster to post.
+    t.platform().social.set_status("AUTHORISED");
+    t.frames(90);
+    EXPECT_EQ(t.log().count("social_post"), 0u);
+}
+
+TEST_F(RecordPages, ShareFromALaterPageStaysBesideThePageThatTurns) {
+    open(forty_days());
+    t.platform().social.set_status("IDLE");
+    press_armed(320, 650);
+    press_armed(320, 750);
+    ASSERT_EQ(live_posters(t), 1u);
+    press_armed(500, 670);
+    EXPECT_EQ(screen(), "record_control3");
+    EXPECT_EQ(live_posters(t), 1u);
+}
+
+}  // namespace
+}  // namespace pelmora
