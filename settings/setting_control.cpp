@@ -1,5 +1,7 @@
 #include "settings/setting_control.hpp"
 
+#include <optional>
+
 #include "frame/bands.hpp"
 #include "plan/programme.hpp"
 #include "settings/reset_control.hpp"
@@ -7,6 +9,10 @@
 namespace pelmora {
 namespace {
 
+struct position_choice {
+    enum class digit { difficulty, level } changes;
+    int value;
+};
 using digit = position_choice::digit;
 
 struct choice_button {
@@ -50,8 +56,9 @@ position_digits digits_of(double code) {
     return {whole / 100, whole / 10 % 10, whole % 10};
 }
 
-}  // namespace
-
+// The position after choosing a difficulty (1 ... 3) or a level (1 ... 8):
+// only that digit changes, the day stays. Nothing for a code that is no
+// position.
 std::optional<double> chosen_position(double progress, position_choice choice) {
     if (!is_valid_code(progress)) return std::nullopt;
     position_digits d = digits_of(progress);
@@ -61,6 +68,8 @@ std::optional<double> chosen_position(double progress, position_choice choice) {
         d.level = choice.value;
     return d.level * 100 + d.day * 10 + d.difficulty;
 }
+
+}  // namespace
 
 void setting_control::on_creation() {
     save_unit file = open_save_file();
