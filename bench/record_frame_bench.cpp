@@ -120,7 +120,15 @@ void BM_RecordPageFrame(benchmark::State& state) {
     const std::int64_t parses_before = app.parses();
     for (auto _ : state) app.frame();
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["reads_per_frame"] = static_cast<double>(app.reads() - reads_before) / frames;
+    const double reads = static_cast<double>(app.reads() - reads_before) / frames;
+    const double expected = page == 1 ? 10 : 20;
+    if (reads != expected) {
+        state.SkipWithError(("the page read " + std::to_string(reads) + " values a frame, not " +
+                             std::to_string(static_cast<int>(expected)))
+                                .c_str());
+        return;
+    }
+    state.counters["reads_per_frame"] = reads;
     state.counters["parses_per_frame"] =
         static_cast<double>(app.parses() - parses_before) / frames;
     label_history(state, days, app.folder());
@@ -139,7 +147,7 @@ void BM_RecordRowsUnit(benchmark::State& state) {
     const int rows = page == 1 ? 5 : 10;
     const std::int64_t newest = page == 1 ? days - 1 : days - 6;
     std::int64_t drawn = 0;
-    for (auto _ : state) {
+    const auto rows_unit = [&] {
         save_unit unit(store);
         for (int r = 0; r < rows; ++r) {
             const std::string key = std::to_string(newest - r);
@@ -147,10 +155,14 @@ void BM_RecordRowsUnit(benchmark::State& state) {
             const double reps = unit.read_number("Dailytotal", key, 0);
             drawn += (date != "None") + (reps > 0);
         }
-    }
+    };
+    // The first unit after launch parses the file in any store.
+    rows_unit();
+    const std::int64_t parses_before = files->reads;
+    for (auto _ : state) rows_unit();
     benchmark::DoNotOptimize(drawn);
-    state.counters["parses_per_frame"] =
-        static_cast<double>(files->reads) / static_cast<double>(state.iterations());
+    state.counters["parses_per_frame"] = static_cast<double>(files->reads - parses_before) /
+                                         static_cast<double>(state.iterations());
     label_history(state, days, folder);
 }
 
