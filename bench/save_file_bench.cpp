@@ -77,6 +77,25 @@ void BM_DurableWriteFloor(benchmark::State& state) {
     label_history(state, days, folder);
 }
 
+// The first unit of a run (the main menu reading `Nextworkout`) finds no
+// parsed file in memory and reads the whole history: part of every start.
+void BM_FirstUnitOfRun(benchmark::State& state) {
+    const std::int64_t days = state.range(0);
+    const fs::path folder = scratch_folder("first-" + std::to_string(days));
+    write_history(folder, days);
+    double next = 0;
+    for (auto _ : state) {
+        ini_file_store store(folder);
+        save_unit unit(store);
+        next += unit.read_number("save1", "Nextworkout", 0);
+    }
+    benchmark::DoNotOptimize(next);
+    label_history(state, days, folder);
+}
+
+BENCHMARK(BM_FirstUnitOfRun)->ArgName("days")->Arg(0)->Arg(35)->Arg(3650)->Arg(100000)->Unit(
+    benchmark::kMicrosecond);
+
 // Repetitions are interleaved at random by run.sh, so the two sides see the
 // same disk on average even while other programs use it.
 void write_sizes(benchmark::internal::Benchmark* b) {
