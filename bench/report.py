@@ -91,7 +91,7 @@ def frame_name(page, store, days, family=FRAME):
     return f"{family}/page:{page}/{store}/days:{days}"
 
 
-def report(medians, errors, start, table):
+def report(medians, errors, start, instructions, table):
     family = frame_family(medians)
     what = "frame" if family == FRAME else "row reads through the store (pages not built)"
     for page in (1, 2):
@@ -129,6 +129,13 @@ def report(medians, errors, start, table):
     r = ratio(with_ads, without)
     table.add(f"main menu frame with ad_control waiting ({fmt_us(with_ads)}) / without ({fmt_us(without)})",
               "–" if r is None else f"{r:.3f}", "≤ 1.05", None if r is None else r <= 1.05)
+    if instructions:
+        none, waiting, shown = (instructions.get(f"BM_MainMenuFrame/ad_control:{i}") for i in range(3))
+        r = ratio(waiting, none)
+        table.add(f"the same in instructions per frame (callgrind): {waiting:.0f} / {none:.0f}",
+                  f"{r:.3f}", "≤ 1.05", r <= 1.05)
+        table.add(f"the status query alone: waiting / interstitial shown ({shown:.0f} instructions)",
+                  f"{ratio(waiting, shown):.3f}", "–", None)
     if start:
         for run in start["runs"]:
             ms = run["median_ms"]
@@ -174,24 +181,31 @@ def plot(medians, out):
     fig.savefig(out)
 
 
+def read_optional(path):
+    if not path:
+        return None
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        print(f"report: {path} not used: {e}", file=sys.stderr)
+        return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bench_json")
     parser.add_argument("--start")
+    parser.add_argument("--instructions")
     parser.add_argument("--table")
     parser.add_argument("--plot")
     args = parser.parse_args()
 
     context, medians, errors = load_medians(args.bench_json)
-    start = None
-    if args.start:
-        try:
-            with open(args.start) as f:
-                start = json.load(f)
-        except (OSError, ValueError) as e:
-            print(f"report: no start figures: {e}", file=sys.stderr)
+    start = read_optional(args.start)
+    instructions = read_optional(args.instructions)
     table = Table()
-    report(medians, errors, start, table)
+    report(medians, errors, start, instructions, table)
     model, cores = machine()
     text = (f"Measured on {model}, {cores} cores, {context.get('date', '')[:10]}; "
             f"medians of repeated runs, interleaved at random.\n\n" + table.markdown() + "\n")

@@ -2,6 +2,7 @@
 # Runs the benchmark suite from a release build and reports the figures
 # against their goals:
 #   BUILD/bench.json       Google Benchmark's results (medians of repetitions)
+#   BUILD/instructions.json  instructions per frame under callgrind (instructions.sh)
 #   BUILD/start.json       start-up times and peak memory (start_time.sh)
 #   BUILD/bench.md         the table of figures against the goals
 #   BUILD/frame_cost.png   record-page frame cost against history length
@@ -22,14 +23,20 @@ here=$(cd "$(dirname "$0")" && pwd)
     --benchmark_out="$build/bench.json" --benchmark_out_format=json \
     ${PELMORA_BENCH_FILTER:+--benchmark_filter="$PELMORA_BENCH_FILTER"}
 
-start_args=()
+extra=()
+if "$here/instructions.sh" "$build" > "$build/instructions.json"; then
+    extra+=(--instructions "$build/instructions.json")
+else
+    echo "run.sh: instruction counts not taken (see above)" >&2
+fi
+
 if "$here/start_time.sh" "$build" > "$build/start.json"; then
-    start_args=(--start "$build/start.json")
+    extra+=(--start "$build/start.json")
 else
     echo "run.sh: start-up not measured (see above)" >&2
 fi
 
-/usr/bin/python3 "$here/report.py" "$build/bench.json" "${start_args[@]}" \
+/usr/bin/python3 "$here/report.py" "$build/bench.json" "${extra[@]}" \
     --table "$build/bench.md" --plot "$build/frame_cost.png"
 
 if [ $# -ge 2 ]; then
