@@ -14,6 +14,7 @@
 #include "platform/sim/headless_runner.hpp"
 #ifdef PELMORA_DESKTOP
 #include "platform/sdl/desktop.hpp"
+#include "platform/sdl/frame_pictures.hpp"
 #endif
 
 namespace {
@@ -79,7 +80,14 @@ int main(int argc, char** argv) {
     if (options.headless && options.script.empty()) return fail("--headless needs --script");
     if (!options.headless && !options.script.empty()) return fail("--script needs --headless");
 
-    if (options.headless) return pelmora::run_headless(options);
+    if (options.headless) {
+#ifdef PELMORA_DESKTOP
+        pelmora::desktop::frame_pictures pictures;
+        return pelmora::run_headless(options, &pictures);
+#else
+        return pelmora::run_headless(options);
+#endif
+    }
 #ifdef PELMORA_DESKTOP
     return pelmora::run_desktop(options);
 #else

@@ -1,13 +1,170 @@
+// The desktop window.
+//
+// Implements: a resizable portrait window showing the design space scaled
+//   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second;
+//   presses from the mouse and touch screen; overlays over the screens; the
+//   reminders that came due while the app was closed shown at start-up, the
+//   others as they come due; a clean quit when the window closes.
+// Lacks: fullscreen; remembering the window's size.
+
 #include "platform/sdl/desktop.hpp"
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+
+#include "app/app.hpp"
+#include "platform/sdl/demo.hpp"
+#include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/input.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "storage/ini_file_store.hpp"
 
 namespace pelmora {
 
-// FIXME: the window is being built; until then it says so.
-int run_desktop(const launch_options&) {
-    std::cerr << "pelmora: the desktop window is not built yet; run with --headless\n";
-    return 1;
+namespace {
+
+constexpr Uint32 frame_milliseconds = 1000 / 30;
+constexpr long frames_between_reminder_checks = 30;
+
+bool display_named() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The data folder: --data-dir, else the per-user folder SDL names.
+std::filesystem::path data_folder(const launch_options& options) {
+    if (!options.data_dir.empty()) return options.data_dir;
+    char* pref = SDL_GetPrefPath("Dravenholt", "Pelmora");
+    if (!pref) return {};
+    std::filesystem::path folder = pref;
+    SDL_free(pref);
+    return folder;
+}
+
+// A portrait window that fits the screen it opens on.
+void initial_window_size(int& width, int& height) {
+    height = 960;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        height = std::min(height, usable.h * 9 / 10);
+    width = static_cast<int>(height * desktop::design_width / desktop::design_height);
+}
+
+struct sdl_video {
+    bool ok = false;
+    sdl_video() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+    ~sdl_video() {
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* target) {
+    const std::filesystem::path data_dir = data_folder(options);
+    if (data_dir.empty()) {
+        std::cerr << "pelmora: no data folder (set HOME or pass --data-dir)\n";
+        return 1;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(data_dir, failed);
+
+    desktop::renderer drawing(target, desktop::find_assets_folder());
+    if (!drawing.ok()) {
+        std::cerr << "pelmora: " << drawing.error() << "\n";
+        return 1;
+    }
+    ini_file_store store(data_dir);
+    desktop::desktop_platform platform(data_dir, store);
+    app pelmora_app(platform.platform());
+    pelmora_app.launch();
+    platform.reminders.show_due(platform.clock.now());
+
+    // For the window tests: every press the screens get, on standard error.
+    const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
+    long frames = 0;
+    for (bool running = true; running;) {
+        const Uint32 started = SDL_GetTicks();
+        desktop::window_metrics metrics;
+        SDL_GetWindowSize(window, &metrics.window_width, &metrics.window_height);
+        SDL_GetRendererOutputSize(target, &metrics.output_width, &metrics.output_height);
+
+        for (SDL_Event event; SDL_PollEvent(&event);) {
+            if (event.type == SDL_QUIT) running = false;
+            if (const auto press = desktop::press_of(event, metrics)) {
+                if (!platform.shown.press(press->first, press->second)) {
+                    pelmora_app.press(press->first, press->second);
+                    if (log_presses)
+                        std::cerr << "pelmora: press " << press->first << " " << press->second
+                                  << std::endl;
+                }
+            }
+            if (const auto key = desktop::key_of(event)) platform.shown.key(*key);
+        }
+        if (!running) break;
+
+        pelmora_app.run_frame();
+        platform.ads.tick();
+        platform.shown.tick();
+        if (++frames % frames_between_reminder_checks == 0)
+            platform.reminders.show_due(platform.clock.now());
+
+        drawing.begin_frame(metrics.output_width, metrics.output_height);
+        drawing.draw(pelmora_app.frame().last_frame());
+        drawing.draw(platform.shown.draw(drawing));
+        drawing.end_frame();
+        SDL_RenderPresent(target);
+
+        const Uint32 spent = SDL_GetTicks() - started;
+        if (spent < frame_milliseconds) SDL_Delay(frame_milliseconds - spent);
+    }
+    // Every unit of the save file has already been written; nothing is pending.
+    return 0;
+}
+
+}  // namespace
+
+int run_desktop(const launch_options& options) {
+    // A touch is taken as a finger only, never also as a mouse press.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+
+    std::unique_ptr<sdl_video> video;
+    if (display_named()) video = std::make_unique<sdl_video>();
+    if (!video || !video->ok) {
+        std::cerr << "pelmora: no display"
+                  << (video ? std::string(" (") + SDL_GetError() + ")" : std::string())
+                  << "; running the first-training-day demo headless instead\n";
+        video.reset();
+        return run_demo(options);
+    }
+
+    int width = 0, height = 0;
+    initial_window_size(width, height);
+    SDL_Window* window = SDL_CreateWindow(
+        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::cerr << "pelmora: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_Renderer* target = SDL_CreateRenderer(window, -1, 0);
+    if (!target) target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!target) {
+        std::cerr << "pelmora: cannot draw in the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        return 1;
+    }
+    const int status = run_window(options, window, target);
+    SDL_DestroyRenderer(target);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
 }
 
 }  // namespace pelmora

@@ -1,0 +1,183 @@
+#pragma once
+
+// The platform services on a desktop.
+//
+// Implements: the click (synthesized here, played through SDL_mixer, mute
+//   when there is no audio device), the local clock, the question dialog and
+//   messages as overlays, the debug log through SDL_Log, links through the
+//   system browser, the screensaver kept off, reminders kept in the data
+//   folder and shown when due (desktop notification and in-app banner),
+//   random picks from the system's random device, the system's name, a
+//   social network that asks for consent in the app and writes posts to an
+//   outbox file, and house adverts for the full version.
+// Lacks: real adverts and a real social network (nothing leaves the machine);
+//   reminders while the app is closed (they show at the next start).
+
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "frame/services.hpp"
+#include "platform/sdl/local_files.hpp"
+#include "platform/sdl/overlays.hpp"
+
+namespace pelmora::desktop {
+
+class sdl_sound final : public sound_player {
+public:
+    // Opens the audio device; without one the app runs mute.
+    sdl_sound();
+    ~sdl_sound() override;
+    sdl_sound(const sdl_sound&) = delete;
+    sdl_sound& operator=(const sdl_sound&) = delete;
+    void play_click() override;
+    bool audible() const { return click_ != nullptr; }
+
+private:
+    Mix_Chunk* click_ = nullptr;
+    bool audio_open_ = false;
+};
+
+// The click: a short decaying tone, as a WAV file in memory.
+std::string click_wav();
+
+class local_clock final : public clock_source {
+public:
+    double now() override;
+};
+
+class overlay_dialog final : public question_dialog {
+public:
+    explicit overlay_dialog(overlays& shown) : shown_(shown) {}
+    int ask(std::string_view prompt, int default_value) override {
+        return shown_.ask(prompt, default_value);
+    }
+    bool take_answer(dialog_answer& answer) override { return shown_.take_answer(answer); }
+
+private:
+    overlays& shown_;
+};
+
+class desktop_messages final : public message_box {
+public:
+    explicit desktop_messages(overlays& shown) : shown_(shown) {}
+    void show_message(std::string_view text) override { shown_.show_message(text); }
+    void debug_log(std::string_view line) override;
+
+private:
+    overlays& shown_;
+};
+
+class browser_links final : public link_opener {
+public:
+    void open_link(std::string_view url) override;
+};
+
+class screensaver_off final : public power_saving {
+public:
+    void screen_dim_off() override;
+};
+
+class desktop_reminders final : public notification_scheduler {
+public:
+    desktop_reminders(const std::filesystem::path& data_dir, overlays& shown);
+    ~desktop_reminders() override;
+    desktop_reminders(const desktop_reminders&) = delete;
+    desktop_reminders& operator=(const desktop_reminders&) = delete;
+
+    void schedule(double fire_time, std::string_view title, std::string_view body,
+                  std::string_view data) override;
+    // Shows and removes every reminder due at now; returns how many.
+    std::size_t show_due(double now);
+
+private:
+    reminder_file file_;
+    overlays& shown_;
+    bool notify_ready_ = false;
+};
+
+class device_random final : public random_source {
+public:
+    std::size_t pick(std::size_t count) override;
+
+private:
+    std::random_device device_;
+};
+
+class sdl_system final : public system_info {
+public:
+    bool is_ios() const override;
+};
+
+class local_social final : public social_network {
+public:
+    local_social(const std::filesystem::path& data_dir, overlays& shown)
+        : outbox_(data_dir), shown_(shown) {}
+    void init() override {}
+    std::string login_status() override { return status_; }
+    void request_login(const std::vector<std::string>& permissions) override;
+    int send_request(std::string_view path, std::string_view method,
+                     const post_fields& fields) override;
+    post_outcome post_result(int request_id) override;
+
+private:
+    outbox_file outbox_;
+    overlays& shown_;
+    std::string status_ = "IDLE";
+    std::map<int, post_outcome> outcomes_;
+    int next_request_ = 1;
+};
+
+class house_adverts final : public adverts {
+public:
+    explicit house_adverts(overlays& shown) : shown_(shown) {}
+    void init(const std::vector<std::string>&) override {}
+    void add_banner() override { shown_.show_banner(); }
+    void load_interstitial() override;
+    std::string_view interstitial_status() override { return status_; }
+    void show_interstitial() override;
+    // Once a frame: a loading interstitial is ready a few seconds later.
+    void tick();
+
+private:
+    overlays& shown_;
+    std::string_view status_ = "Not loaded";
+    int frames_to_ready_ = 0;
+};
+
+// Every desktop service over one set of overlays and one data folder, with
+// the save file given from outside.
+struct desktop_platform {
+    desktop_platform(const std::filesystem::path& data_dir, settings_store& store)
+        : dialog(shown), messages(shown), reminders(data_dir, shown), social(data_dir, shown),
+          ads(shown),
+          services_{sound, clock, dialog, messages, links, power, reminders,
+                    random, system, social, ads, store} {
+        shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
+    }
+    desktop_platform(const desktop_platform&) = delete;
+    desktop_platform& operator=(const desktop_platform&) = delete;
+
+    services& platform() { return services_; }
+
+    overlays shown;
+    sdl_sound sound;
+    local_clock clock;
+    overlay_dialog dialog;
+    desktop_messages messages;
+    browser_links links;
+    screensaver_off power;
+    desktop_reminders reminders;
+    device_random random;
+    sdl_system system;
+    local_social social;
+    house_adverts ads;
+
+private:
+    services services_;
+};
+
+}  // namespace pelmora::desktop

@@ -1,0 +1,29 @@
+#pragma once
+
+// Screenshots of headless runs.
+//
+// Implements: the runner's frame recorder with the desktop renderer drawing
+//   offscreen (software, no display needed): the frame's draw list, then the
+//   banner advert, the open question (its prompt, an empty field) and the
+//   last message as the window would show them.
+// Lacks: the interstitial and the consent overlay, which the simulated
+//   services never show.
+
+#include <memory>
+
+#include "platform/sim/frame_recorder.hpp"
+#include "platform/sdl/snapshot.hpp"
+
+namespace pelmora::desktop {
+
+class frame_pictures final : public sim::frame_recorder {
+public:
+    bool write_png(const draw_list& draws, const sim::screen_overlays& overlays,
+                   const std::filesystem::path& file, std::string& error) override;
+
+private:
+    // Made at the first screenshot, so runs without one never start SDL.
+    std::unique_ptr<snapshot> camera_;
+};
+
+}  // namespace pelmora::desktop

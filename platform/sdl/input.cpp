@@ -1,0 +1,47 @@
+#include "platform/sdl/input.hpp"
+
+#include "platform/sdl/scene.hpp"
+
+namespace pelmora::desktop {
+
+std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
+                                                  const window_metrics& window) {
+    const letterbox box = letterbox::fit(window.output_width, window.output_height);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // A touch arrives as a finger; SDL's mouse copy of it is not a second press.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            return std::nullopt;
+        if (window.window_width <= 0 || window.window_height <= 0) return std::nullopt;
+        // On high-DPI screens the window's units are not its pixels.
+        const double px = event.button.x * static_cast<double>(window.output_width) /
+                          window.window_width;
+        const double py = event.button.y * static_cast<double>(window.output_height) /
+                          window.window_height;
+        return box.to_design(px, py);
+    }
+    if (event.type == SDL_FINGERDOWN)
+        return box.to_design(event.tfinger.x * window.output_width,
+                             event.tfinger.y * window.output_height);
+    return std::nullopt;
+}
+
+std::optional<key_press> key_of(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN) return std::nullopt;
+    const SDL_Keycode code = event.key.keysym.sym;
+    if (code >= SDLK_0 && code <= SDLK_9) return key_press{key_press::digit, code - SDLK_0};
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return key_press{key_press::digit, code - SDLK_KP_1 + 1};
+    switch (code) {
+    case SDLK_KP_0: return key_press{key_press::digit, 0};
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return key_press{key_press::minus, 0};
+    case SDLK_BACKSPACE: return key_press{key_press::backspace, 0};
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return key_press{key_press::enter, 0};
+    case SDLK_ESCAPE: return key_press{key_press::escape, 0};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace pelmora::desktop

@@ -1,0 +1,30 @@
+#pragma once
+
+// Desktop input: which SDL events are presses and keys of the app.
+//
+// Implements: the left mouse button going down and a finger going down as
+//   presses in design units, mapped through the letterbox (a press in the
+//   bars is none); touches are taken once, as fingers, never again as the
+//   mouse events SDL makes of them; digits, minus, backspace, Enter and
+//   Escape for the question dialog.
+// Lacks: releases, drags, holds (the app uses none).
+
+#include <SDL.h>
+
+#include <optional>
+#include <utility>
+
+#include "platform/sdl/overlays.hpp"
+
+namespace pelmora::desktop {
+
+struct window_metrics {
+    int window_width = 0, window_height = 0;  // in the units of mouse events
+    int output_width = 0, output_height = 0;  // in pixels
+};
+
+std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
+                                                  const window_metrics& window);
+std::optional<key_press> key_of(const SDL_Event& event);
+
+}  // namespace pelmora::desktop

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the desktop shows over the screens, where a phone would show system
+// dialogs and advert views.
+//
+// Implements: the question dialog (prompt wrapped to fit, a number field
+//   holding the default, on-screen keys 0-9, minus and backspace, OK and
+//   Cancel, and the same from a keyboard), a message with an OK button, the
+//   social-network consent (Allow, Deny), the house advert interstitial with
+//   a close button, the house advert banner below the content, and reminder
+//   banners at the top that go by themselves.
+// Lacks: text fields other than whole numbers; animation.
+//
+// The modal ones queue and show one at a time, oldest first; while one shows
+// it takes every press and key, and the screens get none. The frame loop
+// runs on underneath. Nothing here knows SDL.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "frame/services.hpp"
+#include "platform/sdl/scene.hpp"
+
+namespace pelmora::desktop {
+
+struct key_press {
+    enum kind_type { digit, minus, backspace, enter, escape } kind = digit;
+    int value = 0;  // the digit
+};
+
+struct area {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool holds(double px, double py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
+};
+
+class overlays {
+public:
+    // Where the house adverts lead.
+    void set_link_opener(std::function<void(std::string_view)> open) { open_ = std::move(open); }
+
+    // The question dialog: shown without waiting; the answer arrives later.
+    int ask(std::string_view prompt, int default_value);
+    bool take_answer(dialog_answer& answer);
+
+    void show_message(std::string_view text);
+
+    // Asks the user whether the app may post; told once with the choice.
+    void ask_consent(std::function<void(bool allowed)> decided);
+    bool consent_open() const;
+
+    void show_interstitial();
+    void show_banner() { banner_ = true; }
+    void show_reminder(std::string_view title, std::string_view body);
+
+    // Handles a press in design units; true when an overlay took it, so the
+    // screens must not get it.
+    bool press(double x, double y);
+    // True when an overlay took the key.
+    bool key(key_press k);
+    // Once a frame: reminder banners go after a while.
+    void tick();
+
+    bool modal_open() const { return !modals_.empty(); }
+    // What shows now, for the renderer; the measure wraps the texts.
+    scene draw(text_measure& measure) const;
+
+    // The text of the number field of the question on show ("" if none).
+    std::string field_text() const;
+
+    // Areas the presses are tested against (also for tests).
+    static area banner_area();
+    static area reminder_area();
+    static area ok_button();      // OK of the question, message and the Allow of the consent
+    static area cancel_button();  // Cancel of the question and the Deny of the consent
+    static area key_area(int index);  // on-screen keys: 0-9 by value, 10 minus, 11 backspace
+    static area interstitial_close();
+    static area interstitial_get();
+
+private:
+    struct question {
+        int id = 0;
+        std::string prompt;
+        int default_value = 0;
+        std::string field;
+        bool untouched = true;  // the default is replaced by the first digit typed
+    };
+    struct message {
+        std::string text;
+    };
+    struct consent {
+        std::function<void(bool)> decided;
+    };
+    struct interstitial {};
+    using modal = std::variant<question, message, consent, interstitial>;
+    struct reminder {
+        std::string title, body;
+        int frames_left = 0;
+    };
+
+    void answer_front(bool confirmed);
+    void edit(question& q, key_press k);
+    void close_front() { modals_.pop_front(); }
+
+    std::deque<modal> modals_;
+    std::deque<dialog_answer> answers_;
+    std::deque<reminder> reminders_;
+    std::function<void(std::string_view)> open_;
+    bool banner_ = false;
+    int next_id_ = 1;
+};
+
+}  // namespace pelmora::desktop

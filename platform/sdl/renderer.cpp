@@ -1,0 +1,348 @@
+#include "platform/sdl/renderer.hpp"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace pelmora::desktop {
+
+namespace {
+
+struct font_face {
+    const char* file;
+    int size;  // pixels at one pixel per design unit
+};
+
+// Big number, title, heading, body, button label. The body size lets the
+// longest feedback lines stand on the 640-wide screen.
+constexpr std::array<font_face, font_role_count> faces{{
+    {"DejaVuSans-Bold.ttf", 120},
+    {"DejaVuSans-Bold.ttf", 56},
+    {"DejaVuSans.ttf", 34},
+    {"DejaVuSans.ttf", 22},
+    {"DejaVuSans-Bold.ttf", 24},
+}};
+
+constexpr colour background{250, 249, 246, 255};
+constexpr colour letterbox_bars{40, 44, 48, 255};
+constexpr colour label_ink{11, 59, 64, 255};
+constexpr colour selected_label_ink{255, 255, 255, 255};
+constexpr colour placeholder_fill{228, 228, 228, 255};
+constexpr colour placeholder_outline{140, 140, 140, 255};
+constexpr double placeholder_width = 200;
+constexpr double placeholder_height = 60;
+// A cached line no frame has drawn for this many frames is dropped.
+constexpr long unused_line_frames = 300;
+
+struct labelled_image {
+    image id;
+    std::string_view label;
+};
+
+constexpr labelled_image button_labels[] = {
+    {image::img_training, "Training"},
+    {image::img_fullversion, "Full Version"},
+    {image::img_record, "Record"},
+    {image::img_setting, "Settings"},
+    {image::img_moreapps, "More Apps"},
+    {image::img_fb_icon, "Facebook"},
+    {image::img_start_today, "Start Today"},
+    {image::img_main_menu, "Main Menu"},
+    {image::img_tutorial, "Tutorial"},
+    {image::img_done, "Done"},
+    {image::img_continue, "Continue"},
+    {image::img_too_hard, "Too Hard"},
+    {image::img_just_right, "Just Right"},
+    {image::img_too_easy, "Too Easy"},
+    {image::img_fb, "Share"},
+    {image::img_easy, "Easy"},
+    {image::img_normal, "Normal"},
+    {image::img_hard, "Hard"},
+    {image::img_1, "1"},
+    {image::img_2, "2"},
+    {image::img_3, "3"},
+    {image::img_4, "4"},
+    {image::img_5, "5"},
+    {image::img_6, "6"},
+    {image::img_7, "7"},
+    {image::img_8, "8"},
+    {image::img_reset_everthing, "Reset Everything"},
+};
+
+std::uint32_t packed(colour c) {
+    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) |
+           (std::uint32_t{c.b} << 8) | c.a;
+}
+
+colour text_colour_of(text_colour c) {
+    return c == text_colour::white ? colour{255, 255, 255, 255} : colour{0, 0, 0, 255};
+}
+
+bool read_file(const std::filesystem::path& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    contents = buffer.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+// The size of an SVG in design units: its viewBox, else its width and height.
+bool svg_size(const std::string& svg, double& width, double& height) {
+    const std::size_t view_box = svg.find("viewBox=\"");
+    if (view_box != std::string::npos) {
+        double x = 0, y = 0;
+        if (std::sscanf(svg.c_str() + view_box + 9, "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &x, &y,
+                        &width, &height) == 4 &&
+            width > 0 && height > 0)
+            return true;
+    }
+    const std::size_t w = svg.find("width=\"");
+    const std::size_t h = svg.find("height=\"");
+    return w != std::string::npos && h != std::string::npos &&
+           std::sscanf(svg.c_str() + w + 7, "%lf", &width) == 1 &&
+           std::sscanf(svg.c_str() + h + 8, "%lf", &height) == 1 && width > 0 && height > 0;
+}
+
+}  // namespace
+
+std::filesystem::path find_assets_folder() {
+    if (const char* chosen = std::getenv("PELMORA_ASSETS"); chosen && *chosen) return chosen;
+    if (char* base = SDL_GetBasePath()) {
+        std::filesystem::path beside = std::filesystem::path(base) / "assets";
+        SDL_free(base);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(beside / "images", ignored)) return beside;
+    }
+    return PELMORA_ASSETS_DIR;
+}
+
+std::string_view button_label(image id) {
+    for (const labelled_image& entry : button_labels)
+        if (entry.id == id) return entry.label;
+    return {};
+}
+
+renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
+    : target_(target), assets_(std::move(assets)) {
+    if (TTF_Init() != 0) {
+        ok_ = false;
+        error_ = std::string("cannot start the font engine: ") + TTF_GetError();
+        return;
+    }
+    open_fonts(1);
+}
+
+renderer::~renderer() {
+    drop_caches();
+    close_fonts();
+    TTF_Quit();
+}
+
+void renderer::open_fonts(double scale) {
+    close_fonts();
+    font_scale_ = scale;
+    const std::filesystem::path folder = PELMORA_FONT_DIR;
+    for (std::size_t role = 0; role < faces.size(); ++role) {
+        const int size = std::max(1, static_cast<int>(std::lround(faces[role].size * scale)));
+        const std::string file = (folder / faces[role].file).string();
+        fonts_[role] = TTF_OpenFont(file.c_str(), size);
+        if (!fonts_[role]) {
+            ok_ = false;
+            error_ = "cannot open the font " + file + ": " + TTF_GetError();
+        }
+    }
+}
+
+void renderer::close_fonts() {
+    for (TTF_Font*& font : fonts_) {
+        if (font) TTF_CloseFont(font);
+        font = nullptr;
+    }
+}
+
+void renderer::drop_caches() {
+    for (auto& [key, entry] : lines_) SDL_DestroyTexture(entry.texture);
+    lines_.clear();
+    for (auto& [key, entry] : images_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    images_.clear();
+}
+
+void renderer::begin_frame(int output_width, int output_height) {
+    ++frame_;
+    box_ = letterbox::fit(output_width, output_height);
+    // Text and images are rasterized for the pixels they land on, so a new
+    // scale (a resized window, another display) renders them afresh.
+    if (std::abs(box_.scale - font_scale_) > 1e-6) {
+        drop_caches();
+        open_fonts(box_.scale);
+    }
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, letterbox_bars.r, letterbox_bars.g, letterbox_bars.b, 255);
+    SDL_RenderClear(target_);
+    draw_box({0, 0, design_width, design_height, background, colour{0, 0, 0, 0}});
+}
+
+void renderer::end_frame() {
+    for (auto it = lines_.begin(); it != lines_.end();) {
+        if (frame_ - it->second.last_used > unused_line_frames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = lines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void renderer::draw(const draw_list& ops) {
+    for (const draw_op& op : ops) {
+        if (const auto* text = std::get_if<text_op>(&op))
+            draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
+                      text->text);
+        else
+            draw_image(std::get<image_op>(op));
+    }
+}
+
+void renderer::draw(const scene& ops) {
+    for (const scene_op& op : ops) {
+        if (const auto* box = std::get_if<box_op>(&op))
+            draw_box(*box);
+        else if (const auto* label = std::get_if<label_op>(&op))
+            draw_text(label->font, label->align, label->ink, label->x, label->y, label->text);
+        else
+            draw_image(std::get<image_op>(op));
+    }
+}
+
+double renderer::line_width(int font, std::string_view text) {
+    if (font < 0 || font >= font_role_count || !fonts_[font] || text.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(fonts_[font], std::string(text).c_str(), &w, &h) != 0) return 0;
+    return w / font_scale_;
+}
+
+double renderer::line_height(int font) {
+    if (font < 0 || font >= font_role_count || !fonts_[font]) return 0;
+    return TTF_FontLineSkip(fonts_[font]) / font_scale_;
+}
+
+const renderer::line_texture* renderer::line(int font, colour ink, std::string_view text) {
+    line_key key{font, packed(ink), std::string(text)};
+    auto found = lines_.find(key);
+    if (found == lines_.end()) {
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_[font], std::get<2>(key).c_str(),
+                                                      SDL_Color{ink.r, ink.g, ink.b, ink.a});
+        ++lines_rendered_;
+        if (!surface) return nullptr;
+        line_texture made;
+        made.texture = SDL_CreateTextureFromSurface(target_, surface);
+        made.width = surface->w;
+        made.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (!made.texture) return nullptr;
+        found = lines_.emplace(std::move(key), made).first;
+    }
+    found->second.last_used = frame_;
+    return &found->second;
+}
+
+void renderer::draw_text(int font, text_align align, colour ink, double x, double y,
+                         std::string_view text) {
+    if (font < 0 || font >= font_role_count || !fonts_[font]) font = font_body;
+    if (!fonts_[font]) return;
+    const int skip = TTF_FontLineSkip(fonts_[font]);
+    double top = box_.to_pixels_y(y);
+    for (std::string_view one : split_lines(text)) {
+        if (!one.empty()) {
+            if (const line_texture* drawn = line(font, ink, one)) {
+                double left = box_.to_pixels_x(x);
+                if (align == text_align::center) left -= drawn->width / 2.0;
+                const SDL_Rect where{static_cast<int>(std::lround(left)),
+                                     static_cast<int>(std::lround(top)), drawn->width,
+                                     drawn->height};
+                SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
+            }
+        }
+        top += skip;
+    }
+}
+
+const renderer::image_texture& renderer::image_for(image id, int frame) {
+    const auto key = std::pair{static_cast<int>(id), frame};
+    if (auto found = images_.find(key); found != images_.end()) return found->second;
+
+    image_texture made{nullptr, placeholder_width, placeholder_height};
+    std::string name(image_name(id));
+    if (image_frames(id) > 1) name += "_" + std::to_string(frame);
+    std::string svg;
+    double width = 0, height = 0;
+    if (read_file(assets_ / "images" / (name + ".svg"), svg) && svg_size(svg, width, height)) {
+        SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        const int pixels_wide = std::max(1, static_cast<int>(std::lround(width * box_.scale)));
+        if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, pixels_wide, 0)) {
+            made.texture = SDL_CreateTextureFromSurface(target_, surface);
+            SDL_FreeSurface(surface);
+        }
+        SDL_RWclose(source);
+        if (made.texture) {
+            made.width = width;
+            made.height = height;
+        }
+    }
+    return images_.emplace(key, made).first->second;
+}
+
+void renderer::draw_image(const image_op& op) {
+    const int frames = std::max(1, image_frames(op.id));
+    const int frame = ((op.frame % frames) + frames) % frames;
+    const image_texture& art = image_for(op.id, frame);
+    const double left = op.x - art.width / 2;
+    const double top = op.y - art.height / 2;
+    if (art.texture) {
+        const SDL_Rect where{static_cast<int>(std::lround(box_.to_pixels_x(left))),
+                             static_cast<int>(std::lround(box_.to_pixels_y(top))),
+                             static_cast<int>(std::lround(art.width * box_.scale)),
+                             static_cast<int>(std::lround(art.height * box_.scale))};
+        SDL_RenderCopy(target_, art.texture, nullptr, &where);
+    } else {
+        draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
+    }
+    std::string label(button_label(op.id));
+    if (label.empty() && !art.texture) label = std::string(image_name(op.id));
+    if (label.empty()) return;
+    const bool selected = image_frames(op.id) > 1 && frame == 0 && art.texture;
+    const int font = art.texture || label.size() < 14 ? font_label : font_body;
+    draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, op.x,
+              op.y - line_height(font) / 2, label);
+}
+
+void renderer::draw_box(const box_op& op) {
+    const int x0 = static_cast<int>(std::lround(box_.to_pixels_x(op.x)));
+    const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(op.y)));
+    const int x1 = static_cast<int>(std::lround(box_.to_pixels_x(op.x + op.w)));
+    const int y1 = static_cast<int>(std::lround(box_.to_pixels_y(op.y + op.h)));
+    const SDL_Rect where{x0, y0, x1 - x0, y1 - y0};
+    if (op.fill.a > 0) {
+        SDL_SetRenderDrawBlendMode(target_,
+                                   op.fill.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target_, op.fill.r, op.fill.g, op.fill.b, op.fill.a);
+        SDL_RenderFillRect(target_, &where);
+    }
+    if (op.outline.a > 0) {
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target_, op.outline.r, op.outline.g, op.outline.b, op.outline.a);
+        const int thick = std::max(1, static_cast<int>(std::lround(2 * box_.scale)));
+        for (int i = 0; i < thick; ++i) {
+            const SDL_Rect ring{x0 + i, y0 + i, where.w - 2 * i, where.h - 2 * i};
+            SDL_RenderDrawRect(target_, &ring);
+        }
+    }
+}
+
+}  // namespace pelmora::desktop

@@ -1,0 +1,100 @@
+#pragma once
+
+// Desktop renderer: draws a frame's draw list, then the desktop's own scene
+// (overlays, house advert), into the 640 × 1136 design space, letterboxed
+// into any output size.
+//
+// Implements: the four font roles and button labels from DejaVu Sans, opened
+//   at the output scale; CR LF lines, centred or left-aligned; rendered lines
+//   cached as textures (font, colour, text) and dropped once unused for a
+//   while; SVG images from the assets folder rasterized at the output scale,
+//   placed by their centre, with the label of each button image; a labelled
+//   placeholder box for a missing or unreadable image file.
+// Lacks: images other than SVG; right-aligned text; colour emoji.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "frame/canvas.hpp"
+#include "frame/images.hpp"
+#include "platform/sdl/scene.hpp"
+
+namespace pelmora::desktop {
+
+// Where the art is: $PELMORA_ASSETS, else an assets folder beside the
+// executable, else the source tree's.
+std::filesystem::path find_assets_folder();
+
+// The text drawn on a button image, empty for pictures.
+std::string_view button_label(image id);
+
+class renderer final : public text_measure {
+public:
+    // Draws through target, which the caller owns and keeps alive.
+    renderer(SDL_Renderer* target, std::filesystem::path assets);
+    ~renderer() override;
+    renderer(const renderer&) = delete;
+    renderer& operator=(const renderer&) = delete;
+
+    // False when a font could not be opened; error() says which.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    // Clears an output of these pixels and fits the design space into it.
+    void begin_frame(int output_width, int output_height);
+    void draw(const draw_list& ops);
+    void draw(const scene& ops);
+    // Drops cached lines that no frame has drawn for a while.
+    void end_frame();
+
+    const letterbox& box() const { return box_; }
+
+    double line_width(int font, std::string_view line) override;
+    double line_height(int font) override;
+
+    // How many lines have been rendered by the font engine so far.
+    long lines_rendered() const { return lines_rendered_; }
+    std::size_t cached_lines() const { return lines_.size(); }
+
+private:
+    struct line_texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // pixels
+        long last_used = 0;
+    };
+    struct image_texture {
+        SDL_Texture* texture = nullptr;  // nullptr: the file is missing or unreadable
+        double width = 0, height = 0;    // design units
+    };
+    using line_key = std::tuple<int, std::uint32_t, std::string>;
+
+    void open_fonts(double scale);
+    void close_fonts();
+    void drop_caches();
+    void draw_text(int font, text_align align, colour ink, double x, double y,
+                   std::string_view text);
+    const line_texture* line(int font, colour ink, std::string_view text);
+    const image_texture& image_for(image id, int frame);
+    void draw_image(const image_op& op);
+    void draw_box(const box_op& op);
+
+    SDL_Renderer* target_;
+    std::filesystem::path assets_;
+    std::array<TTF_Font*, font_role_count> fonts_{};
+    double font_scale_ = 0;
+    bool ok_ = true;
+    std::string error_;
+    letterbox box_;
+    std::map<line_key, line_texture> lines_;
+    std::map<std::pair<int, int>, image_texture> images_;
+    long frame_ = 0;
+    long lines_rendered_ = 0;
+};
+
+}  // namespace pelmora::desktop

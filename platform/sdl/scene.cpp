@@ -1,0 +1,62 @@
+#include "platform/sdl/scene.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace pelmora::desktop {
+
+letterbox letterbox::fit(int output_width, int output_height) {
+    letterbox box;
+    const double w = std::max(output_width, 1);
+    const double h = std::max(output_height, 1);
+    box.scale = std::min(w / design_width, h / design_height);
+    box.left = (w - design_width * box.scale) / 2;
+    box.top = (h - design_height * box.scale) / 2;
+    return box;
+}
+
+std::optional<std::pair<double, double>> letterbox::to_design(double px, double py) const {
+    const double x = (px - left) / scale;
+    const double y = (py - top) / scale;
+    if (x < 0 || x >= design_width || y < 0 || y >= design_height) return std::nullopt;
+    return std::pair{x, y};
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t cut = text.find(line_break);
+        if (cut == std::string_view::npos) {
+            lines.push_back(text);
+            return lines;
+        }
+        lines.push_back(text.substr(0, cut));
+        text.remove_prefix(cut + line_break.size());
+    }
+}
+
+std::vector<std::string> wrap_text(text_measure& measure, int font, std::string_view text,
+                                   double max_width) {
+    std::vector<std::string> out;
+    for (std::string_view paragraph : split_lines(text)) {
+        std::string line;
+        std::size_t start = 0;
+        while (start <= paragraph.size()) {
+            std::size_t end = paragraph.find(' ', start);
+            if (end == std::string_view::npos) end = paragraph.size();
+            const std::string_view word = paragraph.substr(start, end - start);
+            std::string tried = line.empty() ? std::string(word) : line + " " + std::string(word);
+            if (!line.empty() && measure.line_width(font, tried) > max_width) {
+                out.push_back(line);
+                line = std::string(word);
+            } else {
+                line = std::move(tried);
+            }
+            start = end + 1;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace pelmora::desktop

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/sdl/desktop_services.hpp"
+
+namespace pelmora::desktop {
+namespace {
+
+void press_centre(overlays& o, const area& a) { o.press(a.x + a.w / 2, a.y + a.h / 2); }
+
+std::filesystem::path fresh_folder(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(LocalSocial, ConsentSetsTheLoginStatus) {
+    const auto dir = fresh_folder("pelmora_social_status");
+    for (bool allow : {true, false}) {
+        overlays shown;
+        local_social social(dir, shown);
+        EXPECT_EQ(social.login_status(), "IDLE");
+        social.request_login({"publish_stream"});
+        social.request_login({"publish_stream"});  // asked again while open: one overlay
+        EXPECT_TRUE(shown.consent_open());
+        EXPECT_EQ(social.login_status(), "IDLE");
+        press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
+        EXPECT_FALSE(shown.modal_open());
+        EXPECT_EQ(social.login_status(), allow ? "AUTHORISED" : "DENIED");
+    }
+}
+
+TEST(LocalSocial, APostSucceedsOnceWrittenToTheOutbox) {
+    const auto dir = fresh_folder("pelmora_social_post");
+    overlays shown;
+    local_social social(dir, shown);
+    const int id = social.send_request("me/feed", "POST", {{"message", "hello"}});
+    EXPECT_EQ(social.post_result(id), post_outcome::succeeded);
+    std::ifstream in(dir / "outbox.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, R"({"path":"me/feed","method":"POST","fields":{"message":"hello"}})");
+    EXPECT_EQ(social.post_result(id + 100), post_outcome::failed);
+
+    local_social nowhere(dir / "no" / "such" / "folder", shown);
+    EXPECT_EQ(nowhere.post_result(nowhere.send_request("me/feed", "POST", {})),
+              post_outcome::failed);
+}
+
+TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
+    overlays shown;
+    house_adverts ads(shown);
+    ads.init({"a", "b"});
+    ads.load_interstitial();
+    for (int frame = 1; frame < 90; ++frame) {
+        ads.tick();
+        ASSERT_NE(ads.interstitial_status(), "Ready") << frame;
+    }
+    ads.tick();
+    EXPECT_EQ(ads.interstitial_status(), "Ready");
+    ads.show_interstitial();
+    EXPECT_TRUE(shown.modal_open());
+    EXPECT_NE(ads.interstitial_status(), "Ready");
+}
+
+TEST(Click, IsAShortMonoWav) {
+    const std::string wav = click_wav();
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    const auto size_at = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(size_at(4), wav.size() - 8);
+    EXPECT_EQ(size_at(40), wav.size() - 44);
+    EXPECT_LT(wav.size(), 44100u * 2 / 10);  // under a tenth of a second
+}
+
+}  // namespace
+}  // namespace pelmora::desktop

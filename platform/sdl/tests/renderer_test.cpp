@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/sdl/snapshot.hpp"
+
+namespace pelmora::desktop {
+namespace {
+
+struct bounds {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool empty() const { return right < 0; }
+    double centre_x() const { return (left + right) / 2.0; }
+};
+
+bool dark(std::uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 200;
+}
+
+bounds find_pixels(const snapshot& shot, const std::function<bool(std::uint32_t)>& wanted,
+                   int y0 = 0, int y1 = 1136) {
+    bounds b;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (wanted(shot.pixel(x, y))) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+            }
+    return b;
+}
+
+text_op text(int font, text_align align, double x, double y, std::string s) {
+    return text_op{font, align, text_colour::black, x, y, std::move(s)};
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { shot_ = new snapshot(empty_assets()); }
+    static void TearDownTestSuite() {
+        delete shot_;
+        shot_ = nullptr;
+    }
+    static std::filesystem::path empty_assets() {
+        auto dir = std::filesystem::temp_directory_path() / "pelmora_no_assets";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    snapshot& shot() { return *shot_; }
+    static snapshot* shot_;
+};
+snapshot* RendererTest::shot_ = nullptr;
+
+TEST_F(RendererTest, CentredTextIsCentredOnXAndStartsAtY) {
+    ASSERT_TRUE(shot().ok()) << shot().error();
+    struct { int font; double x, y; const char* line; } cases[] = {
+        {font_title, 320, 230, "Pelmora"},
+        {font_big_number, 320, 400, "100"},
+        {font_heading, 230, 330, "Adjust"},
+        {font_body, 510, 700, "Reps Done"},
+    };
+    for (const auto& c : cases) {
+        shot().draw({text(c.font, text_align::center, c.x, c.y, c.line)});
+        const bounds b = find_pixels(shot(), dark);
+        ASSERT_FALSE(b.empty()) << c.line;
+        // Ink is centred up to the side bearings of the first and last glyph.
+        const double bearing = std::max(3.0, shot().drawing().line_height(c.font) * 0.04);
+        EXPECT_NEAR(b.centre_x(), c.x, bearing) << c.line;
+        // Glyphs start a little below the top of the line, never above it.
+        EXPECT_GE(b.top, c.y) << c.line;
+        EXPECT_LE(b.top, c.y + shot().drawing().line_height(c.font) * 0.35) << c.line;
+    }
+}
+
+TEST_F(RendererTest, LeftAlignedTextStartsAtXAndLinesFollowEachOther) {
+    shot().draw({text(font_heading, text_align::left, 100, 500, "Adjust\r\nLevel")});
+    const double skip = shot().drawing().line_height(font_heading);
+    const bounds first = find_pixels(shot(), dark, 0, 500 + static_cast<int>(skip));
+    const bounds second = find_pixels(shot(), dark, 500 + static_cast<int>(skip), 1136);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(first.left, 100, 4);
+    EXPECT_NEAR(second.left, 100, 4);
+    EXPECT_NEAR(second.top - first.top, skip, 2);
+}
+
+TEST_F(RendererTest, EachLineOfACentredTextIsCentred) {
+    shot().draw({text(font_body, text_align::center, 320, 350, "A\r\nmuch longer second line")});
+    const double skip = shot().drawing().line_height(font_body);
+    const bounds first = find_pixels(shot(), dark, 0, 350 + static_cast<int>(skip));
+    const bounds second = find_pixels(shot(), dark, 350 + static_cast<int>(skip), 1136);
+    EXPECT_NEAR(first.centre_x(), 320, 3);
+    EXPECT_NEAR(second.centre_x(), 320, 3);
+    EXPECT_GT(second.right - second.left, 5 * (first.right - first.left));
+}
+
+TEST_F(RendererTest, WhiteTextIsWhite) {
+    shot().draw({image_op{image::img_done, 0, 320, 500},
+                 text_op{font_heading, text_align::center, text_colour::white, 320, 800, "0 %"}});
+    // Over the light background white text leaves no dark pixel near it.
+    EXPECT_TRUE(find_pixels(shot(), dark, 780, 900).empty());
+}
+
+TEST_F(RendererTest, TheLongestScreenLinesFitTheScreen) {
+    const char* lines[] = {
+        "Your feedback has been stored to adapt the program",
+        "to your preferences. Remember to take a day of rest",
+        "To SPEED UP your progress, download our FULL version.",
+        "To continue training, download our FULL version.",
+        "You have justed completed our 8 level program.",
+        "the app adjusts the exercise regimen based on ",
+    };
+    for (const char* line : lines)
+        EXPECT_LT(shot().drawing().line_width(font_body, line), 630) << line;
+    EXPECT_LT(shot().drawing().line_width(font_heading, "You Want To Reset Everything?"), 630);
+}
+
+TEST_F(RendererTest, ALineIsRenderedOnceHoweverManyFramesDrawIt) {
+    const long before = shot().drawing().lines_rendered();
+    const draw_list frame{text(font_title, text_align::center, 320, 230, "Cached title"),
+                          text(font_body, text_align::center, 320, 400, "one\r\ntwo")};
+    for (int i = 0; i < 40; ++i) shot().draw(frame);
+    EXPECT_EQ(shot().drawing().lines_rendered() - before, 3);
+    // Another colour or font is another line.
+    shot().draw({text_op{font_body, text_align::center, text_colour::white, 320, 400, "one"},
+                 text(font_heading, text_align::center, 320, 400, "one")});
+    EXPECT_EQ(shot().drawing().lines_rendered() - before, 5);
+}
+
+TEST_F(RendererTest, LinesNoFrameDrawsAnyMoreAreDropped) {
+    for (int i = 0; i < 50; ++i)
+        shot().draw({text(font_big_number, text_align::center, 320, 400, std::to_string(i))});
+    const std::size_t while_counting = shot().drawing().cached_lines();
+    for (int i = 0; i < 400; ++i) shot().draw({text(font_body, text_align::center, 320, 400, "x")});
+    EXPECT_LT(shot().drawing().cached_lines(), while_counting);
+    EXPECT_LE(shot().drawing().cached_lines(), 2u);
+}
+
+TEST_F(RendererTest, AMissingImageDrawsALabelledPlaceholder) {
+    shot().draw({image_op{image::img_done, 0, 320, 650}});
+    const bounds grey = find_pixels(shot(), [](std::uint32_t p) { return p == 0xE4E4E4; });
+    ASSERT_FALSE(grey.empty());
+    EXPECT_NEAR(grey.centre_x(), 320, 2);
+    EXPECT_FALSE(find_pixels(shot(), dark, 620, 680).empty());  // the label "Done"
+}
+
+TEST(RendererImages, AnSvgIsItsViewBoxSizePlacedByItsCentre) {
+    const auto assets = std::filesystem::temp_directory_path() / "pelmora_test_assets";
+    std::filesystem::create_directories(assets / "images");
+    std::ofstream(assets / "images" / "img_1_100.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40" viewBox="0 0 100 40">)"
+           R"(<rect x="0" y="0" width="100" height="40" style="fill:#FF0000"/></svg>)";
+    for (int scale : {1, 2}) {
+        snapshot shot(assets, scale);
+        ASSERT_TRUE(shot.ok()) << shot.error();
+        shot.draw({image_op{image::img_1_100, 0, 200, 500}});
+        const bounds red =
+            find_pixels(shot, [](std::uint32_t p) { return (p >> 16) > 0xC0 && (p & 0xFFFF) < 0x4040; });
+        ASSERT_FALSE(red.empty());
+        EXPECT_NEAR(red.left, 150 * scale, 1 + scale);
+        EXPECT_NEAR(red.right, 250 * scale - 1, 1 + scale);
+        EXPECT_NEAR(red.top, 480 * scale, 1 + scale);
+        EXPECT_NEAR(red.bottom, 520 * scale - 1, 1 + scale);
+    }
+}
+
+TEST(Letterbox, PressesMapThroughTheBarsIntoDesignUnits) {
+    struct { int w, h; double px, py; bool inside; double x, y; } cases[] = {
+        {640, 1136, 320, 650, true, 320, 650},
+        // Wider than 9:16: bars left and right, scale 1136 / 1136.
+        {1000, 1136, 180 + 320, 650, true, 320, 650},
+        {1000, 1136, 100, 650, false, 0, 0},
+        {1000, 1136, 900, 650, false, 0, 0},
+        // Taller: bars above and below, half scale.
+        {320, 1000, 160, (1000 - 568) / 2.0 + 325, true, 320, 650},
+        {320, 1000, 160, 100, false, 0, 0},
+        {320, 1000, 160, 950, false, 0, 0},
+        // A high-DPI window twice the design size.
+        {1280, 2272, 640, 1300, true, 320, 650},
+    };
+    for (const auto& c : cases) {
+        const auto mapped = letterbox::fit(c.w, c.h).to_design(c.px, c.py);
+        ASSERT_EQ(mapped.has_value(), c.inside) << c.w << "x" << c.h << " " << c.px << "," << c.py;
+        if (!mapped) continue;
+        EXPECT_NEAR(mapped->first, c.x, 1e-9);
+        EXPECT_NEAR(mapped->second, c.y, 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::desktop
