@@ -4,14 +4,16 @@
 
 namespace pelmora {
 
-// FIXME: a placeholder until the screen is built; it only clicks and names itself.
+// Difficulty and level by hand, and the way to the reset. Never armed: a
+// press acts from the first frame.
 class setting_control : public controller {
 public:
     static constexpr std::string_view kind_name = "setting_control";
 
 protected:
-    void on_press(double, double) override { play_click(); }
-    void on_draw(canvas& canvas) override { canvas.text(320, 230, "Settings"); }
+    void on_creation() override;
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
 };
 
 }  // namespace pelmora

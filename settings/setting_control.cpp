@@ -1,0 +1,124 @@
+#include "settings/setting_control.hpp"
+
+#include <optional>
+
+#include "frame/bands.hpp"
+#include "plan/programme.hpp"
+#include "settings/reset_control.hpp"
+
+namespace pelmora {
+namespace {
+
+struct position_choice {
+    enum class digit { difficulty, level } changes;
+    int value;
+};
+using digit = position_choice::digit;
+
+struct choice_button {
+    open_box band;
+    position_choice choice;
+    image button;
+    double x;
+    double y;
+};
+// In the order they are tested and drawn. The level bands are 60 wide, with
+// gaps of 7 up to level 5 and of 6 after it.
+constexpr choice_button choice_buttons[] = {
+    {{{60, 220}, {400, 460}}, {digit::difficulty, 1}, image::img_easy, 140, 430},
+    {{{240, 400}, {400, 460}}, {digit::difficulty, 2}, image::img_normal, 320, 430},
+    {{{420, 580}, {400, 460}}, {digit::difficulty, 3}, image::img_hard, 500, 430},
+    {{{60, 120}, {570, 630}}, {digit::level, 1}, image::img_1, 90, 600},
+    {{{127, 187}, {570, 630}}, {digit::level, 2}, image::img_2, 157, 600},
+    {{{194, 254}, {570, 630}}, {digit::level, 3}, image::img_3, 224, 600},
+    {{{261, 321}, {570, 630}}, {digit::level, 4}, image::img_4, 291, 600},
+    {{{328, 388}, {570, 630}}, {digit::level, 5}, image::img_5, 358, 600},
+    {{{394, 454}, {570, 630}}, {digit::level, 6}, image::img_6, 424, 600},
+    {{{460, 520}, {570, 630}}, {digit::level, 7}, image::img_7, 490, 600},
+    {{{526, 586}, {570, 630}}, {digit::level, 8}, image::img_8, 556, 600},
+};
+
+constexpr open_band main_menu_band{800, 900};
+constexpr open_band reset_everything_band{700, 800};
+
+// Selectable buttons: frame 0 selected, frame 1 not.
+constexpr int selected_frame = 0;
+constexpr int unselected_frame = 1;
+
+struct position_digits {
+    int level;
+    int day;
+    int difficulty;
+};
+
+position_digits digits_of(double code) {
+    const int whole = static_cast<int>(code);
+    return {whole / 100, whole / 10 % 10, whole % 10};
+}
+
+// The position after choosing a difficulty (1 ... 3) or a level (1 ... 8):
+// only that digit changes, the day stays. Nothing for a code that is no
+// position.
+std::optional<double> chosen_position(double progress, position_choice choice) {
+    if (!is_valid_code(progress)) return std::nullopt;
+    position_digits d = digits_of(progress);
+    if (choice.changes == digit::difficulty)
+        d.difficulty = choice.value;
+    else
+        d.level = choice.value;
+    return d.level * 100 + d.day * 10 + d.difficulty;
+}
+
+}  // namespace
+
+void setting_control::on_creation() {
+    save_unit file = open_save_file();
+    global_values().progress = file.read_number("save1", "Progress", 111);
+}
+
+void setting_control::on_press(double x, double y) {
+    globals& g = global_values();
+    if (main_menu_band.holds(y)) go_to_room(room::room_start);
+    for (const choice_button& b : choice_buttons) {
+        if (!b.band.holds(x, y)) continue;
+        const std::optional<double> next = chosen_position(g.progress, b.choice);
+        if (!next) continue;
+        g.progress = *next;
+        // Written on every hit, also when the position stays the same.
+        save_unit file = open_save_file();
+        file.write_number("save1", "Progress", g.progress);
+    }
+    if (reset_everything_band.holds(y)) {
+        create<reset_control>();
+        destroy();
+    }
+    play_click();
+}
+
+void setting_control::on_draw(canvas& canvas) {
+    const globals& g = global_values();
+    canvas.set_colour(text_colour::black);
+    canvas.set_align(text_align::center);
+    canvas.set_font(font_title);
+    canvas.text(320, 230, g.title);
+
+    canvas.image(image::img_main_menu, 0, 320, 850);
+    canvas.image(image::img_reset_everthing, 0, 320, 750);
+
+    canvas.set_font(font_heading);
+    canvas.set_align(text_align::left);
+    canvas.text(230, 330, "Adjust Difficulty");
+    canvas.text(230, 500, "Adjust Level");
+
+    // A hand-edited position that is none of the 72 selects nothing.
+    if (!is_valid_code(g.progress)) return;
+    const position_digits current = digits_of(g.progress);
+    for (const choice_button& b : choice_buttons) {
+        const int shown =
+            b.choice.changes == digit::difficulty ? current.difficulty : current.level;
+        canvas.image(b.button, b.choice.value == shown ? selected_frame : unselected_frame, b.x,
+                     b.y);
+    }
+}
+
+}  // namespace pelmora
