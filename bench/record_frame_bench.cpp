@@ -7,14 +7,9 @@
 
 #include "bench/bench_support.hpp"
 #include "bench/record_app.hpp"
-#include "frame/date_time.hpp"
-#include "frame/save_unit.hpp"
-#include "storage/ini_file_store.hpp"
 
 namespace pelmora::bench {
 namespace {
-
-namespace fs = std::filesystem;
 
 template <int page, store_kind kind>
 void BM_RecordPageFrame(benchmark::State& state) {
@@ -30,10 +25,14 @@ void BM_RecordPageFrame(benchmark::State& state) {
     for (auto _ : state) app.frame();
     const auto frames = static_cast<double>(state.iterations());
     const double reads = static_cast<double>(app.reads() - reads_before) / frames;
-    const double expected = page == 1 ? 10 : 20;
+    // Two reads for each row that has a day to show: a row of an index
+    // below 0 is blank whether or not it is looked up.
+    const std::int64_t rows = page == 1 ? std::clamp<std::int64_t>(days, 0, 5)
+                                        : std::clamp<std::int64_t>(days - 5, 0, 10);
+    const double expected = 2.0 * static_cast<double>(rows);
     if (reads != expected) {
         state.SkipWithError(("the page read " + std::to_string(reads) + " values a frame, not " +
-                             std::to_string(static_cast<int>(expected)))
+                             std::to_string(expected))
                                 .c_str());
         return;
     }
@@ -41,38 +40,6 @@ void BM_RecordPageFrame(benchmark::State& state) {
     state.counters["parses_per_frame"] =
         static_cast<double>(app.parses() - parses_before) / frames;
     label_history(state, days, app.folder());
-}
-
-// The rows' reads of one frame, made on the store directly: one unit, a
-// `Date` text and a `Dailytotal` number per row, newest first.
-template <int page, store_kind kind>
-void BM_RecordRowsUnit(benchmark::State& state) {
-    const std::int64_t days = state.range(0);
-    const fs::path folder =
-        scratch_folder("rows-" + std::to_string(page) + "-" + std::to_string(days));
-    write_history(folder, days);
-    auto* files = new counting_files(kind == store_kind::reparsing);
-    ini_file_store store(folder, std::unique_ptr<file_layer>(files));
-    const int rows = page == 1 ? 5 : 10;
-    const std::int64_t newest = page == 1 ? days - 1 : days - 6;
-    std::int64_t drawn = 0;
-    const auto rows_unit = [&] {
-        save_unit unit(store);
-        for (int r = 0; r < rows; ++r) {
-            const std::string key = std::to_string(newest - r);
-            const std::string date = unit.read_text("Date", key, "None");
-            const double reps = unit.read_number("Dailytotal", key, 0);
-            drawn += (date != "None") + (reps > 0);
-        }
-    };
-    // The first unit after launch parses the file in any store.
-    rows_unit();
-    const std::int64_t parses_before = files->reads;
-    for (auto _ : state) rows_unit();
-    benchmark::DoNotOptimize(drawn);
-    state.counters["parses_per_frame"] = static_cast<double>(files->reads - parses_before) /
-                                         static_cast<double>(state.iterations());
-    label_history(state, days, folder);
 }
 
 void history_args(benchmark::internal::Benchmark* b) {
@@ -91,18 +58,6 @@ BENCHMARK(BM_RecordPageFrame<1, store_kind::reparsing>)
     ->Apply(history_args);
 BENCHMARK(BM_RecordPageFrame<2, store_kind::reparsing>)
     ->Name("BM_RecordFrame/page:2/reparsing")
-    ->Apply(history_args);
-BENCHMARK(BM_RecordRowsUnit<1, store_kind::cached>)
-    ->Name("BM_RecordRowsUnit/page:1/cached")
-    ->Apply(history_args);
-BENCHMARK(BM_RecordRowsUnit<2, store_kind::cached>)
-    ->Name("BM_RecordRowsUnit/page:2/cached")
-    ->Apply(history_args);
-BENCHMARK(BM_RecordRowsUnit<1, store_kind::reparsing>)
-    ->Name("BM_RecordRowsUnit/page:1/reparsing")
-    ->Apply(history_args);
-BENCHMARK(BM_RecordRowsUnit<2, store_kind::reparsing>)
-    ->Name("BM_RecordRowsUnit/page:2/reparsing")
     ->Apply(history_args);
 
 }  // namespace

@@ -78,31 +78,20 @@ def ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
 
 
-FRAME = "BM_RecordFrame"
-# Until the record pages are built, the same reads made on the store directly.
-ROWS_UNIT = "BM_RecordRowsUnit"
-
-
-def frame_family(medians):
-    return FRAME if any(n.startswith(FRAME + "/") for n in medians) else ROWS_UNIT
-
-
-def frame_name(page, store, days, family=FRAME):
-    return f"{family}/page:{page}/{store}/days:{days}"
+def frame_name(page, store, days):
+    return f"BM_RecordFrame/page:{page}/{store}/days:{days}"
 
 
 def report(medians, errors, start, instructions, table):
-    family = frame_family(medians)
-    what = "frame" if family == FRAME else "row reads through the store (pages not built)"
     for page in (1, 2):
         reads = 10 if page == 1 else 20
-        costs = [us_of(medians, frame_name(page, "cached", d, family)) for d in HISTORY]
-        table.add(f"record page {page} {what} ({reads} reads), cached store, 0 / 35 / 3,650 / 100,000 days",
+        costs = [us_of(medians, frame_name(page, "cached", d)) for d in HISTORY]
+        table.add(f"record page {page} frame ({reads} reads), cached store, 0 / 35 / 3,650 / 100,000 days",
                   " / ".join(fmt_us(c) for c in costs), "–", None)
         r = ratio(costs[3], costs[1])
         table.add(f"page {page}: frame(100,000 days) / frame(35 days)",
                   "–" if r is None else f"{r:.2f}", "≤ 1.5", None if r is None else r <= 1.5)
-        slow = us_of(medians, frame_name(page, "reparsing", 3650, family))
+        slow = us_of(medians, frame_name(page, "reparsing", 3650))
         r = ratio(slow, costs[2])
         table.add(f"page {page} at 3,650 days: parsing every unit ({fmt_us(slow)}) / cached",
                   "–" if r is None else f"{r:.0f}×", "≥ 100×", None if r is None else r >= 100)
@@ -153,7 +142,6 @@ def report(medians, errors, start, instructions, table):
 
 
 def plot(medians, out):
-    family = frame_family(medians)
     import matplotlib
 
     matplotlib.use("Agg")
@@ -164,7 +152,7 @@ def plot(medians, out):
     styles = {("cached", 1): "o-", ("cached", 2): "s-",
               ("reparsing", 1): "o--", ("reparsing", 2): "s--"}
     for (store, page), style in styles.items():
-        ys = [us_of(medians, frame_name(page, store, d, family)) for d in HISTORY]
+        ys = [us_of(medians, frame_name(page, store, d)) for d in HISTORY]
         if all(y is None for y in ys):
             continue
         label = f"page {page}, {'cached store' if store == 'cached' else 'parsing every unit'}"
@@ -172,8 +160,7 @@ def plot(medians, out):
     ax.set_yscale("log")
     ax.set_xticks(list(xs), [f"{d:,}" for d in HISTORY])
     ax.set_xlabel("training days in the save file")
-    ax.set_ylabel(("one frame of the app" if family == FRAME else "the rows' reads of one frame")
-                  + " (µs, log scale)")
+    ax.set_ylabel("one frame of the app (µs, log scale)")
     ax.set_title("Record page frame cost against history length")
     ax.grid(True, which="both", alpha=0.3)
     ax.legend()

@@ -39,7 +39,8 @@ for days in 0 3650 100000; do
     read -r median list < <(/usr/bin/python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"][0]
-print(f"{r[\"median\"] * 1000:.2f}", ", ".join(f"{t * 1000:.2f}" for t in r["times"]))
+median = r["median"] * 1000
+print("%.2f" % median, ", ".join("%.2f" % (t * 1000) for t in r["times"]))
 ' "$work/times-$days.json")
     [ $first = 1 ] || echo ','
     first=0
