@@ -102,15 +102,19 @@ def report(medians, errors, start, instructions, table):
         table.add(f"Done press at {days:,} days: unit {fmt_us(unit)} / durable write {fmt_us(floor)}",
                   "–" if r is None else f"{r:.2f}", "≤ 1.3", None if r is None else r <= 1.3)
     empty = us_of(medians, "BM_DrawFrame/empty")
-    warm = us_of(medians, "BM_DrawFrame/record_page_2/warm")
-    long_run = us_of(medians, "BM_DrawFrame/record_page_2/after_1000_frames")
-    if warm is not None:
-        table.add(f"desktop drawing, record page 2: warm frame / empty draw list ({fmt_us(empty)})",
-                  fmt_us(warm), "–", None)
-        r = ratio(long_run, warm)
-        table.add(f"the same frame after 1,000 frames ({fmt_us(long_run)}) / warm frame",
-                  "–" if r is None else f"{r:.2f}", "≈ 1 (text not re-rendered)",
-                  None if r is None else r <= 1.1)
+    warm_run = medians.get("BM_DrawFrame/record_page_2/warm/frames:1")
+    long_run = medians.get("BM_DrawFrame/record_page_2/run_of/frames:1000")
+    if warm_run and long_run:
+        warm, per_frame = warm_run["us"], long_run["us"] / 1000
+        table.add(f"desktop drawing, record page 2 ({warm_run['draw_ops']:.0f} draw ops): "
+                  f"warm frame / empty frame ({fmt_us(empty)})",
+                  f"{fmt_us(warm)} ({ratio(warm, empty):.2f}×)", "–", None)
+        rendered = max(warm_run["lines_rendered_per_frame"], long_run["lines_rendered_per_frame"])
+        r = ratio(per_frame, warm)
+        table.add(f"1,000 frames of the same page: per frame {fmt_us(per_frame)} / warm frame; "
+                  f"lines rendered again per frame: {rendered:g}",
+                  f"{r:.2f}", "≈ 1, no line rendered again",
+                  r <= 1.1 and rendered == 0)
     else:
         table.add("desktop drawing, record page 2", "not measured", "–", None)
     with_ads = us_of(medians, "BM_MainMenuFrame/ad_control:1")
@@ -125,6 +129,9 @@ def report(medians, errors, start, instructions, table):
                   f"{r:.3f}", "≤ 1.05", r <= 1.05)
         table.add(f"the status query alone: waiting / interstitial shown ({shown:.0f} instructions)",
                   f"{ratio(waiting, shown):.3f}", "–", None)
+    first = [us_of(medians, f"BM_FirstUnitOfRun/days:{d}") for d in HISTORY]
+    table.add("first unit of a run (parses the whole file), 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in first), "–", None)
     if start:
         for run in start["runs"]:
             ms = run["median_ms"]
