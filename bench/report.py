@@ -11,6 +11,8 @@ import subprocess
 import sys
 
 HISTORY = [0, 35, 3650, 100000]
+# "Well under a quarter of a second", taken as at most half of it.
+WELL_UNDER_MS = 125
 UNIT_TO_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 
@@ -137,7 +139,8 @@ def report(medians, errors, start, instructions, table):
             ms = run["median_ms"]
             table.add(f"start to first screenshot, {run['days']:,} days "
                       f"(median of {len(run['times_ms'])}; peak memory {run['peak_rss_kb'] / 1024:.1f} MiB)",
-                      f"{ms:.0f} ms", "well under 250 ms", ms < 250)
+                      f"{ms:.0f} ms", f"well under 250 ms (≤ {WELL_UNDER_MS} ms)",
+                      ms <= WELL_UNDER_MS)
     else:
         table.add("start to first screenshot", "not measured", "well under 250 ms", None)
     by_message = {}
