@@ -26,8 +26,6 @@ int controller::animation_frame() const {
     return static_cast<int>(frames_lived_ / frames_per_animation_step);
 }
 
-globals& controller::global_values() { return frame_->global_values(); }
-services& controller::platform() { return frame_->platform(); }
 save_unit controller::open_save_file() { return save_unit(frame_->platform().store); }
 
 // --- the frame ----------------------------------------------------------------
@@ -56,6 +54,7 @@ void screen_frame::adopt_and_create(std::unique_ptr<controller> c, std::string_v
 void screen_frame::destroy(controller& c) {
     if (!c.alive_) return;
     c.alive_ = false;
+    ++ended_;
     c.timers_[0] = c.timers_[1] = 0;
     c.on_destruction();
 }
@@ -149,11 +148,10 @@ void screen_frame::run_frame() {
     canvas_.begin_frame();
     for (std::size_t i = 0; i < controllers_.size(); ++i) {
         controller& c = *controllers_[i];
-        if (c.alive_) c.on_draw(canvas_);
+        if (!c.alive_) continue;
+        c.on_draw(canvas_);
+        ++c.frames_lived_;
     }
-
-    for (auto& c : controllers_)
-        if (c->alive_) ++c->frames_lived_;
 
     // 5. End of frame.
     end_of_frame();
@@ -188,6 +186,8 @@ void screen_frame::end_of_frame() {
 }
 
 void screen_frame::sweep() {
+    if (ended_ == 0) return;
+    ended_ = 0;
     std::erase_if(controllers_, [](const std::unique_ptr<controller>& c) { return !c->alive_; });
 }
 

@@ -93,6 +93,8 @@ private:
     std::optional<room> pending_room_;
     bool restart_pending_ = false;
     bool in_frame_ = false;
+    // Controllers ended since the last sweep.
+    std::size_t ended_ = 0;
     long frames_run_ = 0;
 };
 
@@ -113,6 +115,10 @@ template <class Kind>
 Kind& screen_frame::create_outside_rooms() {
     return make<Kind>(false);
 }
+
+// Inline: every hook of every screen reaches its values through these.
+inline globals& controller::global_values() { return frame_->global_values(); }
+inline services& controller::platform() { return frame_->platform(); }
 
 template <class Kind>
 Kind& controller::create() {

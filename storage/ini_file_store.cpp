@@ -197,33 +197,36 @@ void ini_file_store::delete_file() {
     }
 }
 
-void ini_file_store::put(contents& into, std::string_view section, std::string_view key,
-                         std::string_view value) {
-    std::string name(section);
-    auto s = into.index.find(name);
-    if (s == into.index.end()) {
-        s = into.index.emplace(name, into.sections.size()).first;
-        into.sections.emplace_back().name = std::move(name);
-    }
-    ini_file_store::section& target = into.sections[s->second];
-    std::string key_text(key);
-    const auto e = target.index.find(key_text);
-    if (e != target.index.end()) {
-        target.entries[e->second].value.assign(value);
+ini_file_store::section& ini_file_store::section_of(contents& into, std::string_view name) {
+    std::string key(name);
+    const auto [found, added] = into.index.try_emplace(std::move(key), into.sections.size());
+    if (added) into.sections.emplace_back().name = found->first;
+    return into.sections[found->second];
+}
+
+void ini_file_store::put(section& target, std::string_view key, std::string_view value) {
+    const auto [found, added] = target.index.try_emplace(std::string(key), target.entries.size());
+    if (!added) {
+        target.entries[found->second].value.assign(value);
         target.text_stale = true;
         return;
     }
     append_line(target.text, key, value);
-    target.index.emplace(key_text, target.entries.size());
-    target.entries.push_back({std::move(key_text), std::string(value)});
+    target.entries.push_back({found->first, std::string(value)});
 }
 
-// Reads any bytes at all: lines it cannot use are skipped, a key before any
-// section goes to the nameless section, a repeated key keeps its last value.
-ini_file_store::contents ini_file_store::parse(std::string_view text) {
-    contents result;
+void ini_file_store::put(contents& into, std::string_view section, std::string_view key,
+                         std::string_view value) {
+    put(section_of(into, section), key, value);
+}
+
+namespace {
+
+// Walks the lines of a file: on_section(name) for each header, on_key(key,
+// value) for each key line, skipping what cannot be used.
+template <class OnSection, class OnKey>
+void walk_lines(std::string_view text, OnSection on_section, OnKey on_key) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::string_view current;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -233,7 +236,7 @@ ini_file_store::contents ini_file_store::parse(std::string_view text) {
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            if (close != std::string_view::npos) current = trim(line.substr(1, close - 1));
+            if (close != std::string_view::npos) on_section(trim(line.substr(1, close - 1)));
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -242,8 +245,37 @@ ini_file_store::contents ini_file_store::parse(std::string_view text) {
         if (key.empty()) continue;
         std::string_view value = trim(line.substr(equals + 1));
         if (is_wrapped_in_quotes(value)) value = value.substr(1, value.size() - 2);
-        put(result, current, key, value);
+        on_key(key, value);
     }
+}
+
+}  // namespace
+
+// Reads any bytes at all: lines it cannot use are skipped, a key before any
+// section goes to the nameless section, a repeated key keeps its last value.
+ini_file_store::contents ini_file_store::parse(std::string_view text) {
+    // A first pass counts each section's keys, so that a long history is
+    // indexed without growing and rehashing its tables line by line.
+    std::unordered_map<std::string_view, std::size_t> counts;
+    std::size_t* counting = &counts[std::string_view()];
+    walk_lines(
+        text, [&](std::string_view name) { counting = &counts[name]; },
+        [&](std::string_view, std::string_view) { ++*counting; });
+
+    contents result;
+    section* current = nullptr;
+    const auto enter = [&](std::string_view name) {
+        current = &section_of(result, name);
+        const std::size_t expected = counts[name];
+        if (current->entries.capacity() < expected) {
+            current->entries.reserve(expected);
+            current->index.reserve(expected);
+        }
+    };
+    walk_lines(text, enter, [&](std::string_view key, std::string_view value) {
+        if (!current) enter(std::string_view());
+        put(*current, key, value);
+    });
     return result;
 }
 

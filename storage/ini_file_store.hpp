@@ -77,6 +77,8 @@ private:
     bool store_value(std::string_view section, std::string_view key, std::string value);
 
     static contents parse(std::string_view text);
+    static section& section_of(contents& into, std::string_view name);
+    static void put(section& target, std::string_view key, std::string_view value);
     static void put(contents& into, std::string_view section, std::string_view key,
                     std::string_view value);
     // Fills text_ with the file's contents.
