@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -43,7 +44,16 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ios", "android", "desktop"}));
     cli.add_option("--now", now_text, "the simulated local clock at the first frame, "
                                       "YYYY-MM-DDTHH:MM:SS");
-    cli.add_option("--seed", options.seed, "the seed of the random picks");
+    cli.add_option("--seed", options.seed, "the seed of the random picks")
+        ->check([](const std::string& text) -> std::string {
+            // CLI11 alone would take "-1" or "0x10" and wrap or reinterpret them.
+            unsigned long long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            const bool whole = !text.empty() && error == std::errc{} && stop == end;
+            return whole ? "" : "takes a whole number from 0 to 18446744073709551615, not '" +
+                                    text + "'";
+        });
 
     try {
         cli.parse(argc, argv);

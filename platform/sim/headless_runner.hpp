@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/launch_options.hpp"
+#include "platform/sim/frame_recorder.hpp"
 
 namespace pelmora {
 
-// Runs the app from options.script on the simulated platform, printing its
-// events as JSON Lines on standard output. Returns the exit status: 0 at the
-// end of the script, 2 for a bad script.
-int run_headless(const launch_options& options);
+// Runs the app from options.script on the simulated platform, as fast as it
+// can, printing its events as JSON Lines on standard output. A recorder, if
+// given, writes the script's screenshots. Returns the exit status: 0 at the
+// end of the script, 2 for a bad script or data folder.
+int run_headless(const launch_options& options, sim::frame_recorder* recorder = nullptr);
 
 }  // namespace pelmora

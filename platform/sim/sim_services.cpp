@@ -29,6 +29,7 @@ std::size_t event_log::count(std::string_view name) const {
 
 int sim_dialog::ask(std::string_view prompt, int default_value) {
     open_id_ = next_id_++;
+    open_prompt_ = prompt;
     log_.add("ask", {{"id", open_id_}, {"prompt", prompt}, {"default", default_value}});
     return open_id_;
 }
@@ -44,6 +45,7 @@ bool sim_dialog::answer(int value) {
     if (open_id_ == 0) return false;
     arrived_.push_back({open_id_, true, value});
     open_id_ = 0;
+    open_prompt_.clear();
     return true;
 }
 
@@ -51,10 +53,14 @@ bool sim_dialog::cancel() {
     if (open_id_ == 0) return false;
     arrived_.push_back({open_id_, false, 0});
     open_id_ = 0;
+    open_prompt_.clear();
     return true;
 }
 
-void sim_messages::show_message(std::string_view text) { log_.add("message", {{"text", text}}); }
+void sim_messages::show_message(std::string_view text) {
+    last_message_ = text;
+    log_.add("message", {{"text", text}});
+}
 
 void sim_messages::debug_log(std::string_view line) { log_.add("log", {{"text", line}}); }
 

@@ -48,15 +48,22 @@ private:
     event_log& log_;
 };
 
-// A clock that the runner advances by 1/30 s a frame.
+// A clock that the runner advances by 1/30 s a frame. It counts frames from
+// the last time it was set, so long runs do not drift by rounding.
 class sim_clock : public clock_source {
 public:
-    double now() override { return now_; }
-    void set(double date_time) { now_ = date_time; }
-    void advance_seconds(double seconds) { now_ += seconds / 86400.0; }
+    static constexpr double frames_per_second = 30;
+
+    double now() override { return start_ + frames_ / (frames_per_second * 86400.0); }
+    void set(double date_time) {
+        start_ = date_time;
+        frames_ = 0;
+    }
+    void advance_frame() { ++frames_; }
 
 private:
-    double now_ = 0;
+    double start_ = 0;
+    long long frames_ = 0;
 };
 
 class sim_dialog : public question_dialog {
@@ -69,11 +76,13 @@ public:
     bool answer(int value);
     bool cancel();
     bool question_open() const { return open_id_ != 0; }
+    const std::string& open_prompt() const { return open_prompt_; }
 
 private:
     event_log& log_;
     int next_id_ = 1;
     int open_id_ = 0;
+    std::string open_prompt_;
     std::deque<dialog_answer> arrived_;
 };
 
@@ -83,8 +92,12 @@ public:
     void show_message(std::string_view text) override;
     void debug_log(std::string_view line) override;
 
+    // Empty until a message has been shown.
+    const std::string& last_message() const { return last_message_; }
+
 private:
     event_log& log_;
+    std::string last_message_;
 };
 
 class sim_links : public link_opener {
@@ -160,16 +173,21 @@ class sim_adverts : public adverts {
 public:
     explicit sim_adverts(event_log& log) : log_(log) {}
     void init(const std::vector<std::string>& units) override;
-    void add_banner() override { log_.add("ad_banner"); }
+    void add_banner() override {
+        banner_ = true;
+        log_.add("ad_banner");
+    }
     void load_interstitial() override { log_.add("ad_load"); }
     std::string_view interstitial_status() override { return status_; }
     void show_interstitial() override { log_.add("ad_show"); }
 
     void set_status(std::string status) { status_ = std::move(status); }
+    bool banner_added() const { return banner_; }
 
 private:
     event_log& log_;
     std::string status_ = "Loading";
+    bool banner_ = false;
 };
 
 // All simulated services over one event log, with the store given from

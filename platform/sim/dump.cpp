@@ -1,0 +1,84 @@
+#include "platform/sim/dump.hpp"
+
+#include <cmath>
+
+#include "frame/rooms.hpp"
+#include "frame/screen_frame.hpp"
+
+namespace pelmora::sim {
+
+json number_json(double value) {
+    if (!std::isfinite(value)) return nullptr;
+    // Whole values within the range a double holds exactly print without ".0".
+    constexpr double exact_limit = 9007199254740992.0;  // 2^53
+    if (value == std::trunc(value) && std::fabs(value) <= exact_limit)
+        return static_cast<long long>(value);
+    return value;
+}
+
+json globals_json(const globals& v) {
+    return json{
+        {"progress", number_json(v.progress)},
+        {"set1", v.set1},
+        {"set2", v.set2},
+        {"set3", v.set3},
+        {"level", v.level},
+        {"set", v.set},
+        {"display", v.display},
+        {"dailytotal", v.dailytotal},
+        {"total", number_json(v.total)},
+        {"daysfollowed", number_json(v.daysfollowed)},
+        {"nextworkout", number_json(v.nextworkout)},
+        {"firsttime", number_json(v.firsttime)},
+        {"beginningset", number_json(v.beginningset)},
+        {"title", v.title},
+        {"inter", v.inter},
+        {"AskedForLogin", v.AskedForLogin},
+    };
+}
+
+namespace {
+
+struct op_json {
+    json operator()(const text_op& op) const {
+        return json{{"op", "text"},
+                    {"font", op.font},
+                    {"align", op.align == text_align::left ? "left" : "center"},
+                    {"colour", op.colour == text_colour::white ? "white" : "black"},
+                    {"x", number_json(op.x)},
+                    {"y", number_json(op.y)},
+                    {"text", op.text}};
+    }
+    json operator()(const image_op& op) const {
+        return json{{"op", "image"},
+                    {"image", image_name(op.id)},
+                    {"frame", op.frame},
+                    {"x", number_json(op.x)},
+                    {"y", number_json(op.y)}};
+    }
+};
+
+}  // namespace
+
+json draw_list_json(const draw_list& draws) {
+    json list = json::array();
+    for (const draw_op& op : draws) list.push_back(std::visit(op_json{}, op));
+    return list;
+}
+
+json dump_json(const screen_frame& frame, const globals& values) {
+    json kinds = json::array();
+    for (std::string_view kind : frame.live_kinds()) kinds.push_back(kind);
+    return json{{"frame", frame.frames_run()},
+                {"event", "dump"},
+                {"room", room_name(frame.current_room())},
+                {"controllers", std::move(kinds)},
+                {"globals", globals_json(values)},
+                {"draws", draw_list_json(frame.last_frame())}};
+}
+
+std::string json_line(const json& object) {
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace pelmora::sim

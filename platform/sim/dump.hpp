@@ -1,0 +1,31 @@
+#pragma once
+
+// The app's state as JSON, for the headless runner's dump and for tests.
+
+#include <string>
+
+#include "frame/canvas.hpp"
+#include "frame/globals.hpp"
+#include "platform/sim/sim_services.hpp"
+
+namespace pelmora {
+class screen_frame;
+}
+
+namespace pelmora::sim {
+
+// A whole value stays a whole JSON number; a value that is not finite (a
+// hand-edited save file can hold NaN) becomes null.
+json number_json(double value);
+
+json globals_json(const globals& values);
+json draw_list_json(const draw_list& draws);
+
+// {"frame": frames run, "event": "dump", "room", "controllers", "globals", "draws"}.
+json dump_json(const screen_frame& frame, const globals& values);
+
+// One line of JSON Lines. Text that is not valid UTF-8 (a damaged save file)
+// is written with replacement characters rather than stopping the run.
+std::string json_line(const json& object);
+
+}  // namespace pelmora::sim

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the headless runner's screenshot needs from a renderer. The headless
+// build has none; a desktop build plugs its renderer in from the command line.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "frame/canvas.hpp"
+
+namespace pelmora::sim {
+
+// What the platform shows over the app's own drawing at that moment.
+struct screen_overlays {
+    bool banner = false;                  // the banner advert has been added
+    std::optional<std::string> question;  // the prompt of the open question
+    std::optional<std::string> message;   // the last message shown, if any
+};
+
+class frame_recorder {
+public:
+    virtual ~frame_recorder() = default;
+    // Writes one frame as a PNG file. On failure, false with the reason in error.
+    virtual bool write_png(const draw_list& draws, const screen_overlays& overlays,
+                           const std::filesystem::path& file, std::string& error) = 0;
+};
+
+}  // namespace pelmora::sim

@@ -1,0 +1,100 @@
+#include "platform/sim/headless_session.hpp"
+
+#include <iostream>
+
+#include "frame/rooms.hpp"
+#include "platform/sim/dump.hpp"
+
+namespace pelmora::sim {
+
+headless_session::headless_session(settings_store& store, const session_settings& settings)
+    : platform_(store, settings.seed), app_(platform_.platform()) {
+    platform_.system.set_ios(settings.system == system_kind::ios);
+    platform_.clock.set(settings.now);
+    platform_.log.set_frame_source([this] { return app_.frame().event_frame(); });
+    app_.frame().set_observer(this);
+    notes_ = [](const std::string& note) { std::cerr << "pelmora: " << note << '\n'; };
+}
+
+headless_session::~headless_session() { app_.frame().set_observer(nullptr); }
+
+void headless_session::set_output(std::function<void(const json&)> output) {
+    output_ = output;
+    platform_.log.set_sink(std::move(output));
+}
+
+void headless_session::launch() { app_.launch(); }
+
+void headless_session::run_frames(long long count) {
+    for (long long i = 0; i < count; ++i) {
+        app_.run_frame();
+        platform_.clock.advance_frame();
+    }
+}
+
+void headless_session::room_entered(room entered) {
+    platform_.log.add("room", {{"room", room_name(entered)}});
+}
+
+void headless_session::restarted() { platform_.log.add("restart"); }
+
+json headless_session::dump() { return dump_json(app_.frame(), app_.values()); }
+
+screen_overlays headless_session::overlays() const {
+    screen_overlays shown;
+    shown.banner = platform_.ads.banner_added();
+    if (platform_.dialog.question_open()) shown.question = platform_.dialog.open_prompt();
+    if (!platform_.messages.last_message().empty())
+        shown.message = platform_.messages.last_message();
+    return shown;
+}
+
+struct headless_session::action_runner {
+    headless_session& session;
+    const script_command& command;
+
+    void note(const std::string& text) const {
+        session.notes_("script line " + std::to_string(command.line) + " '" + command.text +
+                       "': " + text);
+    }
+
+    void operator()(const sim::run_frames& a) const { session.run_frames(a.count); }
+    void operator()(const press_at& a) const { session.app_.press(a.x, a.y); }
+    void operator()(const answer_question& a) const {
+        if (!session.platform_.dialog.answer(a.value)) note("no question is open; nothing done");
+    }
+    void operator()(const cancel_question&) const {
+        if (!session.platform_.dialog.cancel()) note("no question is open; nothing done");
+    }
+    void operator()(const set_clock& a) const { session.platform_.clock.set(a.date_time); }
+    void operator()(const set_social_status& a) const {
+        session.platform_.social.set_status(a.status);
+    }
+    void operator()(const set_post_result& a) const {
+        session.platform_.social.set_posts_succeed(a.succeed);
+    }
+    void operator()(const set_ad_status& a) const { session.platform_.ads.set_status(a.status); }
+    void operator()(const dump_state&) const {
+        const json dumped = session.dump();
+        if (session.output_) session.output_(dumped);
+    }
+    void operator()(const take_screenshot& a) const {
+        if (!session.recorder_) {
+            note("this build cannot draw a frame, so no screenshot is written to " + a.file);
+            return;
+        }
+        std::string error;
+        if (!session.recorder_->write_png(session.last_frame(), session.overlays(), a.file, error))
+            note("the screenshot " + a.file + " could not be written: " + error);
+    }
+};
+
+void headless_session::run(const script_command& command) {
+    std::visit(action_runner{*this, command}, command.action);
+}
+
+void headless_session::run(const std::vector<script_command>& commands) {
+    for (const script_command& command : commands) run(command);
+}
+
+}  // namespace pelmora::sim

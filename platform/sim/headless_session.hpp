@@ -1,0 +1,64 @@
+#pragma once
+
+// One run of the app on the simulated platform: the services over a given
+// save-file store, the app, and the frame's own events (rooms, restarts),
+// driven by script commands. The headless runner and the screen tests share it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/launch_options.hpp"
+#include "platform/sim/frame_recorder.hpp"
+#include "platform/sim/script.hpp"
+#include "platform/sim/sim_services.hpp"
+
+namespace pelmora::sim {
+
+struct session_settings {
+    system_kind system = system_kind::desktop;
+    double now = 0;  // the clock at the first frame
+    unsigned long long seed = 0;
+};
+
+class headless_session : private frame_observer {
+public:
+    headless_session(settings_store& store, const session_settings& settings);
+    ~headless_session() override;
+    headless_session(const headless_session&) = delete;
+    headless_session& operator=(const headless_session&) = delete;
+
+    // Every event and dump, as it happens (the runner prints them).
+    void set_output(std::function<void(const json&)> output);
+    // Notes for the person running the script; standard error by default.
+    void set_notes(std::function<void(const std::string&)> notes) { notes_ = std::move(notes); }
+    void set_recorder(frame_recorder* recorder) { recorder_ = recorder; }
+
+    // Opens the main menu, as at launch; part of the first frame.
+    void launch();
+    void run_frames(long long count);
+    void run(const script_command& command);
+    void run(const std::vector<script_command>& commands);
+
+    json dump();
+    screen_overlays overlays() const;
+
+    sim_platform& platform() { return platform_; }
+    pelmora::app& app() { return app_; }
+    const draw_list& last_frame() { return app_.frame().last_frame(); }
+
+private:
+    void room_entered(room entered) override;
+    void restarted() override;
+
+    struct action_runner;
+
+    sim_platform platform_;
+    pelmora::app app_;
+    std::function<void(const json&)> output_;
+    std::function<void(const std::string&)> notes_;
+    frame_recorder* recorder_ = nullptr;
+};
+
+}  // namespace pelmora::sim

@@ -1,0 +1,167 @@
+#include "platform/sim/script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "frame/date_time.hpp"
+
+namespace pelmora::sim {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+template <class Integer>
+std::optional<Integer> parse_integer(std::string_view word, bool allow_negative) {
+    std::string_view digits = word;
+    if (allow_negative && !digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (!is_digit(c)) return std::nullopt;
+    Integer value{};
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+// Plain decimals only: "12", "-3.5", ".5", "7."; no exponents, hex or nan.
+std::optional<double> parse_decimal(std::string_view word) {
+    std::string_view rest = word;
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) rest.remove_prefix(1);
+    bool digit_seen = false;
+    bool dot_seen = false;
+    for (char c : rest) {
+        if (is_digit(c)) {
+            digit_seen = true;
+        } else if (c == '.' && !dot_seen) {
+            dot_seen = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit_seen) return std::nullopt;
+    const std::string text(word);
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+struct command_form {
+    std::string_view name;
+    std::size_t arguments;
+    std::string_view usage;
+};
+
+constexpr command_form forms[] = {
+    {"frames", 1, "frames N"},
+    {"press", 2, "press X Y"},
+    {"answer", 1, "answer N"},
+    {"cancel", 0, "cancel"},
+    {"now", 1, "now YYYY-MM-DDTHH:MM:SS"},
+    {"social", 1, "social STATUS"},
+    {"social-result", 1, "social-result ok|fail"},
+    {"ad", 1, "ad STATUS"},
+    {"dump", 0, "dump"},
+    {"screenshot", 1, "screenshot FILE"},
+};
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The action of a line whose command and argument count are right, or the
+// problem with its arguments.
+std::variant<script_action, std::string> read_action(std::string_view name,
+                                                     const std::vector<std::string_view>& args) {
+    if (name == "frames") {
+        const auto count = parse_integer<long long>(args[0], false);
+        if (!count) return "frames takes a whole number of frames, not " + quoted(args[0]);
+        return run_frames{*count};
+    }
+    if (name == "press") {
+        const auto x = parse_decimal(args[0]);
+        const auto y = parse_decimal(args[1]);
+        if (!x) return "press takes decimal design coordinates, not " + quoted(args[0]);
+        if (!y) return "press takes decimal design coordinates, not " + quoted(args[1]);
+        return press_at{*x, *y};
+    }
+    if (name == "answer") {
+        const auto value = parse_integer<int>(args[0], true);
+        if (!value) return "answer takes a whole number, not " + quoted(args[0]);
+        return answer_question{*value};
+    }
+    if (name == "cancel") return cancel_question{};
+    if (name == "now") {
+        double date_time = 0;
+        if (!parse_iso_text(std::string(args[0]), date_time))
+            return "now takes a local time YYYY-MM-DDTHH:MM:SS, not " + quoted(args[0]);
+        return set_clock{date_time};
+    }
+    if (name == "social") return set_social_status{std::string(args[0])};
+    if (name == "social-result") {
+        if (args[0] == "ok") return set_post_result{true};
+        if (args[0] == "fail") return set_post_result{false};
+        return "social-result takes ok or fail, not " + quoted(args[0]);
+    }
+    if (name == "ad") return set_ad_status{std::string(args[0])};
+    if (name == "dump") return dump_state{};
+    return take_screenshot{std::string(args[0])};
+}
+
+}  // namespace
+
+parsed_script parse_script(std::string_view text) {
+    parsed_script script;
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const std::vector<std::string_view> words = split_words(line);
+        if (words.empty() || words.front().front() == '#') continue;
+
+        auto fail = [&](const std::string& problem) {
+            script.commands.clear();
+            script.error =
+                "script line " + std::to_string(number) + " '" + std::string(line) + "': " + problem;
+            return script;
+        };
+
+        const std::string_view name = words.front();
+        const std::vector<std::string_view> args(words.begin() + 1, words.end());
+        const command_form* form = nullptr;
+        for (const command_form& f : forms)
+            if (f.name == name) form = &f;
+        if (!form) return fail("unknown command " + quoted(name));
+        if (args.size() != form->arguments) {
+            const char* problem = args.size() < form->arguments ? "is missing an argument"
+                                                                : "has an extra argument";
+            return fail(std::string(name) + " " + problem + "; it reads " +
+                        std::string(form->usage));
+        }
+        auto action = read_action(name, args);
+        if (auto* problem = std::get_if<std::string>(&action)) return fail(*problem);
+        script.commands.push_back(
+            {number, std::string(line), std::get<script_action>(std::move(action))});
+    }
+    return script;
+}
+
+}  // namespace pelmora::sim
