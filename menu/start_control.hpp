@@ -4,14 +4,20 @@
 
 namespace pelmora {
 
-// FIXME: a placeholder until the screen is built; it only clicks and names itself.
+// The main menu, the one screen of room_start: the title, the animated icon
+// and six buttons, three that change room and three that open a link.
 class start_control : public controller {
 public:
     static constexpr std::string_view kind_name = "start_control";
 
 protected:
-    void on_press(double, double) override { play_click(); }
-    void on_draw(canvas& canvas) override { canvas.text(320, 230, "Pelmora"); }
+    void on_creation() override;
+    void on_timer(int timer) override;
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
+
+private:
+    int con = 0;
 };
 
 }  // namespace pelmora

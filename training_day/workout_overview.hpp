@@ -1,17 +1,28 @@
 #pragma once
 
+#include <optional>
+
 #include "frame/controller.hpp"
 
 namespace pelmora {
 
-// FIXME: a placeholder until the screen is built; it only clicks and names itself.
+// The workout overview, the first screen of every training day: the level with
+// its progress bar, today's three sets and the Start today and Main menu
+// buttons. On a first run it also asks the placement question.
 class training_control : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control";
 
 protected:
-    void on_press(double, double) override { play_click(); }
-    void on_draw(canvas& canvas) override { canvas.text(320, 230, "Workout"); }
+    void on_creation() override;
+    void on_step() override;
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
+    void on_answer(const dialog_answer& answer) override;
+
+private:
+    // The id of the placement question this overview asked, if it asked one.
+    std::optional<int> msg;
 };
 
 }  // namespace pelmora

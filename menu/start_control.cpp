@@ -1,0 +1,96 @@
+#include "menu/start_control.hpp"
+
+#include <array>
+
+#include "frame/bands.hpp"
+#include "frame/build_settings.hpp"
+
+namespace pelmora {
+namespace {
+
+constexpr int arming_frames = 15;
+constexpr std::string_view app_title = "Pelmora";
+
+enum class menu_action { training, full_version, record, maker_page, more_apps, settings };
+
+struct menu_button {
+    open_box band;
+    menu_action action;
+};
+
+// Tested in this order; they do not overlap, so one press acts on one at most.
+constexpr std::array<menu_button, 6> menu_buttons = {{
+    {{any_x, {600, 675}}, menu_action::training},
+    {{any_x, {675, 745}}, menu_action::full_version},
+    {{any_x, {745, 815}}, menu_action::record},
+    {{{430, 1e300}, {815, 900}}, menu_action::maker_page},
+    {{{-1e300, 230}, {815, 900}}, menu_action::more_apps},
+    {{{235, 405}, {815, 900}}, menu_action::settings},
+}};
+
+struct menu_image {
+    image id;
+    double x;
+    double y;
+};
+
+constexpr std::array<menu_image, 6> button_images = {{
+    {image::img_training, 320, 640},
+    {image::img_fullversion, 320, 710},
+    {image::img_record, 320, 780},
+    {image::img_setting, 320, 850},
+    {image::img_moreapps, 140, 850},
+    {image::img_fb_icon, 500, 850},
+}};
+
+}  // namespace
+
+void start_control::on_creation() {
+    con = 0;
+    set_timer(0, arming_frames);
+    platform().power.screen_dim_off();
+    globals& values = global_values();
+    values.title = app_title;
+    // The default is the moment of the read, so a fresh install shows today.
+    auto save_file = open_save_file();
+    values.nextworkout = save_file.read_number("save1", "Nextworkout", platform().clock.now());
+}
+
+void start_control::on_timer(int timer) {
+    if (timer == 0) con = 1;
+}
+
+void start_control::on_press(double x, double y) {
+    if (con == 1) {
+        for (const menu_button& button : menu_buttons) {
+            if (!button.band.holds(x, y)) continue;
+            switch (button.action) {
+                case menu_action::training: go_to_room(room::room_training); break;
+                case menu_action::full_version:
+                    platform().links.open_link(build_settings::full_version_link);
+                    break;
+                case menu_action::record: go_to_room(room::room_record); break;
+                case menu_action::maker_page:
+                    platform().links.open_link(build_settings::maker_page_link);
+                    break;
+                case menu_action::more_apps:
+                    platform().links.open_link(platform().system.is_ios()
+                                                   ? build_settings::more_apps_link_ios
+                                                   : build_settings::more_apps_link);
+                    break;
+                case menu_action::settings: go_to_room(room::room_setting); break;
+            }
+        }
+    }
+    play_click();
+}
+
+void start_control::on_draw(canvas& canvas) {
+    canvas.set_font(font_title);
+    canvas.set_align(text_align::center);
+    canvas.text(320, 230, global_values().title);
+    canvas.image(image::img_icon, animation_frame(), 320, 450);
+    for (const menu_image& button : button_images) canvas.image(button.id, 0, button.x, button.y);
+}
+
+}  // namespace pelmora

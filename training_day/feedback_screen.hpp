@@ -1,0 +1,29 @@
+#pragma once
+
+#include "frame/controller.hpp"
+#include "plan/adaptation.hpp"
+
+namespace pelmora {
+
+// The feedback screen. Its creation completes the training day: the count of
+// days, the next training day, the day's history entries and a reminder. Its
+// rating stores the next programme position and opens the outcome screen.
+class training_control_4 : public controller {
+public:
+    static constexpr std::string_view kind_name = "training_control_4";
+
+protected:
+    void on_creation() override;
+    void on_timer(int timer) override;
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
+
+private:
+    void record_the_day();
+    void schedule_reminder();
+    void rate(rating given);
+
+    int con = 0;  // the arming flag
+};
+
+}  // namespace pelmora

@@ -1,0 +1,115 @@
+#include "training_day/outcome_screens.hpp"
+
+#include <span>
+#include <string>
+
+#include "frame/bands.hpp"
+#include "frame/build_settings.hpp"
+#include "share/facebook_init.hpp"
+#include "training_day/screen_layout.hpp"
+
+namespace pelmora {
+
+enum class outcome_action { full_version, share, to_record };
+
+struct outcome_button {
+    open_band band;
+    outcome_action action;
+    image id;
+    double y;
+};
+
+// The text is drawn as one text; where it names the level, the level just
+// finished stands between its two parts.
+struct outcome_page {
+    std::string_view text;
+    bool names_level;
+    std::string_view text_after_level;
+    std::span<const outcome_button> buttons;
+};
+
+namespace {
+
+constexpr double text_y = 350;
+
+constexpr outcome_button day_done_buttons[] = {
+    {middle_button_band, outcome_action::full_version, image::img_fullversion, 750},
+    {lower_button_band, outcome_action::to_record, image::img_continue, 850},
+};
+
+constexpr outcome_button completion_buttons[] = {
+    {upper_button_band, outcome_action::full_version, image::img_fullversion, 650},
+    {middle_button_band, outcome_action::share, image::img_fb, 750},
+    {lower_button_band, outcome_action::to_record, image::img_continue, 850},
+};
+
+constexpr outcome_page day_done_page{
+    "You're done for today!\r\n"
+    "Your feedback has been stored to adapt the program\r\n"
+    "to your preferences. Remember to take a day of rest\r\n"
+    "before your next training day.\r\n"
+    "\r\n"
+    "To SPEED UP your progress, download our FULL version.",
+    false, "", day_done_buttons};
+
+constexpr outcome_page level_complete_page{
+    "Congratulations! \r\n"
+    "You've already completed Level ",
+    true,
+    " !\r\n"
+    "To SPEED UP your progress, download our FULL version.",
+    completion_buttons};
+
+constexpr outcome_page programme_complete_page{
+    "Congratulations! \r\n"
+    "You have justed completed our 8 level program.\r\n"
+    "To continue training, download our FULL version.",
+    false, "", completion_buttons};
+
+}  // namespace
+
+training_control_5::training_control_5() : outcome_screen(day_done_page) {}
+training_control_6::training_control_6() : outcome_screen(level_complete_page) {}
+training_control_7::training_control_7() : outcome_screen(programme_complete_page) {}
+
+void outcome_screen::on_creation() {
+    con = 0;
+    set_timer(0, arming_frames);
+}
+
+void outcome_screen::on_timer(int timer) {
+    if (timer == 0) con = 1;
+}
+
+void outcome_screen::on_press(double, double y) {
+    if (con == 1) {
+        for (const outcome_button& button : page_.buttons) {
+            if (!button.band.holds(y)) continue;
+            switch (button.action) {
+                case outcome_action::full_version:
+                    platform().links.open_link(build_settings::full_version_link);
+                    break;
+                case outcome_action::share: create<Facebook_Init>(); break;
+                case outcome_action::to_record:
+                    // A poster that has not posted yet posts nothing.
+                    go_to_room(room::room_record);
+                    destroy_all<Facebook_Init>();
+                    break;
+            }
+        }
+    }
+    play_click();
+}
+
+void outcome_screen::on_draw(canvas& canvas) {
+    draw_title_line(canvas, global_values().title);
+    std::string text(page_.text);
+    if (page_.names_level) {
+        text += std::to_string(global_values().level);
+        text += page_.text_after_level;
+    }
+    draw_text(canvas, font_body, 320, text_y, text);
+    for (const outcome_button& button : page_.buttons) canvas.image(button.id, 0, 320, button.y);
+}
+
+}  // namespace pelmora

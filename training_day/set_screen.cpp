@@ -1,0 +1,109 @@
+#include "training_day/set_screen.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "frame/bands.hpp"
+#include "training_day/feedback_screen.hpp"
+#include "training_day/rest_screen.hpp"
+#include "training_day/save_keys.hpp"
+#include "training_day/screen_layout.hpp"
+#include "training_day/tutorial_screens.hpp"
+
+namespace pelmora {
+namespace {
+
+constexpr open_band tutorial_band = middle_button_band;
+constexpr open_band done_band = lower_button_band;
+
+constexpr placed_text prompt{font_heading, 320, 285, "Please Complete"};
+constexpr double count_y = 400;
+
+// The exercise picture of set 1, 2 and 3.
+constexpr std::array<image, 3> exercise_pictures = {image::img_1_200, image::img_2_200,
+                                                    image::img_3_200};
+constexpr double picture_y = 580;
+
+constexpr std::array<placed_image, 2> buttons = {{
+    {image::img_done, 320, 850},
+    {image::img_tutorial, 320, 750},
+}};
+
+}  // namespace
+
+void training_control_2::on_creation() {
+    Done = 0;
+    checked = 0;
+    set_timer(0, arming_frames);
+    globals& values = global_values();
+    values.dailytotal = values.set1 + values.set2 + values.set3;
+}
+
+void training_control_2::on_timer(int timer) {
+    if (timer == 0) Done = 1;
+}
+
+void training_control_2::on_press(double, double y) {
+    globals& values = global_values();
+    if (Done == 1 && done_band.holds(y)) {
+        // One after the other in the same press; `checked` keeps the press
+        // that has just finished set 1 from finishing set 2 as well.
+        if (values.set == 1 && checked == 0) {
+            values.display = values.set2;
+            values.set = 2;
+            checked = 1;
+            create<training_control_3>();
+            add_to_total(values.set1);
+        }
+        if (values.set == 2 && checked == 0) {
+            values.display = values.set3;
+            values.set = 3;
+            checked = 1;
+            create<training_control_3>();
+            add_to_total(values.set2);
+        }
+        if (values.set == 3 && checked == 0) {
+            // The feedback screen records the day as it is created.
+            create<training_control_4>();
+            add_to_total(values.set3);
+        }
+        destroy();
+    }
+    if (Done == 1 && tutorial_band.holds(y)) open_tutorial();
+    play_click();
+}
+
+// The stored total is re-read on every set, so it stays the sum of all sets
+// ever finished; the global then holds what was stored, for the share post.
+void training_control_2::add_to_total(int repetitions) {
+    auto save_file = open_save_file();
+    const double stored =
+        save_file.read_number(save_keys::programme_section, save_keys::total, 0);
+    const double before = std::isfinite(stored) ? stored : 0;
+    global_values().total = before + repetitions;
+    save_file.write_number(save_keys::programme_section, save_keys::total,
+                           global_values().total);
+}
+
+void training_control_2::open_tutorial() {
+    switch (global_values().set) {
+        case 1: create<tutorial_control_1>(); break;
+        case 2: create<tutorial_control_2>(); break;
+        case 3: create<tutorial_control_3>(); break;
+        default: return;  // no tutorial to show: stay on this set
+    }
+    destroy();
+}
+
+void training_control_2::on_draw(canvas& canvas) {
+    const globals& values = global_values();
+    draw(canvas, prompt);
+    canvas.set_font(font_big_number);
+    canvas.number(320, count_y, values.display);
+    if (values.set >= 1 && values.set <= 3)
+        canvas.image(exercise_pictures[static_cast<std::size_t>(values.set - 1)], 0, 320,
+                     picture_y);
+    for (const placed_image& button : buttons) draw(canvas, button);
+}
+
+}  // namespace pelmora

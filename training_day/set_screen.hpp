@@ -1,0 +1,28 @@
+#pragma once
+
+#include "frame/controller.hpp"
+
+namespace pelmora {
+
+// The set screen: the repetitions to do now and the exercise's picture. Done
+// records the set in the all-time total and moves on to the rest countdown,
+// or after set 3 to the feedback screen; Tutorial shows the exercise.
+class training_control_2 : public controller {
+public:
+    static constexpr std::string_view kind_name = "training_control_2";
+
+protected:
+    void on_creation() override;
+    void on_timer(int timer) override;
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
+
+private:
+    void add_to_total(int repetitions);
+    void open_tutorial();
+
+    int Done = 0;     // the arming flag
+    int checked = 0;  // 1 once this screen has moved `set` on
+};
+
+}  // namespace pelmora

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "frame/date_time.hpp"
+#include "training_day/reminder_sayings.hpp"
+#include "training_day/tests/screen_test_support.hpp"
+
+namespace pelmora {
+namespace {
+
+using namespace pelmora::testing;
+
+double clock_of(const std::string& iso) {
+    double value = 0;
+    parse_iso_text(iso, value);
+    return value;
+}
+
+// The clock in the frame an event was recorded in: it starts at the launch
+// time and moves on by 1/30 s after every frame.
+double moment_of(const sim::json& event, const std::string& launch) {
+    return clock_of(launch) + (event["frame"].get<long>() - 1) / 30.0 / 86400.0;
+}
+
+TEST(DayCompletion, FirstTrainingDayFromNoSaveFile) {
+    test_app app;
+    open_training_room(app);
+    answer_placement(app, 4);
+    do_the_workout(app);
+    EXPECT_EQ(screens(app), one_screen("training_control_4"));
+
+    EXPECT_EQ(stored_number(app, "save1", "Day"), 1);
+    EXPECT_EQ(section_keys(app, "Date"), std::vector<std::string>{"0"});
+    EXPECT_EQ(section_keys(app, "Dailytotal"), std::vector<std::string>{"0"});
+    EXPECT_EQ(stored_text(app, "Date", "0"), "5/3/2026");
+    EXPECT_EQ(stored_number(app, "Dailytotal", "0"), 10);
+    // The share post states the count stored.
+    EXPECT_EQ(app.values().daysfollowed, 1);
+
+    const auto reminders = app.log().named("notify");
+    ASSERT_EQ(reminders.size(), 1u);
+    const double completed = moment_of(reminders[0], sim::test_app_options{}.now);
+    EXPECT_NEAR(stored_number(app, "save1", "Nextworkout"), completed + 1, 1e-9);
+    EXPECT_NEAR(app.values().nextworkout, completed + 1, 1e-9);
+    EXPECT_EQ(reminders[0]["fire"], iso_text(completed + 2));
+    EXPECT_EQ(reminders[0]["title"], "Time to Workout!");
+    EXPECT_EQ(reminders[0]["data"], "daily_reward");
+    const std::string body = reminders[0]["body"];
+    EXPECT_NE(std::find(reminder_sayings.begin(), reminder_sayings.end(), body),
+              reminder_sayings.end())
+        << body;
+}
+
+TEST(DayCompletion, EveningCompletionKeepsTheTimeOfDayForTheNextDayAndTheReminder) {
+    test_app app(not_launched());
+    reach_feedback(app, "111");
+    EXPECT_EQ(iso_text(stored_number(app, "save1", "Nextworkout")).substr(0, 16),
+              "2026-03-06T21:30");
+    const std::string fire = app.log().named("notify").at(0)["fire"];
+    EXPECT_EQ(fire.substr(0, 16), "2026-03-07T21:30");
+}
+
+struct day_case {
+    const char* stored_day;
+    const char* key;
+    double day_after;
+};
+
+class DayCount : public ::testing::TestWithParam<day_case> {};
+
+TEST_P(DayCount, HistoryGoesUnderTheCountBeforeTheDay) {
+    const day_case& c = GetParam();
+    test_app app(not_launched());
+    reach_feedback(app, "111", std::string("Day = ") + c.stored_day + "\n");
+    EXPECT_EQ(stored_number(app, "save1", "Day"), c.day_after);
+    EXPECT_EQ(section_keys(app, "Date"), std::vector<std::string>{c.key});
+    EXPECT_EQ(section_keys(app, "Dailytotal"), std::vector<std::string>{c.key});
+    EXPECT_EQ(app.values().daysfollowed, c.day_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredDays, DayCount,
+                         ::testing::Values(day_case{"0", "0", 1}, day_case{"9", "9", 10},
+                                           day_case{"34", "34", 35},
+                                           // Hand-edited counts read as none.
+                                           day_case{"-3", "0", 1}, day_case{"2.5", "0", 1},
+                                           day_case{"1e300", "0", 1},
+                                           day_case{"1e9", "0", 1}, day_case{"nan", "0", 1},
+                                           day_case{"many", "0", 1}));
+
+struct date_case {
+    const char* now;
+    const char* date;
+};
+
+class DateText : public ::testing::TestWithParam<date_case> {};
+
+TEST_P(DateText, HasNoLeadingZeros) {
+    sim::test_app_options options;
+    options.now = GetParam().now;
+    options.launch = false;
+    test_app app(options);
+    reach_feedback(app, "111");
+    EXPECT_EQ(stored_text(app, "Date", "0"), GetParam().date);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, DateText,
+                         ::testing::Values(date_case{"2026-03-05T10:00:00", "5/3/2026"},
+                                           date_case{"2027-01-09T08:05:00", "9/1/2027"},
+                                           date_case{"2026-12-31T12:00:00", "31/12/2026"}));
+
+TEST(DayCompletion, TwoDaysOnOneDateGetConsecutiveKeysAndTwoReminders) {
+    test_app app(not_launched());
+    reach_feedback(app, "111");
+    armed_press(app, 320, 750);  // Just right
+    // Straight back into the training room, as the record pages would lead.
+    app.session().app().frame().go_to_room(room::room_training);
+    app.frames(1);
+    do_the_workout(app);
+    EXPECT_EQ(section_keys(app, "Date"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(stored_text(app, "Date", "0"), stored_text(app, "Date", "1"));
+    EXPECT_EQ(stored_number(app, "Dailytotal", "1"), 10);
+    EXPECT_EQ(stored_number(app, "save1", "Day"), 2);
+    EXPECT_EQ(stored_number(app, "save1", "Total"), 20);
+    EXPECT_EQ(app.log().count("notify"), 2u);
+}
+
+TEST(DayCompletion, StoresThePlannedRepetitionsOfTheDay) {
+    test_app app(not_launched());
+    reach_feedback(app, "621");  // 40/47/48
+    EXPECT_EQ(stored_number(app, "Dailytotal", "0"), 135);
+}
+
+}  // namespace
+}  // namespace pelmora

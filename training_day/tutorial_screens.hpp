@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string_view>
+
+#include "frame/controller.hpp"
+#include "frame/images.hpp"
+
+namespace pelmora {
+
+// What one exercise tutorial shows.
+struct tutorial_page {
+    std::string_view title;
+    std::string_view instructions;  // lines joined by CR LF
+    image starting_position;
+    double starting_position_y;
+};
+
+// An exercise tutorial: the exercise's name, how it is done and its starting
+// position. Done brings back a set screen for the same set; it acts from the
+// first frame, since the press that opened the tutorial lies outside its band.
+class tutorial_screen : public controller {
+protected:
+    explicit tutorial_screen(const tutorial_page& page) : page_(page) {}
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
+
+private:
+    const tutorial_page& page_;
+};
+
+class tutorial_control_1 : public tutorial_screen {
+public:
+    static constexpr std::string_view kind_name = "tutorial_control_1";
+    tutorial_control_1();
+};
+
+class tutorial_control_2 : public tutorial_screen {
+public:
+    static constexpr std::string_view kind_name = "tutorial_control_2";
+    tutorial_control_2();
+};
+
+class tutorial_control_3 : public tutorial_screen {
+public:
+    static constexpr std::string_view kind_name = "tutorial_control_3";
+    tutorial_control_3();
+};
+
+}  // namespace pelmora
