@@ -1,0 +1,600 @@
+// The page around the app's core: it runs the frame clock, paints each
+// frame's draw list on the canvas, turns touches into presses, and answers
+// the core's services (sound, dialogs, links, reminders, adverts, the login,
+// the save file in localStorage). The core calls in through pelmoraWeb.
+'use strict';
+
+(function () {
+  const DESIGN_WIDTH = 640;
+  const DESIGN_HEIGHT = 1136;
+  const FRAME_MS = 1000 / 30;
+  // After a pause (a hidden tab) the clock does not run the missed frames.
+  const MOST_FRAMES_AT_ONCE = 4;
+  const FONT = 'PelmoraSans';
+  const FONT_SIZES = [120, 56, 34, 22];
+  const LINE_HEIGHT = 1.2;
+  const LABEL_FONT = 'bold 24px ' + FONT;
+  const LABEL_INK = '#0B3B40';
+  const SELECTED_LABEL_INK = '#fff';
+  const PLACEHOLDER_SIZE = [200, 60];
+  const INTERSTITIAL_LOAD_MS = 3000;
+  const KEY_PREFIX = 'pelmora/';
+  const REMINDERS_KEY = KEY_PREFIX + 'reminders';
+  const OUTBOX_KEY = KEY_PREFIX + 'outbox';
+  const LOGIN_KEY = KEY_PREFIX + 'login';
+  // Days from 1899-12-30 to 1970-01-01, for the core's date-time numbers.
+  const EPOCH_DAYS = 25569;
+  const DAY_MS = 86400000;
+  // setTimeout takes at most this delay.
+  const LONGEST_TIMEOUT_MS = 2147483647;
+
+  // The words on each button; the art carries none.
+  const LABELS = {
+    img_training: 'Training',
+    img_fullversion: 'Full Version',
+    img_record: 'Record',
+    img_setting: 'Settings',
+    img_moreapps: 'More Apps',
+    img_fb_icon: 'Facebook',
+    img_start_today: 'Start Today',
+    img_main_menu: 'Main Menu',
+    img_tutorial: 'Tutorial',
+    img_done: 'Done',
+    img_continue: 'Continue',
+    img_too_hard: 'Too Hard',
+    img_just_right: 'Just Right',
+    img_too_easy: 'Too Easy',
+    img_fb: 'Share',
+    img_easy: 'Easy',
+    img_normal: 'Normal',
+    img_hard: 'Hard',
+    img_1: '1', img_2: '2', img_3: '3', img_4: '4',
+    img_5: '5', img_6: '6', img_7: '7', img_8: '8',
+    img_reset_everthing: 'Reset Everything',
+  };
+
+  const $ = (id) => document.getElementById(id);
+  let core = null;
+  let lastDrawList = '[]';
+  let painted = '';
+  let imageSizes = {};
+  const images = new Map();
+  const debugLines = [];
+  const openedLinks = [];
+  let fullVersionLink = '';
+
+  function readJson(key, fallback) {
+    try {
+      const text = localStorage.getItem(key);
+      return text === null ? fallback : JSON.parse(text);
+    } catch (e) {
+      return fallback;
+    }
+  }
+
+  function writeJson(key, value) {
+    try {
+      localStorage.setItem(key, JSON.stringify(value));
+      return true;
+    } catch (e) {
+      console.warn('pelmora: could not keep ' + key, e);
+      return false;
+    }
+  }
+
+  // ---- the save file, one localStorage item per file ----------------------
+
+  let storageArea = null;
+  try {
+    storageArea = window.localStorage;
+  } catch (e) {
+    // Storage switched off: the save file lives in memory for this visit.
+  }
+  const store = pelmoraMakeStore(storageArea);
+  window.addEventListener('storage', (event) => {
+    if (event.key === null || event.key.startsWith(KEY_PREFIX)) store.changedElsewhere(event.key);
+  });
+
+  // ---- layout: the design space letterboxed into the window --------------
+
+  const stage = $('stage');
+  const canvas = $('screen');
+  const context = canvas.getContext('2d');
+  let unit = 0.5;
+
+  function layout() {
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    unit = Math.min(width / DESIGN_WIDTH, height / DESIGN_HEIGHT);
+    const w = DESIGN_WIDTH * unit;
+    const h = DESIGN_HEIGHT * unit;
+    Object.assign(stage.style, {
+      left: (width - w) / 2 + 'px',
+      top: (height - h) / 2 + 'px',
+      width: w + 'px',
+      height: h + 'px',
+    });
+    stage.style.setProperty('--u', unit + 'px');
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.round(w * ratio);
+    canvas.height = Math.round(h * ratio);
+    painted = '';
+  }
+
+  // ---- painting -----------------------------------------------------------
+
+  function imageFile(op) {
+    return op.frames > 1 ? op.name + '_' + op.frame : op.name;
+  }
+
+  function labelOf(name) {
+    return LABELS[name];
+  }
+
+  function drawLines(op) {
+    const size = FONT_SIZES[op.font] || FONT_SIZES[3];
+    context.font = size + 'px ' + FONT;
+    context.fillStyle = op.colour === 'white' ? '#fff' : '#000';
+    context.textAlign = op.align === 'left' ? 'left' : 'center';
+    context.textBaseline = 'top';
+    const lines = op.text.split(/\r\n/);
+    lines.forEach((line, i) => context.fillText(line, op.x, op.y + i * size * LINE_HEIGHT));
+  }
+
+  function drawImage(op) {
+    const file = imageFile(op);
+    const picture = images.get(file);
+    const [w, h] = imageSizes[file] || PLACEHOLDER_SIZE;
+    const left = op.x - w / 2;
+    const top = op.y - h / 2;
+    if (picture && picture.complete && picture.naturalWidth > 0) {
+      context.drawImage(picture, left, top, w, h);
+    } else {
+      context.fillStyle = '#E6E6E6';
+      context.fillRect(left, top, w, h);
+      context.strokeStyle = '#777';
+      context.lineWidth = 2;
+      context.strokeRect(left + 1, top + 1, w - 2, h - 2);
+    }
+    const drawn = picture && picture.naturalWidth > 0;
+    const label = labelOf(op.name) || (drawn ? '' : file);
+    if (label) {
+      // A selectable button's frame 0 is the selected one, drawn dark.
+      const selected = drawn && op.frames > 1 && op.frame === 0;
+      context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
+      context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
+      context.textAlign = 'center';
+      context.textBaseline = 'middle';
+      context.fillText(label, op.x, op.y);
+    }
+  }
+
+  function paint() {
+    if (painted === lastDrawList) return;
+    painted = lastDrawList;
+    const ops = JSON.parse(lastDrawList);
+    const scale = canvas.width / DESIGN_WIDTH;
+    context.setTransform(scale, 0, 0, scale, 0, 0);
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
+    const words = [];
+    for (const op of ops) {
+      if (op.op === 'text') {
+        drawLines(op);
+        words.push(op.text.replace(/\r\n/g, ' '));
+      } else {
+        drawImage(op);
+        if (labelOf(op.name)) words.push(labelOf(op.name));
+      }
+    }
+    $('screen-text').textContent = words.join('. ');
+  }
+
+  // ---- the frame clock ----------------------------------------------------
+
+  let lastTime = null;
+  let owed = 0;
+
+  function tick(time) {
+    if (lastTime !== null) owed += time - lastTime;
+    lastTime = time;
+    let ran = 0;
+    while (owed >= FRAME_MS && ran < MOST_FRAMES_AT_ONCE) {
+      core._pelmora_frame();
+      owed -= FRAME_MS;
+      ran++;
+    }
+    if (owed >= FRAME_MS) owed = 0;
+    paint();
+    requestAnimationFrame(tick);
+  }
+
+  // ---- presses and the click ----------------------------------------------
+
+  let audio = null;
+  let clickBuffer = null;
+
+  function wakeAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!audio) {
+      audio = new Context();
+      // A short decaying tick: a 2 kHz tone under a little noise, 25 ms.
+      const length = Math.round(audio.sampleRate * 0.025);
+      clickBuffer = audio.createBuffer(1, length, audio.sampleRate);
+      const samples = clickBuffer.getChannelData(0);
+      for (let i = 0; i < length; i++) {
+        const t = i / audio.sampleRate;
+        const fade = Math.exp(-t * 220);
+        samples[i] = fade * (0.6 * Math.sin(2 * Math.PI * 2000 * t) + 0.25 * (Math.random() * 2 - 1));
+      }
+    }
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+
+  let clicks = 0;
+  function click() {
+    clicks++;
+    if (!audio || !clickBuffer || audio.state !== 'running') return;
+    const source = audio.createBufferSource();
+    source.buffer = clickBuffer;
+    source.connect(audio.destination);
+    source.start();
+  }
+
+  function onPointerDown(event) {
+    event.preventDefault();
+    wakeAudio();
+    const box = canvas.getBoundingClientRect();
+    const x = ((event.clientX - box.left) / box.width) * DESIGN_WIDTH;
+    const y = ((event.clientY - box.top) / box.height) * DESIGN_HEIGHT;
+    if (x < 0 || x > DESIGN_WIDTH || y < 0 || y > DESIGN_HEIGHT) return;
+    if (core) core._pelmora_press(x, y);
+  }
+
+  // ---- overlays -----------------------------------------------------------
+
+  // One modal at a time; the others wait their turn.
+  const waiting = [];
+  let openModal = null;
+
+  function showModal(element, focus, onOpen) {
+    const open = () => {
+      openModal = { element, returnFocus: document.activeElement };
+      if (onOpen) onOpen();
+      element.hidden = false;
+      focus.focus();
+    };
+    if (openModal) waiting.push(open);
+    else open();
+  }
+
+  function closeModal(element) {
+    if (!openModal || openModal.element !== element) return;
+    element.hidden = true;
+    const back = openModal.returnFocus;
+    openModal = null;
+    if (back && back.focus && document.contains(back)) back.focus();
+    const next = waiting.shift();
+    if (next) next();
+  }
+
+  // The question: only the newest is open; an older one is left unanswered.
+  let questionId = 0;
+
+  function ask(id, prompt, defaultValue) {
+    const element = $('question');
+    if (openModal && openModal.element === element) {
+      questionId = id;
+      $('question-prompt').textContent = prompt;
+      $('question-value').value = String(defaultValue);
+      return;
+    }
+    showModal(element, $('question-value'), () => {
+      questionId = id;
+      $('question-prompt').textContent = prompt;
+      $('question-value').value = String(defaultValue);
+      $('question-error').hidden = true;
+      $('question-value').removeAttribute('aria-invalid');
+    });
+  }
+
+  function answerQuestion(confirmed) {
+    const input = $('question-value');
+    let value = 0;
+    if (confirmed) {
+      const text = input.value.trim();
+      if (!/^[-+]?\d+$/.test(text) || !Number.isSafeInteger(Number(text))) {
+        $('question-error').hidden = false;
+        input.setAttribute('aria-invalid', 'true');
+        input.setAttribute('aria-describedby', 'question-error');
+        input.focus();
+        return;
+      }
+      value = Math.max(-2147483648, Math.min(2147483647, Number(text)));
+    }
+    closeModal($('question'));
+    if (core) core._pelmora_answer(questionId, confirmed ? 1 : 0, value);
+  }
+
+  function message(text) {
+    showModal($('message'), $('message-ok'), () => {
+      $('message-text').textContent = text;
+    });
+  }
+
+  function openLink(url) {
+    openedLinks.push(url);
+    window.open(url, '_blank', 'noopener');
+  }
+
+  // ---- the screen kept awake ----------------------------------------------
+
+  let wantAwake = false;
+  let wakeLock = null;
+
+  function keepAwake() {
+    wantAwake = true;
+    if (wakeLock || !('wakeLock' in navigator) || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      wakeLock = lock;
+      lock.addEventListener('release', () => {
+        wakeLock = null;
+      });
+    }).catch(() => {});
+  }
+
+  // The lock ends whenever the page is hidden; take it again on return.
+  document.addEventListener('visibilitychange', () => {
+    if (wantAwake && document.visibilityState === 'visible') keepAwake();
+  });
+
+  // ---- reminders ----------------------------------------------------------
+
+  const reminderTimers = new Map();
+
+  function epochMsOf(dateTime) {
+    const localMs = (dateTime - EPOCH_DAYS) * DAY_MS;
+    return localMs + new Date(localMs).getTimezoneOffset() * 60000;
+  }
+
+  function nowDateTime() {
+    const now = new Date();
+    return (now.getTime() - now.getTimezoneOffset() * 60000) / DAY_MS + EPOCH_DAYS;
+  }
+
+  function canNotify() {
+    return 'Notification' in window && Notification.permission === 'granted';
+  }
+
+  function notify(reminder) {
+    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.id, icon: 'icon-192.png' };
+    if ('serviceWorker' in navigator) {
+      return navigator.serviceWorker.ready.then((registration) => registration.showNotification(reminder.title, options));
+    }
+    return Promise.resolve().then(() => new Notification(reminder.title, options));
+  }
+
+  function showReminderBanner(reminder) {
+    $('reminder-title').textContent = reminder.title;
+    $('reminder-body').textContent = reminder.body;
+    $('reminder').hidden = false;
+  }
+
+  function forgetReminder(id) {
+    writeJson(REMINDERS_KEY, readJson(REMINDERS_KEY, []).filter((r) => r.id !== id));
+    reminderTimers.delete(id);
+  }
+
+  function deliver(reminder) {
+    forgetReminder(reminder.id);
+    if (canNotify()) notify(reminder).catch(() => showReminderBanner(reminder));
+    else showReminderBanner(reminder);
+  }
+
+  function arm(reminder) {
+    if (reminderTimers.has(reminder.id)) return;
+    const wait = reminder.fire - Date.now();
+    if (wait > LONGEST_TIMEOUT_MS) return; // armed again at a later start
+    reminderTimers.set(reminder.id, setTimeout(() => deliver(reminder), Math.max(0, wait)));
+  }
+
+  function schedule(fireTime, title, body, data) {
+    const reminders = readJson(REMINDERS_KEY, []);
+    const reminder = { id: Date.now() + '-' + reminders.length, fire: epochMsOf(fireTime), title, body, data };
+    reminders.push(reminder);
+    writeJson(REMINDERS_KEY, reminders);
+    if ('Notification' in window && Notification.permission === 'default') {
+      try {
+        Notification.requestPermission().catch(() => {});
+      } catch (e) {
+        // Older browsers only take a callback; no answer is needed here.
+      }
+    }
+    arm(reminder);
+  }
+
+  // At start: what fell due while the page was closed shows in the page.
+  function startReminders() {
+    const reminders = readJson(REMINDERS_KEY, []);
+    const due = reminders.filter((r) => r.fire <= Date.now());
+    if (due.length) {
+      writeJson(REMINDERS_KEY, reminders.filter((r) => r.fire > Date.now()));
+      showReminderBanner(due[due.length - 1]);
+    }
+    for (const r of reminders) if (r.fire > Date.now()) arm(r);
+  }
+
+  // ---- the social login and the outbox ------------------------------------
+
+  let loginStatus = 'IDLE';
+  let consentOpen = false;
+
+  const social = {
+    init() {
+      const kept = readJson(LOGIN_KEY, null);
+      if (kept === 'AUTHORISED' || kept === 'DENIED') loginStatus = kept;
+    },
+    status() {
+      return loginStatus;
+    },
+    requestLogin(permissions) {
+      if (consentOpen) return;
+      consentOpen = true;
+      showModal($('consent'), $('consent-allow'), () => {
+        $('consent-text').textContent = 'Pelmora would like to post your record to your wall (' +
+          permissions.join(', ') + ').';
+      });
+    },
+    answer(allowed) {
+      loginStatus = allowed ? 'AUTHORISED' : 'DENIED';
+      writeJson(LOGIN_KEY, loginStatus);
+      consentOpen = false;
+      closeModal($('consent'));
+    },
+    post(path, method, fields) {
+      const outbox = readJson(OUTBOX_KEY, []);
+      outbox.push({ path, method, fields, sent: new Date().toISOString() });
+      return writeJson(OUTBOX_KEY, outbox);
+    },
+  };
+
+  // ---- house adverts ------------------------------------------------------
+
+  let interstitialReadyAt = null;
+
+  const ads = {
+    init(units) {
+      stage.dataset.adUnits = units.join(' ');
+    },
+    addBanner() {
+      $('banner').hidden = false;
+    },
+    loadInterstitial() {
+      interstitialReadyAt = performance.now() + INTERSTITIAL_LOAD_MS;
+    },
+    ready() {
+      return interstitialReadyAt !== null && performance.now() >= interstitialReadyAt;
+    },
+    showInterstitial() {
+      interstitialReadyAt = null;
+      showModal($('interstitial'), $('interstitial-close'));
+    },
+  };
+
+  // ---- wiring -------------------------------------------------------------
+
+  function wire() {
+    canvas.addEventListener('pointerdown', onPointerDown);
+    // Touches must not also scroll, zoom or send mouse events.
+    for (const type of ['touchstart', 'touchmove', 'touchend', 'contextmenu', 'dblclick']) {
+      canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    }
+    document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
+    window.addEventListener('resize', layout);
+
+    $('question-form').addEventListener('submit', (e) => {
+      e.preventDefault();
+      answerQuestion(true);
+    });
+    $('question-cancel').addEventListener('click', () => answerQuestion(false));
+    $('message-ok').addEventListener('click', () => closeModal($('message')));
+    $('consent-allow').addEventListener('click', () => social.answer(true));
+    $('consent-deny').addEventListener('click', () => social.answer(false));
+    $('interstitial-close').addEventListener('click', () => closeModal($('interstitial')));
+    $('interstitial-open').addEventListener('click', () => openLink(fullVersionLink));
+    $('banner-button').addEventListener('click', () => openLink(fullVersionLink));
+    $('reminder-ok').addEventListener('click', () => {
+      $('reminder').hidden = true;
+    });
+    document.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape' || !openModal) return;
+      const id = openModal.element.id;
+      if (id === 'question') answerQuestion(false);
+      else if (id === 'consent') social.answer(false);
+      else closeModal(openModal.element);
+    });
+  }
+
+  function loadImages() {
+    return fetch('images.json').then((r) => r.json()).catch(() => ({})).then((sizes) => {
+      imageSizes = sizes;
+      return Promise.all(Object.keys(sizes).map((file) => new Promise((resolve) => {
+        const picture = new Image();
+        picture.onload = picture.onerror = () => resolve();
+        picture.src = 'images/' + file + '.svg';
+        images.set(file, picture);
+      })));
+    });
+  }
+
+  function boot() {
+    wire();
+    layout();
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('pelmora: no offline cache', e));
+    }
+    const font = document.fonts
+      ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT)]).catch(() => {})
+      : null;
+    Promise.all([font, loadImages(), createPelmoraCore()]).then(([, , module]) => {
+      core = module;
+      startReminders();
+      core._pelmora_start();
+      $('loading').hidden = true;
+      document.body.dataset.ready = '1';
+      requestAnimationFrame(tick);
+    }).catch((e) => {
+      $('loading').textContent = 'Pelmora could not start: ' + e;
+      throw e;
+    });
+  }
+
+  window.pelmoraWeb = {
+    boot,
+    store,
+    social,
+    ads,
+    click,
+    now: nowDateTime,
+    ask,
+    message,
+    debugLog(line) {
+      debugLines.push(line);
+      console.debug('pelmora: ' + line);
+    },
+    openLink,
+    keepAwake,
+    schedule,
+    random() {
+      if (window.crypto && crypto.getRandomValues) return crypto.getRandomValues(new Uint32Array(1))[0] / 4294967296;
+      return Math.random();
+    },
+    isIos() {
+      return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+        (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    },
+    setFullVersionLink(url) {
+      fullVersionLink = url;
+    },
+    frameDone(list) {
+      lastDrawList = list;
+    },
+  };
+
+  // What a test (or a curious developer) can read of the running app.
+  window.pelmoraDebug = {
+    drawList: () => JSON.parse(lastDrawList),
+    state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
+    clicks: () => clicks,
+    interstitialPending: () => interstitialReadyAt !== null,
+    debugLines: () => debugLines.slice(),
+    openedLinks: () => openedLinks.slice(),
+    reminders: () => readJson(REMINDERS_KEY, []),
+    outbox: () => readJson(OUTBOX_KEY, []),
+    designToPage(x, y) {
+      const box = canvas.getBoundingClientRect();
+      return { x: box.left + (x / DESIGN_WIDTH) * box.width, y: box.top + (y / DESIGN_HEIGHT) * box.height };
+    },
+  };
+})();

@@ -1,0 +1,268 @@
+// Plays a first training day in the page on a phone-sized touch screen, by
+// taps, then reloads it (online, then offline) and finds the day on the
+// record page. Every screen is saved as a picture in SHOTS_DIR.
+//   node day_test.mjs PAGE_DIR SHOTS_DIR   (PELMORA_TEST_MODULES: where playwright-core is)
+import { mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import { serve } from '../tools/server.mjs';
+
+const [pageDir, shotsDir] = process.argv.slice(2);
+const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
+const { chromium } = require('playwright-core');
+
+const ARMING_FRAMES = 15;
+const PLACEMENT_ANSWER = 15; // 11 ... 20 sit-ups start at normal: three sets of 7
+const DAY_REPS = 21;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium), or set CHROMIUM');
+}
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+let shot = 0;
+async function screenshot(page, name) {
+  shot++;
+  await page.screenshot({ path: join(shotsDir, `${String(shot).padStart(2, '0')}-${name}.png`) });
+}
+
+const state = (page) => page.evaluate(() => pelmoraDebug.state());
+const drawList = (page) => page.evaluate(() => pelmoraDebug.drawList());
+const texts = async (page) => (await drawList(page)).filter((op) => op.op === 'text');
+
+async function waitForScreen(page, kind, timeout = 5000) {
+  await page.waitForFunction((k) => pelmoraDebug.state().kinds.includes(k), kind, { timeout });
+  return (await state(page)).frames;
+}
+
+// Waits until the screen that appeared at frame `since` is armed.
+async function waitArmed(page, since) {
+  await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, since + ARMING_FRAMES + 1);
+}
+
+async function waitFrames(page, count) {
+  const now = (await state(page)).frames;
+  await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, now + count);
+}
+
+async function tapDesign(page, x, y) {
+  const at = await page.evaluate(([dx, dy]) => pelmoraDebug.designToPage(dx, dy), [x, y]);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+async function tapElement(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Opens the page; the interstitial that the app shows once it has loaded is
+// pictured and closed before anything else is tapped.
+async function open(page, url, name) {
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  const menuFrame = await waitForScreen(page, 'start_control');
+  await waitFrames(page, 2);
+  if (await page.evaluate(() => pelmoraDebug.interstitialPending())) {
+    await page.locator('#interstitial').waitFor({ state: 'visible', timeout: 8000 });
+    await screenshot(page, `${name}-interstitial`);
+    await tapElement(page, '#interstitial-close');
+    await page.locator('#interstitial').waitFor({ state: 'hidden' });
+  }
+  return menuFrame;
+}
+
+// Taps a band of the screen `from` once it is armed and waits for `to`.
+async function tapThrough(page, from, since, y, to, armed = true) {
+  if (armed) await waitArmed(page, since);
+  await screenshot(page, from);
+  await tapDesign(page, 320, y);
+  return waitForScreen(page, to);
+}
+
+function todayText() {
+  const now = new Date();
+  return `${now.getDate()}/${now.getMonth() + 1}/${now.getFullYear()}`;
+}
+
+async function recordRowShowsDay(page, what) {
+  const row = (await texts(page)).filter((op) => op.y === 480).map((op) => op.text).join(' ');
+  check(row.includes(todayText()) && new RegExp(`\\b${DAY_REPS}\\b`).test(row),
+    `${what}: the first history row (y = 480) shows ${todayText()} and ${DAY_REPS} reps ("${row}")`);
+}
+
+async function playDay(page, url) {
+  let since = await open(page, url, 'first-start');
+  check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the main menu draws the title "Pelmora"');
+  check(await page.locator('#banner').isVisible(), 'the house banner shows below the game area');
+  const canvasBox = await page.locator('#screen').boundingBox();
+  check(Math.abs(canvasBox.width / canvasBox.height - 640 / 1136) < 0.01 && Math.abs(canvasBox.width - 390) < 1,
+    `the game area is letterboxed at 640:1136 (${canvasBox.width}×${canvasBox.height})`);
+
+  // One tap, one press: a touch sends no second press as a mouse event.
+  const clicksBefore = await page.evaluate(() => pelmoraDebug.clicks());
+  await tapDesign(page, 320, 300);
+  await waitFrames(page, 3);
+  check((await page.evaluate(() => pelmoraDebug.clicks())) - clicksBefore === 1, 'a tap is one press and one click');
+
+  since = await tapThrough(page, 'main-menu', since, 637, 'training_control');
+  await page.locator('#question').waitFor({ state: 'visible' });
+  check(await page.locator('#question-value').inputValue() === '10', 'the placement question holds its default 10');
+  await screenshot(page, 'placement-question');
+  await page.locator('#question-value').fill(String(PLACEMENT_ANSWER));
+  await tapElement(page, '#question-ok');
+  await page.locator('#question').waitFor({ state: 'hidden' });
+  await waitFrames(page, 2);
+
+  // The overview is never armed: Start today acts at once.
+  since = await tapThrough(page, 'workout-overview', since, 750, 'training_control_2', false);
+  for (let set = 1; set <= 3; set++) {
+    const big = (await texts(page)).find((op) => op.font === 0);
+    check(big && big.text === '7', `set ${set} shows 7 repetitions (${big && big.text})`);
+    if (set < 3) {
+      since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_3');
+      since = await tapThrough(page, `rest-${set}`, since, 850, 'training_control_2');
+    } else {
+      since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_4');
+    }
+  }
+  since = await tapThrough(page, 'feedback', since, 750, 'training_control_5');
+  since = await tapThrough(page, 'day-done', since, 850, 'record_control');
+  await waitFrames(page, 2);
+  await screenshot(page, 'record-page-1');
+  await recordRowShowsDay(page, 'after the day');
+
+  const reminders = await page.evaluate(() => pelmoraDebug.reminders());
+  check(reminders.length === 1 && reminders[0].title === 'Time to Workout!' && reminders[0].data === 'daily_reward' &&
+    Math.abs(reminders[0].fire - Date.now() - 2 * 86400000) < 120000,
+    'one reminder "Time to Workout!" is kept for two days from now');
+  const saved = await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'));
+  check(saved !== null && saved.includes(`${DAY_REPS}`), 'the save file is in localStorage');
+
+  since = await open(page, url, 'reload');
+  since = await tapThrough(page, 'main-menu-after-reload', since, 780, 'record_control');
+  await waitFrames(page, 2);
+  await screenshot(page, 'record-page-after-reload');
+  await recordRowShowsDay(page, 'after a reload');
+  check(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini')) === saved,
+    'the save file reads back with the same text');
+}
+
+// The page's own overlays and stores, driven as the core would drive them.
+async function pageServices(page, url) {
+  await open(page, url, 'services');
+
+  const counted = await page.evaluate(async () => {
+    const start = [pelmoraDebug.state().frames, performance.now()];
+    await new Promise((done) => setTimeout(done, 2000));
+    return (pelmoraDebug.state().frames - start[0]) / ((performance.now() - start[1]) / 1000);
+  });
+  check(Math.abs(counted - 30) <= 2, `the app runs 30 frames a second (${counted.toFixed(1)})`);
+
+  await page.evaluate(() => pelmoraWeb.ads.addBanner());
+  const pages = page.context().pages().length;
+  await tapElement(page, '#banner-button');
+  await page.waitForFunction((n) => pelmoraDebug.openedLinks().length === 1, pages);
+  check((await page.evaluate(() => pelmoraDebug.openedLinks()))[0].startsWith('https://play.google.com/'),
+    'the house banner opens the full version\'s store page');
+  for (const other of page.context().pages()) if (other !== page) await other.close();
+
+  await page.evaluate(() => pelmoraWeb.message('Your Record Have Been Posted To Facebook!'));
+  await page.locator('#message').waitFor({ state: 'visible' });
+  check(await page.locator('[role=alertdialog]').textContent().then((t) => t.includes('Your Record Have Been Posted')) &&
+    await page.evaluate(() => document.activeElement.id === 'message-ok'),
+  'a message is an alert dialog with its OK button focused');
+  await screenshot(page, 'message');
+  await tapElement(page, '#message-ok');
+  await page.locator('#message').waitFor({ state: 'hidden' });
+
+  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'IDLE', 'the login starts IDLE');
+  await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
+  await page.locator('#consent').waitFor({ state: 'visible' });
+  await screenshot(page, 'login-consent');
+  await tapElement(page, '#consent-deny');
+  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'DENIED', 'Deny makes the login DENIED');
+  await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
+  await tapElement(page, '#consent-allow');
+  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'AUTHORISED', 'Allow makes the login AUTHORISED');
+  const posted = await page.evaluate(() => pelmoraWeb.social.post('me/feed', 'POST', { message: 'I have done a total of 21 reps' }));
+  const outbox = await page.evaluate(() => pelmoraDebug.outbox());
+  check(posted && outbox.length === 1 && outbox[0].path === 'me/feed' && outbox[0].fields.message.includes('21 reps'),
+    'a post is kept in the local outbox');
+
+  await page.evaluate(() => pelmoraWeb.ask(999, 'How many?', 10));
+  await page.locator('#question').waitFor({ state: 'visible' });
+  check(await page.evaluate(() => document.activeElement.id === 'question-value'), 'the question focuses its entry field');
+  await page.locator('#question-value').fill('');
+  await page.keyboard.press('Enter');
+  check(await page.locator('#question-error').isVisible() && await page.locator('#question').isVisible(),
+    'an empty entry is refused with a message and the question stays');
+  await page.keyboard.press('Escape');
+  await page.locator('#question').waitFor({ state: 'hidden' });
+
+  // A reminder that fell due while the page was closed shows at the next start.
+  await page.evaluate(() => localStorage.setItem('pelmora/reminders', JSON.stringify([
+    { id: 'due', fire: Date.now() - 60000, title: 'Time to Workout!', body: 'Every rep counts.', data: 'daily_reward' },
+    { id: 'later', fire: Date.now() + 86400000, title: 'Time to Workout!', body: 'Not yet.', data: 'daily_reward' }])));
+  await open(page, url, 'reminder-start');
+  check(await page.locator('#reminder').isVisible() &&
+    (await page.locator('#reminder').textContent()).includes('Every rep counts.'), 'a due reminder shows in the page at start');
+  await screenshot(page, 'reminder-banner');
+  const left = await page.evaluate(() => pelmoraDebug.reminders());
+  check(left.length === 1 && left[0].id === 'later', 'the shown reminder is forgotten and the later one kept');
+
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.context().setOffline(true);
+  await open(page, url, 'offline');
+  await screenshot(page, 'main-menu-offline');
+  check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the page starts offline from its cache');
+  await page.context().setOffline(false);
+}
+
+async function main() {
+  mkdirSync(shotsDir, { recursive: true });
+  const server = await serve(pageDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), 'pelmora-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    hasTouch: true,
+    isMobile: true,
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  for (const [name, phase] of [['the training day', playDay], ['the page services', pageServices]]) {
+    try {
+      await phase(page, url);
+    } catch (e) {
+      check(false, `${name} stopped: ${e.message.split('\n')[0]}`);
+      await screenshot(page, 'failure').catch(() => {});
+    }
+  }
+  check(errors.length === 0, `no script errors in the page ${errors.join('; ')}`);
+  await context.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+  process.exit(failures ? 1 : 0);
+}
+
+main();

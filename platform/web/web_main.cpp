@@ -1,0 +1,361 @@
+// The app in a web page: every service the screens reach, answered by the
+// page's script (platform/web/shell/pelmora.js), and the few entry points
+// that script calls. The script owns the frame clock: it calls
+// pelmora_frame once per 1/30 s from requestAnimationFrame, and after each
+// frame it receives the frame's draw list as JSON and paints it.
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "frame/build_settings.hpp"
+#include "frame/canvas.hpp"
+#include "frame/images.hpp"
+#include "frame/services.hpp"
+#include "platform/web/web_file_layer.hpp"
+#include "storage/ini_file_store.hpp"
+
+namespace pelmora::web {
+namespace {
+
+// clang-format off
+EM_JS(void, js_click, (), { pelmoraWeb.click(); });
+EM_JS(double, js_now, (), { return pelmoraWeb.now(); });
+EM_JS(void, js_ask, (int id, const char* prompt, int default_value), {
+    pelmoraWeb.ask(id, UTF8ToString(prompt), default_value);
+});
+EM_JS(void, js_message, (const char* text), { pelmoraWeb.message(UTF8ToString(text)); });
+EM_JS(void, js_debug_log, (const char* line), { pelmoraWeb.debugLog(UTF8ToString(line)); });
+EM_JS(void, js_open_link, (const char* url), { pelmoraWeb.openLink(UTF8ToString(url)); });
+EM_JS(void, js_keep_awake, (), { pelmoraWeb.keepAwake(); });
+EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body, const char* data), {
+    pelmoraWeb.schedule(fire_time, UTF8ToString(title), UTF8ToString(body), UTF8ToString(data));
+});
+EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
+EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
+EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
+// A malloc'd copy of the status text.
+EM_JS(char*, js_social_status, (), {
+    const text = pelmoraWeb.social.status();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(text, copy, bytes);
+    return copy;
+});
+EM_JS(void, js_social_login, (const char* permissions), {
+    pelmoraWeb.social.requestLogin(JSON.parse(UTF8ToString(permissions)));
+});
+EM_JS(int, js_social_post, (const char* path, const char* method, const char* fields), {
+    return pelmoraWeb.social.post(UTF8ToString(path), UTF8ToString(method),
+                                  JSON.parse(UTF8ToString(fields))) ? 1 : 0;
+});
+EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.ads.init(JSON.parse(UTF8ToString(units))); });
+EM_JS(void, js_ads_banner, (), { pelmoraWeb.ads.addBanner(); });
+EM_JS(void, js_ads_load, (), { pelmoraWeb.ads.loadInterstitial(); });
+EM_JS(int, js_ads_ready, (), { return pelmoraWeb.ads.ready() ? 1 : 0; });
+EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
+EM_JS(void, js_set_full_version_link, (const char* url), {
+    pelmoraWeb.setFullVersionLink(UTF8ToString(url));
+});
+EM_JS(void, js_frame_done, (const char* draw_list, int length), {
+    pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
+});
+// clang-format on
+
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (u < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void append_json_number(std::string& out, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    out += text;
+}
+
+std::string json_list(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (const std::string& item : items) {
+        if (out.size() > 1) out += ',';
+        append_json_string(out, item);
+    }
+    return out + "]";
+}
+
+class web_sound final : public sound_player {
+public:
+    void play_click() override { js_click(); }
+};
+
+class web_clock final : public clock_source {
+public:
+    double now() override { return js_now(); }
+};
+
+class web_dialog final : public question_dialog {
+public:
+    int ask(std::string_view prompt, int default_value) override {
+        const int id = next_id_++;
+        js_ask(id, std::string(prompt).c_str(), default_value);
+        return id;
+    }
+    bool take_answer(dialog_answer& answer) override {
+        if (arrived_.empty()) return false;
+        answer = arrived_.front();
+        arrived_.pop_front();
+        return true;
+    }
+    void arrive(const dialog_answer& answer) { arrived_.push_back(answer); }
+
+private:
+    int next_id_ = 1;
+    std::deque<dialog_answer> arrived_;
+};
+
+class web_messages final : public message_box {
+public:
+    void show_message(std::string_view text) override { js_message(std::string(text).c_str()); }
+    void debug_log(std::string_view line) override { js_debug_log(std::string(line).c_str()); }
+};
+
+class web_links final : public link_opener {
+public:
+    void open_link(std::string_view url) override { js_open_link(std::string(url).c_str()); }
+};
+
+class web_power final : public power_saving {
+public:
+    void screen_dim_off() override { js_keep_awake(); }
+};
+
+class web_notifications final : public notification_scheduler {
+public:
+    void schedule(double fire_time, std::string_view title, std::string_view body,
+                  std::string_view data) override {
+        js_schedule(fire_time, std::string(title).c_str(), std::string(body).c_str(),
+                    std::string(data).c_str());
+    }
+};
+
+class web_random final : public random_source {
+public:
+    std::size_t pick(std::size_t count) override {
+        const auto picked = static_cast<std::size_t>(js_random() * static_cast<double>(count));
+        return picked < count ? picked : count - 1;
+    }
+};
+
+class web_system final : public system_info {
+public:
+    bool is_ios() const override { return js_is_ios() != 0; }
+};
+
+// The login is a consent the page asks for; a post is kept in a local
+// outbox, so it has ended (well or not) the moment it is sent.
+class web_social final : public social_network {
+public:
+    void init() override { js_social_init(); }
+    std::string login_status() override {
+        char* text = js_social_status();
+        std::string status(text);
+        std::free(text);
+        return status;
+    }
+    void request_login(const std::vector<std::string>& permissions) override {
+        js_social_login(json_list(permissions).c_str());
+    }
+    int send_request(std::string_view path, std::string_view method,
+                     const post_fields& fields) override {
+        std::string object = "{";
+        for (const auto& [name, value] : fields) {
+            if (object.size() > 1) object += ',';
+            append_json_string(object, name);
+            object += ':';
+            append_json_string(object, value);
+        }
+        object += '}';
+        const int id = next_request_++;
+        const bool kept = js_social_post(std::string(path).c_str(), std::string(method).c_str(),
+                                         object.c_str()) != 0;
+        outcomes_[id] = kept ? post_outcome::succeeded : post_outcome::failed;
+        return id;
+    }
+    post_outcome post_result(int request_id) override {
+        const auto found = outcomes_.find(request_id);
+        return found == outcomes_.end() ? post_outcome::failed : found->second;
+    }
+
+private:
+    std::map<int, post_outcome> outcomes_;
+    int next_request_ = 1;
+};
+
+class web_adverts final : public adverts {
+public:
+    void init(const std::vector<std::string>& units) override { js_ads_init(json_list(units).c_str()); }
+    void add_banner() override { js_ads_banner(); }
+    void load_interstitial() override {
+        loading_ = true;
+        js_ads_load();
+    }
+    // The page tells only whether the interstitial is ready; the texts stay here.
+    std::string_view interstitial_status() override {
+        if (!loading_) return "Idle";
+        return js_ads_ready() != 0 ? "Ready" : "Loading";
+    }
+    void show_interstitial() override {
+        loading_ = false;
+        js_ads_show();
+    }
+
+private:
+    bool loading_ = false;
+};
+
+struct web_platform {
+    web_platform()
+        : store("/pelmora", make_local_storage_layer("pelmora/")),
+          services_{sound, clock, dialog, messages, links, power, notifications,
+                    random, system, social, ads, store} {}
+    web_platform(const web_platform&) = delete;
+    web_platform& operator=(const web_platform&) = delete;
+
+    services& platform() { return services_; }
+
+    web_sound sound;
+    web_clock clock;
+    web_dialog dialog;
+    web_messages messages;
+    web_links links;
+    web_power power;
+    web_notifications notifications;
+    web_random random;
+    web_system system;
+    web_social social;
+    web_adverts ads;
+    ini_file_store store;
+
+private:
+    services services_;
+};
+
+std::string draw_list_json(const draw_list& ops) {
+    std::string out = "[";
+    for (const draw_op& op : ops) {
+        if (out.size() > 1) out += ',';
+        if (const auto* t = std::get_if<text_op>(&op)) {
+            out += "{\"op\":\"text\",\"font\":";
+            out += std::to_string(t->font);
+            out += t->align == text_align::left ? ",\"align\":\"left\"" : ",\"align\":\"center\"";
+            out += t->colour == text_colour::white ? ",\"colour\":\"white\"" : ",\"colour\":\"black\"";
+            out += ",\"x\":";
+            append_json_number(out, t->x);
+            out += ",\"y\":";
+            append_json_number(out, t->y);
+            out += ",\"text\":";
+            append_json_string(out, t->text);
+            out += '}';
+        } else {
+            const auto& i = std::get<image_op>(op);
+            out += "{\"op\":\"image\",\"name\":";
+            append_json_string(out, image_name(i.id));
+            out += ",\"frame\":";
+            out += std::to_string(i.frame);
+            out += ",\"frames\":";
+            out += std::to_string(image_frames(i.id));
+            out += ",\"x\":";
+            append_json_number(out, i.x);
+            out += ",\"y\":";
+            append_json_number(out, i.y);
+            out += '}';
+        }
+    }
+    return out + "]";
+}
+
+struct running_app {
+    web_platform platform;
+    app the_app{platform.platform()};
+};
+
+std::unique_ptr<running_app> running;
+std::string reply;
+
+}  // namespace
+}  // namespace pelmora::web
+
+using pelmora::web::running;
+
+extern "C" {
+
+// Restores nothing itself: the save file is read from localStorage by the
+// first unit that opens it.
+EMSCRIPTEN_KEEPALIVE void pelmora_start() {
+    if (running) return;
+    // The house banner and interstitial advertise the full version.
+    pelmora::web::js_set_full_version_link(
+        std::string(pelmora::build_settings::full_version_link).c_str());
+    running = std::make_unique<pelmora::web::running_app>();
+    running->the_app.launch();
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
+    if (!running) return;
+    running->the_app.run_frame();
+    const std::string list = pelmora::web::draw_list_json(running->the_app.frame().last_frame());
+    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_press(double x, double y) {
+    if (running) running->the_app.press(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_answer(int id, int confirmed, int value) {
+    if (running) running->platform.dialog.arrive({id, confirmed != 0, value});
+}
+
+// For the page's checks: the kinds of the live controllers and the room, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
+    std::string& out = pelmora::web::reply;
+    out = "{\"room\":";
+    if (!running) return (out += "null}").c_str();
+    pelmora::screen_frame& frame = running->the_app.frame();
+    pelmora::web::append_json_string(out, pelmora::room_name(frame.current_room()));
+    out += ",\"frames\":";
+    out += std::to_string(frame.frames_run());
+    out += ",\"kinds\":[";
+    bool first = true;
+    for (const std::string_view kind : frame.live_kinds()) {
+        if (!first) out += ',';
+        first = false;
+        pelmora::web::append_json_string(out, kind);
+    }
+    return (out += "]}").c_str();
+}
+
+}  // extern "C"
