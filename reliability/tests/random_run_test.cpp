@@ -198,9 +198,12 @@ TEST(RandomRun, EveryFrameLeavesOneScreenAndAFileTheAppCouldHaveWritten) {
         if (chance(0.002)) platform.social.set_posts_succeed(chance(0.5));
         if (chance(0.002)) platform.ads.set_status(ad_statuses[pick(ad_statuses.size())]);
         if (chance(0.0005)) platform.clock.set(platform.clock.now() + between(-400, 400));
-        if (chance(0.001)) app.session().app().frame().restart();
+        // A restart comes alone: a Done in the same frame would finish a set
+        // whose screen the restart then hides from the count.
+        const bool restart = chance(0.001);
+        if (restart) app.session().app().frame().restart();
 
-        if (chance(0.12)) {
+        if (!restart && chance(0.12)) {
             ++presses;
             const auto& bands = bands_by_screen();
             const auto found = bands.find(before);
