@@ -26,10 +26,10 @@ namespace pelmora::reliability {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long default_frames = 60000;
+constexpr long default_frames = 700000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr long default_frames = 60000;
+constexpr long default_frames = 700000;
 #else
 constexpr long default_frames = 300000;
 #endif
