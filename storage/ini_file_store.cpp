@@ -16,7 +16,9 @@
 namespace pelmora {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// A carriage return counts as a blank, so a line that ended in more than one
+// never leaves a value ending in one, which would not read back the same.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -291,9 +293,15 @@ void ini_file_store::serialise() {
     }
     text_.clear();
     text_.reserve(size);
-    // Keys from before any section can only stand at the top.
+    // Keys from before any section can only stand at the top. A blank first
+    // line keeps a key that begins with a byte order mark from being read
+    // back as the file's own mark.
     const auto nameless = contents_.index.find(std::string());
-    if (nameless != contents_.index.end()) text_ += contents_.sections[nameless->second].text;
+    if (nameless != contents_.index.end()) {
+        const std::string& top = contents_.sections[nameless->second].text;
+        if (top.compare(0, 3, "\xEF\xBB\xBF") == 0) text_ += '\n';
+        text_ += top;
+    }
     for (const section& s : contents_.sections) {
         if (s.name.empty()) continue;
         if (!text_.empty()) text_ += '\n';

@@ -143,16 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write_number("save1", "Progress", 213);
     }
     const std::string written = file_of(disk);
-    // FIXME: a key that begins with a byte order mark, standing before any
-    // section on a later line of a hand-edited file, is written first, where
-    // the reader takes the mark for the file's own and then reads the key's
-    // line as a section header. Such files are left out until the writer
-    // keeps the mark off the start of the file.
-    if (written.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        check_reset(store, disk, history_key);
-        return 0;
-    }
-
     // A relaunch reads the rewritten file: what was written, and every other
     // value as it was read at the start.
     memory_disk copy;
@@ -182,14 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // The rewritten file is the store's own form: rewriting it changes nothing.
-    // FIXME: a hand-edited value that ends in a carriage return (a line that
-    // ended in two of them) is written as it is, and the reader then takes
-    // that return for the line's own; such files are left out of this check
-    // until the writer quotes such a value.
-    if (written.find("\r\n") != std::string::npos) {
-        check_reset(store, disk, history_key);
-        return 0;
-    }
     {
         save_unit file(fresh);
         file.write_number("save1", "Progress", 213);

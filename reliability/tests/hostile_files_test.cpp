@@ -82,12 +82,6 @@ void visit(sim::test_app& app, double x, double y, const char* first_screen, dou
     app.frames(20);
     app.press(320, exit_y);
     app.frames(1);
-    if (screen(app) != "start_control") {
-        // FIXME: the record pages and the settings screen are placeholders
-        // with no way out yet; leave their room as the band will.
-        app.session().app().frame().go_to_room(room::room_start);
-        app.frames(1);
-    }
     EXPECT_EQ(screen(app), "start_control");
 }
 

@@ -415,6 +415,45 @@ TEST_F(SaveFile, KeyBeforeAnySectionSurvivesARewrite) {
     EXPECT_EQ(unit.read_number("save1", "Stray", 0), 0);
 }
 
+// Hand-edited files that the store once rewrote into something it then read
+// differently: every rewrite must read back as the state it was written from.
+TEST_F(SaveFile, RewriteOfOddHandEditsReadsBackTheSame) {
+    struct odd_file {
+        const char* text;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const odd_file files[] = {
+        // A line that ended in two carriage returns.
+        {"[save1]\nName=a\r\r\n", "save1", "Name", "a"},
+        // A key beginning with a byte order mark, before any section but not
+        // at the start of the file.
+        {"\nKey=1\n\xEF\xBB\xBF[save1]=2\n[save1]\nDay=4\n", "save1", "Day", "4"},
+    };
+    for (const odd_file& odd : files) {
+        SCOPED_TRACE(odd.text);
+        write_file(odd.text);
+        auto store = make_store();
+        std::string before;
+        {
+            save_unit unit(store);
+            before = unit.read_text(odd.section, odd.key, "absent");
+            unit.write_number("save1", "Total", 9);
+        }
+        EXPECT_EQ(before, odd.value);
+        const std::string written = file_text();
+        auto fresh = make_store();
+        {
+            save_unit unit(fresh);
+            EXPECT_EQ(unit.read_text(odd.section, odd.key, "absent"), odd.value);
+            EXPECT_EQ(unit.read_number("save1", "Total", 0), 9);
+            unit.write_number("save1", "Total", 9);
+        }
+        EXPECT_EQ(file_text(), written);
+    }
+}
+
 TEST_F(SaveFile, BinaryJunkNeverCrashesAndIsNotChangedByReading) {
     std::mt19937 random(7);
     std::string junk(1 << 20, '\0');
