@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
+#include "platform/sim/no_store.hpp"
 #include "platform/sim/sim_services.hpp"
 
 namespace pelmora {
@@ -12,20 +13,7 @@ namespace {
 
 using sim::json;
 
-class no_store : public settings_store {
-public:
-    void begin_unit() override {}
-    void end_unit() override {}
-    double read_number(std::string_view, std::string_view, double d) override { return d; }
-    std::string read_text(std::string_view, std::string_view, std::string_view d) override {
-        return std::string(d);
-    }
-    void write_number(std::string_view, std::string_view, double) override {}
-    bool write_text(std::string_view, std::string_view, std::string_view) override {
-        return true;
-    }
-    void delete_file() override {}
-};
+using sim::no_store;
 
 // The simulated adverts, counting how often the interstitial's status is asked.
 class counting_adverts : public sim::sim_adverts {

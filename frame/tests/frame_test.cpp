@@ -6,26 +6,13 @@
 #include "frame/bands.hpp"
 #include "frame/controller.hpp"
 #include "frame/date_time.hpp"
+#include "platform/sim/no_store.hpp"
 #include "platform/sim/sim_services.hpp"
 
 namespace pelmora {
 namespace {
 
-// The frame never opens the save file itself; these tests give it none.
-class no_store : public settings_store {
-public:
-    void begin_unit() override {}
-    void end_unit() override {}
-    double read_number(std::string_view, std::string_view, double d) override { return d; }
-    std::string read_text(std::string_view, std::string_view, std::string_view d) override {
-        return std::string(d);
-    }
-    void write_number(std::string_view, std::string_view, double) override {}
-    bool write_text(std::string_view, std::string_view, std::string_view) override {
-        return true;
-    }
-    void delete_file() override {}
-};
+using sim::no_store;
 
 std::vector<std::string> trace;
 

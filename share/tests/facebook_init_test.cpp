@@ -5,6 +5,7 @@
 
 #include "frame/build_settings.hpp"
 #include "frame/controller.hpp"
+#include "platform/sim/no_store.hpp"
 #include "platform/sim/sim_services.hpp"
 #include "share/facebook_init.hpp"
 
@@ -13,21 +14,7 @@ namespace {
 
 using sim::json;
 
-// The posters never open the save file; these tests give them none.
-class no_store : public settings_store {
-public:
-    void begin_unit() override {}
-    void end_unit() override {}
-    double read_number(std::string_view, std::string_view, double d) override { return d; }
-    std::string read_text(std::string_view, std::string_view, std::string_view d) override {
-        return std::string(d);
-    }
-    void write_number(std::string_view, std::string_view, double) override {}
-    bool write_text(std::string_view, std::string_view, std::string_view) override {
-        return true;
-    }
-    void delete_file() override {}
-};
+using sim::no_store;
 
 // The simulated network, except that a test can hold back the posts' outcome.
 class slow_social : public sim::sim_social {
