@@ -167,6 +167,31 @@ TEST(RendererImages, AnSvgIsItsViewBoxSizePlacedByItsCentre) {
     }
 }
 
+// With the app's own art: a label stays centred on its button unless it would
+// reach the badge at the button's left end; then it stands in the face right
+// of the badge, inside the button.
+TEST(RendererImages, ButtonLabelsStandClearOfTheirBadges) {
+    snapshot shot;
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    struct { image id; double x; double left, right; bool centred; } cases[] = {
+        {image::img_training, 320, 130, 510, true},
+        {image::img_moreapps, 140, 60, 220, false},
+        {image::img_setting, 320, 240, 400, false},
+        {image::img_fb_icon, 500, 440, 560, false},
+    };
+    for (const auto& c : cases) {
+        shot.draw({image_op{c.id, 0, c.x, 850}});
+        const bounds label = find_pixels(shot, dark, 820, 880);
+        ASSERT_FALSE(label.empty()) << image_name(c.id);
+        // The badge ends 11 units short of the button's height (56 or 60).
+        EXPECT_GT(label.left, c.left + 49) << image_name(c.id);
+        EXPECT_LT(label.right, c.right - 3) << image_name(c.id);
+        if (c.centred) {
+            EXPECT_NEAR(label.centre_x(), c.x, 3) << image_name(c.id);
+        }
+    }
+}
+
 TEST(Letterbox, PressesMapThroughTheBarsIntoDesignUnits) {
     struct { int w, h; double px, py; bool inside; double x, y; } cases[] = {
         {640, 1136, 320, 650, true, 320, 650},
