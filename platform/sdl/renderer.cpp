@@ -43,6 +43,7 @@ constexpr double badge_short_of_height = 11;
 constexpr double label_gap = 4;
 constexpr double label_right_margin = 5;
 constexpr double small_button_width = 200;
+constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
 
@@ -250,6 +251,7 @@ const renderer::line_texture* renderer::line(int font, colour ink, std::string_v
         if (!surface) return nullptr;
         line_texture made;
         made.texture = SDL_CreateTextureFromSurface(target_, surface);
+        if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
         made.width = surface->w;
         made.height = surface->h;
         SDL_FreeSurface(surface);
@@ -269,11 +271,19 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     for (std::string_view one : split_lines(text)) {
         if (!one.empty()) {
             if (const line_texture* drawn = line(font, ink, one)) {
+                // A line wider than the screen (a long title) is narrowed to fit it.
+                double w = drawn->width, h = drawn->height;
+                const double widest = (design_width - 2 * screen_margin) * box_.scale;
+                if (w > widest) {
+                    h *= widest / w;
+                    w = widest;
+                }
                 double left = box_.to_pixels_x(x);
-                if (align == text_align::center) left -= drawn->width / 2.0;
+                if (align == text_align::center) left -= w / 2.0;
                 const SDL_Rect where{static_cast<int>(std::lround(left)),
-                                     static_cast<int>(std::lround(top)), drawn->width,
-                                     drawn->height};
+                                     static_cast<int>(std::lround(top)),
+                                     static_cast<int>(std::lround(w)),
+                                     static_cast<int>(std::lround(h))};
                 SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
             }
         }

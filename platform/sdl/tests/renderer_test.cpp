@@ -118,6 +118,17 @@ TEST_F(RendererTest, TheLongestScreenLinesFitTheScreen) {
     EXPECT_LT(shot().drawing().line_width(font_heading, "You Want To Reset Everything?"), 630);
 }
 
+TEST_F(RendererTest, ATitleWiderThanTheScreenIsNarrowedToFitIt) {
+    shot().draw({text(font_title, text_align::center, 320, 230, "Abs + Full Body Workout")});
+    const bounds b = find_pixels(shot(), dark);
+    ASSERT_FALSE(b.empty());
+    EXPECT_GE(b.left, 4);
+    EXPECT_LE(b.right, 636);
+    EXPECT_NEAR(b.centre_x(), 320, 4);
+    EXPECT_GT(b.right - b.left, 560);  // narrowed, not cut
+    EXPECT_GE(b.top, 230);
+}
+
 TEST_F(RendererTest, ALineIsRenderedOnceHoweverManyFramesDrawIt) {
     const long before = shot().drawing().lines_rendered();
     const draw_list frame{text(font_title, text_align::center, 320, 230, "Cached title"),
