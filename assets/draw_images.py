@@ -152,7 +152,9 @@ def place(pic, cx, cy, radius, fg, bg):
     return '    <g transform="translate(%s %s) scale(%s)">%s</g>\n' % (f(cx), f(cy), f(radius / 24.0), pic(fg, bg))
 
 # --------------------------------------------------------------- buttons
-def button(name, w, h, theme, pic, icon_only=False):
+def button(name, w, h, theme, pic):
+    """A pill with its pictogram in a badge at the left end; the app writes the label in the face
+    right of the badge, whose right edge lies 11 units short of the button's height."""
     top, bottom, border, badge = THEMES[theme]
     ph = h - 6                  # face height, the rest is the shadow below
     rx = ph / 2
@@ -164,30 +166,26 @@ def button(name, w, h, theme, pic, icon_only=False):
             ) % (f(w - 4), f(ph), f(rx), f(w - 4), f(ph), f(rx), border,
                  f(w - 16), f(ph * 0.3), f(ph * 0.15))
     cy = 1.5 + ph / 2
-    if icon_only:
-        body += place(pic, w / 2, cy, ph * 0.38, badge, mid_colour(top, bottom))
-    else:
-        r = ph / 2 - 7
-        cx = 2 + ph / 2
-        body += '    <circle cx="%s" cy="%s" r="%s" style="fill:%s"/>\n' % (f(cx), f(cy), f(r), badge)
-        body += place(pic, cx, cy, r * 0.72, "#FFFFFF", badge)
+    r = ph / 2 - 7
+    cx = 2 + ph / 2
+    body += '    <circle cx="%s" cy="%s" r="%s" style="fill:%s"/>\n' % (f(cx), f(cy), f(r), badge)
+    body += place(pic, cx, cy, r * 0.72, "#FFFFFF", badge)
     write(name, w, h, body, defs)
 
-def mid_colour(a, b):
-    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
-    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
-    return "#%02X%02X%02X" % tuple((x + y) // 2 for x, y in zip(ca, cb))
-
 MENU_W, MENU_H = 380, 60
+# The main menu's bottom row: three short buttons side by side, each inside its tap band; the
+# right one, centred at x = 500, stays right of x = 440.
+SMALL_W, SMALL_H = 160, 56
+SHARE_W = 120
 COMMON_W, COMMON_H = 400, 80
 
 def all_buttons():
     button("img_training", MENU_W, MENU_H, "orange", pic_dumbbell)
     button("img_fullversion", MENU_W, MENU_H, "teal", pic_star)
     button("img_record", MENU_W, MENU_H, "teal", pic_bars)
-    button("img_setting", 160, 60, "teal", pic_gear, icon_only=True)
-    button("img_moreapps", 160, 60, "teal", pic_grid, icon_only=True)
-    button("img_fb_icon", 130, 60, "teal", pic_share, icon_only=True)
+    button("img_setting", SMALL_W, SMALL_H, "teal", pic_gear)
+    button("img_moreapps", SMALL_W, SMALL_H, "teal", pic_grid)
+    button("img_fb_icon", SHARE_W, SMALL_H, "teal", pic_share)
     button("img_start_today", COMMON_W, COMMON_H, "orange", pic_play)
     button("img_main_menu", COMMON_W, COMMON_H, "teal", pic_house)
     button("img_tutorial", COMMON_W, COMMON_H, "teal", pic_info)
@@ -302,9 +300,6 @@ def arrow_arc(cx, cy, r, a0, a1, both=False):
         out += headat(a0, -d)
     return out
 
-def mat(x0=12, x1=408):
-    return '<rect x="%d" y="%d" width="%d" height="12" rx="6" style="fill:%s"/>' % (x0, FLOOR, x1 - x0, MAT)
-
 def leg_line(hip, angle_deg, length=178, toe=18):
     a = math.radians(angle_deg)
     ux, uy = -math.cos(a), -math.sin(a)
@@ -377,11 +372,6 @@ def ex3(motion=True, tuck=True):
 
 EXERCISES = {1: ex1, 2: ex2, 3: ex3}
 
-def picture(name, w, h, scale, dx, dy, parts, with_mat=True):
-    g = "".join("      %s\n" % p for p in ([mat()] if with_mat else []) + parts)
-    body = '    <g transform="translate(%s %s) scale(%s)">\n%s    </g>\n' % (f(dx), f(dy), f(scale), g)
-    write(name, w, h, body)
-
 def all_pictures():
     for k, fn in EXERCISES.items():
         parts = fn()
@@ -396,8 +386,29 @@ def all_pictures():
         g = "".join("      %s\n" % p for p in parts)
         write("img_%d_200" % k, w, h, floor + '    <g transform="translate(%s %s) scale(%s)">\n%s    </g>\n' % (
             f(dx), f(dy), f(scale), g))
-        # small: the same drawing in the lower middle, clear of the set counts beside it
-        picture("img_%d_100" % k, 140, 100, 0.32, 3, 16, parts)
+        small_picture(k, parts)
+
+# The workout overview writes each set count ("4x" to "100x", 34 units high, its ink about 7 to 32
+# below y = 600) centred at COUNT_X and draws the small picture centred at (PICTURE_X, 620), so each
+# figure stands in the gap to the right of its count and clear of the next count.
+COUNT_X = {1: 120, 2: 265, 3: 445}
+PICTURE_X = {1: 185, 2: 345, 3: 515}
+COUNT_HALF = 31             # half the ink width of a two-digit count
+PICTURE_W, PICTURE_H = 100, 90
+FIGURE_W = 76
+
+def small_picture(k, parts):
+    x0, y0, x1, _ = extent(parts)
+    scale = FIGURE_W / (x1 - x0)
+    left = COUNT_X[k] + COUNT_HALF + 5 - (PICTURE_X[k] - PICTURE_W / 2)
+    floor_y = PICTURE_H - 8
+    dx = left - x0 * scale
+    dy = floor_y - FLOOR * scale
+    floor = '    <rect x="%s" y="%s" width="%d" height="5" rx="2.5" style="fill:%s"/>\n' % (
+        f(left - 2), f(floor_y), FIGURE_W + 4, MAT)
+    g = "".join("      %s\n" % p for p in parts)
+    write("img_%d_100" % k, PICTURE_W, PICTURE_H, floor + '    <g transform="translate(%s %s) scale(%s)">\n%s    </g>\n' % (
+        f(dx), f(dy), f(scale), g))
 
 def path_points(d):
     """The coordinates of a path's points (end points of arcs included), flattened x, y, x, y."""

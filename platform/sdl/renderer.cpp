@@ -17,14 +17,16 @@ struct font_face {
     int size;  // pixels at one pixel per design unit
 };
 
-// Big number, title, heading, body, button label. The body size lets the
-// longest feedback lines stand on the 640-wide screen.
+// Big number, title, heading, body, button label, small button label. The
+// body size lets the longest feedback lines stand on the 640-wide screen; the
+// small label lets "More Apps" stand beside its badge on a 160-wide button.
 constexpr std::array<font_face, font_role_count> faces{{
     {"DejaVuSans-Bold.ttf", 120},
     {"DejaVuSans-Bold.ttf", 56},
     {"DejaVuSans.ttf", 34},
     {"DejaVuSans.ttf", 22},
     {"DejaVuSans-Bold.ttf", 24},
+    {"DejaVuSansCondensed-Bold.ttf", 19},
 }};
 
 constexpr colour background{250, 249, 246, 255};
@@ -35,6 +37,13 @@ constexpr colour placeholder_fill{228, 228, 228, 255};
 constexpr colour placeholder_outline{140, 140, 140, 255};
 constexpr double placeholder_width = 200;
 constexpr double placeholder_height = 60;
+// A button's badge is a circle at its left end, its right edge this far short
+// of the button's height.
+constexpr double badge_short_of_height = 11;
+constexpr double label_gap = 4;
+constexpr double label_right_margin = 5;
+constexpr double small_button_width = 200;
+constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
 
@@ -49,7 +58,7 @@ constexpr labelled_image button_labels[] = {
     {image::img_record, "Record"},
     {image::img_setting, "Settings"},
     {image::img_moreapps, "More Apps"},
-    {image::img_fb_icon, "Facebook"},
+    {image::img_fb_icon, "Share"},
     {image::img_start_today, "Start Today"},
     {image::img_main_menu, "Main Menu"},
     {image::img_tutorial, "Tutorial"},
@@ -242,6 +251,7 @@ const renderer::line_texture* renderer::line(int font, colour ink, std::string_v
         if (!surface) return nullptr;
         line_texture made;
         made.texture = SDL_CreateTextureFromSurface(target_, surface);
+        if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
         made.width = surface->w;
         made.height = surface->h;
         SDL_FreeSurface(surface);
@@ -261,11 +271,19 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     for (std::string_view one : split_lines(text)) {
         if (!one.empty()) {
             if (const line_texture* drawn = line(font, ink, one)) {
+                // A line wider than the screen (a long title) is narrowed to fit it.
+                double w = drawn->width, h = drawn->height;
+                const double widest = (design_width - 2 * screen_margin) * box_.scale;
+                if (w > widest) {
+                    h *= widest / w;
+                    w = widest;
+                }
                 double left = box_.to_pixels_x(x);
-                if (align == text_align::center) left -= drawn->width / 2.0;
+                if (align == text_align::center) left -= w / 2.0;
                 const SDL_Rect where{static_cast<int>(std::lround(left)),
-                                     static_cast<int>(std::lround(top)), drawn->width,
-                                     drawn->height};
+                                     static_cast<int>(std::lround(top)),
+                                     static_cast<int>(std::lround(w)),
+                                     static_cast<int>(std::lround(h))};
                 SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
             }
         }
@@ -316,9 +334,19 @@ void renderer::draw_image(const image_op& op) {
     std::string label(button_label(op.id));
     if (label.empty() && !art.texture) label = std::string(image_name(op.id));
     if (label.empty()) return;
-    const bool selected = image_frames(op.id) > 1 && frame == 0 && art.texture;
-    const int font = art.texture || label.size() < 14 ? font_label : font_body;
-    draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, op.x,
+    const bool selectable = image_frames(op.id) > 1;
+    const bool selected = selectable && frame == 0 && art.texture;
+    int font = art.texture || label.size() < 14 ? font_label : font_body;
+    double centre = op.x;
+    // Selectable buttons and placeholders carry no badge. A label that would
+    // reach the badge moves into the face right of it.
+    if (art.texture && !selectable) {
+        if (art.width < small_button_width) font = font_small_label;
+        const double room_left = left + art.height - badge_short_of_height + label_gap;
+        const double room_right = left + art.width - label_right_margin;
+        if (op.x - line_width(font, label) / 2 < room_left) centre = (room_left + room_right) / 2;
+    }
+    draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, centre,
               op.y - line_height(font) / 2, label);
 }
 

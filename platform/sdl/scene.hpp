@@ -20,9 +20,11 @@ inline constexpr double design_height = 1136;
 // Screen content lies above this line; the advert banner below it.
 inline constexpr double content_bottom = 900;
 
-// A font role of the desktop's own, beyond the screens' four: button labels.
+// Font roles of the desktop's own, beyond the screens' four: button labels,
+// and a narrower face for the labels of the small buttons.
 inline constexpr int font_label = 4;
-inline constexpr int font_role_count = 5;
+inline constexpr int font_small_label = 5;
+inline constexpr int font_role_count = 6;
 
 struct colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;

@@ -118,6 +118,17 @@ TEST_F(RendererTest, TheLongestScreenLinesFitTheScreen) {
     EXPECT_LT(shot().drawing().line_width(font_heading, "You Want To Reset Everything?"), 630);
 }
 
+TEST_F(RendererTest, ATitleWiderThanTheScreenIsNarrowedToFitIt) {
+    shot().draw({text(font_title, text_align::center, 320, 230, "Abs + Full Body Workout")});
+    const bounds b = find_pixels(shot(), dark);
+    ASSERT_FALSE(b.empty());
+    EXPECT_GE(b.left, 4);
+    EXPECT_LE(b.right, 636);
+    EXPECT_NEAR(b.centre_x(), 320, 4);
+    EXPECT_GT(b.right - b.left, 560);  // narrowed, not cut
+    EXPECT_GE(b.top, 230);
+}
+
 TEST_F(RendererTest, ALineIsRenderedOnceHoweverManyFramesDrawIt) {
     const long before = shot().drawing().lines_rendered();
     const draw_list frame{text(font_title, text_align::center, 320, 230, "Cached title"),
@@ -164,6 +175,31 @@ TEST(RendererImages, AnSvgIsItsViewBoxSizePlacedByItsCentre) {
         EXPECT_NEAR(red.right, 250 * scale - 1, 1 + scale);
         EXPECT_NEAR(red.top, 480 * scale, 1 + scale);
         EXPECT_NEAR(red.bottom, 520 * scale - 1, 1 + scale);
+    }
+}
+
+// With the app's own art: a label stays centred on its button unless it would
+// reach the badge at the button's left end; then it stands in the face right
+// of the badge, inside the button.
+TEST(RendererImages, ButtonLabelsStandClearOfTheirBadges) {
+    snapshot shot;
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    struct { image id; double x; double left, right; bool centred; } cases[] = {
+        {image::img_training, 320, 130, 510, true},
+        {image::img_moreapps, 140, 60, 220, false},
+        {image::img_setting, 320, 240, 400, false},
+        {image::img_fb_icon, 500, 440, 560, false},
+    };
+    for (const auto& c : cases) {
+        shot.draw({image_op{c.id, 0, c.x, 850}});
+        const bounds label = find_pixels(shot, dark, 820, 880);
+        ASSERT_FALSE(label.empty()) << image_name(c.id);
+        // The badge ends 11 units short of the button's height (56 or 60).
+        EXPECT_GT(label.left, c.left + 49) << image_name(c.id);
+        EXPECT_LT(label.right, c.right - 3) << image_name(c.id);
+        if (c.centred) {
+            EXPECT_NEAR(label.centre_x(), c.x, 3) << image_name(c.id);
+        }
     }
 }
 

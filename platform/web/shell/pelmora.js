@@ -35,7 +35,7 @@
     img_record: 'Record',
     img_setting: 'Settings',
     img_moreapps: 'More Apps',
-    img_fb_icon: 'Facebook',
+    img_fb_icon: 'Share',
     img_start_today: 'Start Today',
     img_main_menu: 'Main Menu',
     img_tutorial: 'Tutorial',

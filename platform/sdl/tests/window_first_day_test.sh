@@ -1,0 +1,88 @@
+#!/bin/bash
+# Opens the real window under a virtual X display with a fresh data folder and
+# presses through a first training day with xdotool, answering the placement
+# question on the window's own keypad, then closes the window and checks the
+# save file that the day wrote. The house interstitial, which shows once a few
+# seconds after the start, is waited for on the main menu and closed first.
+# Usage (under xvfb-run): window_first_day_test.sh build/pelmora
+set -u
+app=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A press that lands on an advert must open no browser.
+BROWSER=true SDL_AUDIODRIVER=dummy "$app" --data-dir "$work/data" 2>"$work/err" >/dev/null &
+pid=$!
+wid=
+for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Pelmora$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || { echo "no window appeared"; cat "$work/err"; kill $pid; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+
+# The window pixel of a point of the design space, which fills the window's
+# height or width, centred.
+at() {
+    awk -v w="$WIDTH" -v h="$HEIGHT" -v dx="$1" -v dy="$2" 'BEGIN {
+        s = w / 640; if (h / 1136 < s) s = h / 1136
+        printf "%d %d\n", (w - 640 * s) / 2 + dx * s, (h - 1136 * s) / 2 + dy * s }'
+}
+
+# Presses a point of the design space, then waits past the next screen's
+# arming (15 frames at 30 frames a second).
+press() {
+    local x y
+    read -r x y < <(at "$1" "$2")
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+    sleep "${3:-0.8}"
+}
+
+# The colour of the window at a point of the design space, as #RRGGBB.
+colour_at() {
+    local x y
+    read -r x y < <(at "$1" "$2")
+    import -window "$wid" -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null |
+        grep -o '#[0-9A-F]\{6\}' | head -1
+}
+
+seen=
+for _ in $(seq 60); do
+    [ "$(colour_at 100 400)" = "#FFECDA" ] && { seen=1; break; }
+    sleep 0.25
+done
+[ -n "$seen" ] || { echo "the interstitial did not show"; cat "$work/err"; kill $pid; exit 1; }
+press 560 50           # its Close
+press 320 640          # Training: the overview asks the placement question
+press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
+press 260 735 0.3
+press 445 825
+press 320 750          # Start today
+press 320 850          # Done on set 1, then Continue on the rest countdown
+press 320 850
+press 320 850          # set 2
+press 320 850
+press 320 850          # set 3: the feedback screen records the day
+press 320 750          # Just right
+
+kill -TERM $pid  # SDL turns this into the window's quit event
+wait $pid
+status=$?
+[ $status -eq 0 ] || { echo "exit status $status"; cat "$work/err"; exit 1; }
+save=$work/data/savedata.ini
+[ -f "$save" ] || { echo "no save file was written"; cat "$work/err"; exit 1; }
+cat "$save"
+# The key of a section in the ini file, as the value's text.
+value() {
+    awk -v section="[$1]" -v key="$2" '
+        /^\[/ { inside = ($0 == section) }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$save"
+}
+failed=0
+[ "$(value save1 Day)" = 1 ] || { echo "Day is not 1"; failed=1; }
+[ "$(value save1 Firsttime)" = 0 ] || { echo "Firsttime is not 0"; failed=1; }
+[ -n "$(value Date 0)" ] || { echo "no Date of training day 0"; failed=1; }
+[ "$(value Dailytotal 0)" = 10 ] || { echo "the day's total is not 10"; failed=1; }
+[ $failed -eq 0 ] && echo "ok"
+exit $failed
