@@ -58,7 +58,7 @@ constexpr labelled_image button_labels[] = {
     {image::img_record, "Record"},
     {image::img_setting, "Settings"},
     {image::img_moreapps, "More Apps"},
-    {image::img_fb_icon, "Share"},
+    {image::img_fb_icon, "Follow"},
     {image::img_start_today, "Start Today"},
     {image::img_main_menu, "Main Menu"},
     {image::img_tutorial, "Tutorial"},

@@ -20,7 +20,7 @@ fonts=/usr/share/fonts/truetype/dejavu
 for tool in em++ ninja node convert; do
   command -v "$tool" >/dev/null || { echo "build.sh: $tool not found (apt-get install emscripten node-acorn nodejs imagemagick librsvg2-bin)" >&2; exit 1; }
 done
-for f in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+for f in DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansCondensed-Bold.ttf; do
   [ -f "$fonts/$f" ] || { echo "build.sh: $fonts/$f missing (apt-get install fonts-dejavu-core)" >&2; exit 1; }
 done
 
@@ -67,8 +67,8 @@ ninja -f "$objects/build.ninja" || { echo "build.sh: compiling for the web faile
 
 cp "$here"/shell/index.html "$here"/shell/store.js "$here"/shell/pelmora.js "$here"/shell/pelmora.css \
    "$here"/shell/manifest.webmanifest "$out"/
-# The text face and the bold one of the button labels, as the desktop draws them.
-cp "$fonts/DejaVuSans.ttf" "$fonts/DejaVuSans-Bold.ttf" "$out"/
+# The text face and the bold ones of the button labels, as the desktop draws them.
+cp "$fonts/DejaVuSans.ttf" "$fonts/DejaVuSans-Bold.ttf" "$fonts/DejaVuSansCondensed-Bold.ttf" "$out"/
 
 # The images, and their sizes (each SVG's viewBox) for the page.
 rm -rf "$out/images"

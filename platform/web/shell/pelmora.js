@@ -14,6 +14,14 @@
   const FONT_SIZES = [120, 56, 34, 22];
   const LINE_HEIGHT = 1.2;
   const LABEL_FONT = 'bold 24px ' + FONT;
+  // Buttons narrower than this take a condensed label beside their badge.
+  const SMALL_BUTTON_WIDTH = 200;
+  const SMALL_LABEL_FONT = 'bold 19px PelmoraSansCondensed';
+  // A button's badge is a circle at its left end, its right edge this far
+  // short of the button's height; a label that would reach it moves right.
+  const BADGE_SHORT_OF_HEIGHT = 11;
+  const LABEL_GAP = 4;
+  const LABEL_RIGHT_MARGIN = 5;
   const LABEL_INK = '#0B3B40';
   const SELECTED_LABEL_INK = '#fff';
   const PLACEHOLDER_SIZE = [200, 60];
@@ -35,7 +43,7 @@
     img_record: 'Record',
     img_setting: 'Settings',
     img_moreapps: 'More Apps',
-    img_fb_icon: 'Share',
+    img_fb_icon: 'Follow',
     img_start_today: 'Start Today',
     img_main_menu: 'Main Menu',
     img_tutorial: 'Tutorial',
@@ -162,10 +170,17 @@
       // A selectable button's frame 0 is the selected one, drawn dark.
       const selected = drawn && op.frames > 1 && op.frame === 0;
       context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
+      let centre = op.x;
+      if (drawn && op.frames === 1) {
+        if (w < SMALL_BUTTON_WIDTH) context.font = SMALL_LABEL_FONT;
+        const roomLeft = left + h - BADGE_SHORT_OF_HEIGHT + LABEL_GAP;
+        const roomRight = left + w - LABEL_RIGHT_MARGIN;
+        if (op.x - context.measureText(label).width / 2 < roomLeft) centre = (roomLeft + roomRight) / 2;
+      }
       context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
       context.textAlign = 'center';
       context.textBaseline = 'middle';
-      context.fillText(label, op.x, op.y);
+      context.fillText(label, centre, op.y);
     }
   }
 
@@ -535,7 +550,7 @@
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('pelmora: no offline cache', e));
     }
     const font = document.fonts
-      ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT)]).catch(() => {})
+      ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT), document.fonts.load(SMALL_LABEL_FONT)]).catch(() => {})
       : null;
     Promise.all([font, loadImages(), createPelmoraCore()]).then(([, , module]) => {
       core = module;
