@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "reliability/support/file_bytes.hpp"
 #include "reliability/support/memory_files.hpp"
 #include "reliability/support/training_units.hpp"
 #include "storage/ini_file_store.hpp"
@@ -25,13 +26,6 @@ namespace pelmora::reliability {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One way for the disk to fail, and how to undo it.
 struct failing_disk {

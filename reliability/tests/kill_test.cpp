@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "reliability/support/file_bytes.hpp"
 #include "reliability/support/memory_files.hpp"
 #include "reliability/support/training_units.hpp"
 #include "storage/ini_file_store.hpp"
@@ -27,13 +28,6 @@ namespace pelmora::reliability {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What one store left on disk after running units 1 ... n without a break,
 // for comparing the killed runs' files byte for byte.
