@@ -21,7 +21,9 @@
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_notice.hpp"
 
 namespace pelmora {
 
@@ -71,6 +73,17 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
     }
     std::error_code failed;
     std::filesystem::create_directories(data_dir, failed);
+    // A second app on the folder would write its state over this one's.
+    const data_folder_lock lock(data_dir);
+    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+        std::cerr << "pelmora: " << lock.error() << "\n";
+        const std::string text = "Pelmora is already open on its data folder (" +
+                                 data_dir.string() + "). Only one can use it at a time.";
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), window);
+        return 1;
+    }
+    if (!lock.taken())
+        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
 
     desktop::renderer drawing(target, desktop::find_assets_folder());
     if (!drawing.ok()) {
@@ -79,6 +92,10 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
     }
     ini_file_store store(data_dir);
     desktop::desktop_platform platform(data_dir, store);
+    save_notice saves(platform.messages, [](const save_problem&, const std::string& cause) {
+        SDL_Log("pelmora: the save file failed: %s", cause.c_str());
+    });
+    store.set_observer(&saves);
     app pelmora_app(platform.platform());
     pelmora_app.launch();
     platform.reminders.show_due(platform.clock.now());
@@ -121,7 +138,7 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
         const Uint32 spent = SDL_GetTicks() - started;
         if (spent < frame_milliseconds) SDL_Delay(frame_milliseconds - spent);
     }
-    // Every unit of the save file has already been written; nothing is pending.
+    store.set_observer(nullptr);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/sim/dump.hpp"
 #include "platform/sim/headless_session.hpp"
 #include "platform/sim/script.hpp"
+#include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora {
@@ -70,6 +71,15 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
         return fail("cannot use '" + options.data_dir + "' as the data folder" +
                     (error ? ": " + error.message() : ": it is not a folder"));
 
+    // A second app on the folder would write its state over this one's.
+    const data_folder_lock lock(data_dir);
+    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+        std::cerr << "pelmora: " << lock.error() << '\n';
+        return 1;
+    }
+    if (!lock.taken())
+        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
+
     sim::session_settings settings;
     settings.system = options.system;
     settings.now = options.now ? *options.now : local_now();
@@ -81,6 +91,7 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
     try {
         ini_file_store store(data_dir);
         sim::headless_session session(store, settings);
+        session.watch_saves(store);
         session.set_output([](const sim::json& event) { std::cout << sim::json_line(event) << '\n'; });
         session.set_recorder(recorder);
         session.launch();
