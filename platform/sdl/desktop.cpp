@@ -65,26 +65,7 @@ struct sdl_video {
     }
 };
 
-int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* target) {
-    const std::filesystem::path data_dir = data_folder(options);
-    if (data_dir.empty()) {
-        std::cerr << "pelmora: no data folder (set HOME or pass --data-dir)\n";
-        return 1;
-    }
-    std::error_code failed;
-    std::filesystem::create_directories(data_dir, failed);
-    // A second app on the folder would write its state over this one's.
-    const data_folder_lock lock(data_dir);
-    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
-        std::cerr << "pelmora: " << lock.error() << "\n";
-        const std::string text = "Pelmora is already open on its data folder (" +
-                                 data_dir.string() + "). Only one can use it at a time.";
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), window);
-        return 1;
-    }
-    if (!lock.taken())
-        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
-
+int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Renderer* target) {
     desktop::renderer drawing(target, desktop::find_assets_folder());
     if (!drawing.ok()) {
         std::cerr << "pelmora: " << drawing.error() << "\n";
@@ -160,6 +141,27 @@ int run_desktop(const launch_options& options) {
         return run_demo(options);
     }
 
+    const std::filesystem::path data_dir = data_folder(options);
+    if (data_dir.empty()) {
+        std::cerr << "pelmora: no data folder (set HOME or pass --data-dir)\n";
+        return 1;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(data_dir, failed);
+    // A second app on the folder would write its state over this one's; it
+    // is turned away before it opens a window of its own.
+    const data_folder_lock lock(data_dir);
+    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+        std::cerr << "pelmora: " << lock.error() << "\n";
+        const std::string text = "Pelmora is already open on its data folder (" +
+                                 data_dir.string() + "). Only one can use it at a time.";
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), nullptr) != 0)
+            std::cerr << "pelmora: cannot show a message box: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (!lock.taken())
+        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
+
     int width = 0, height = 0;
     initial_window_size(width, height);
     SDL_Window* window = SDL_CreateWindow(
@@ -177,7 +179,7 @@ int run_desktop(const launch_options& options) {
         SDL_DestroyWindow(window);
         return 1;
     }
-    const int status = run_window(options, window, target);
+    const int status = run_window(data_dir, window, target);
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_Quit();
