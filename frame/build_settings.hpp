@@ -4,6 +4,9 @@
 // advert units, in one place. Nothing here is a secret: advert unit
 // identifiers and store links are public. A build may give its own values
 // with -D definitions of the same names in upper case.
+//
+// The advert units default to the advert network's documented test units,
+// which serve test adverts only and never earn for or bill anyone.
 
 #include <array>
 #include <string_view>
@@ -31,16 +34,16 @@ namespace pelmora::build_settings {
     "https://play.google.com/store/apps/details?id=com.dravenholt.pelmora"
 #endif
 #ifndef PELMORA_AD_UNIT_IOS_BANNER
-#define PELMORA_AD_UNIT_IOS_BANNER "ca-app-pub-5581039327846120/2934735716"
+#define PELMORA_AD_UNIT_IOS_BANNER "ca-app-pub-3940256099942544/2934735716"
 #endif
 #ifndef PELMORA_AD_UNIT_IOS_INTERSTITIAL
-#define PELMORA_AD_UNIT_IOS_INTERSTITIAL "ca-app-pub-5581039327846120/4411468910"
+#define PELMORA_AD_UNIT_IOS_INTERSTITIAL "ca-app-pub-3940256099942544/4411468910"
 #endif
 #ifndef PELMORA_AD_UNIT_BANNER
-#define PELMORA_AD_UNIT_BANNER "ca-app-pub-5581039327846120/6300978111"
+#define PELMORA_AD_UNIT_BANNER "ca-app-pub-3940256099942544/6300978111"
 #endif
 #ifndef PELMORA_AD_UNIT_INTERSTITIAL
-#define PELMORA_AD_UNIT_INTERSTITIAL "ca-app-pub-5581039327846120/1033173712"
+#define PELMORA_AD_UNIT_INTERSTITIAL "ca-app-pub-3940256099942544/1033173712"
 #endif
 
 // The store page of the paid full version, on every system.
