@@ -2,14 +2,23 @@
 
 // The settings the build carries: every link the app opens or posts and the
 // advert units, in one place. Nothing here is a secret: advert unit
-// identifiers and store links are public. A build may give its own values
-// with -D definitions of the same names in upper case.
+// identifiers and store links are public.
 //
-// The advert units default to the advert network's documented test units,
-// which serve test adverts only and never earn for or bill anyone.
+// The advert units name accounts of the advert network, so their defaults
+// name none of ours: they are the network's documented test units, which
+// serve test adverts only and never earn for or bill anyone. A build gives
+// its own at configure time (PELMORA_AD_UNITS and PELMORA_AD_UNITS_IOS, see
+// frame/build_settings.cmake), which checks them and writes them into the
+// configured header read here. The links are the maker's own names and
+// domain; a build may give its own with -D definitions of the same names in
+// upper case.
 
 #include <array>
 #include <string_view>
+
+#ifdef PELMORA_CONFIGURED_SETTINGS
+#include "configured_settings.hpp"
+#endif
 
 namespace pelmora::build_settings {
 
