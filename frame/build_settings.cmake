@@ -1,12 +1,14 @@
 # The build settings that name outside accounts: the advert units on each
-# system. A build gives them at configure time; each is checked
-# (frame/build_settings_forms.cmake) and written into configured_settings.hpp,
-# which frame/build_settings.hpp reads before its defaults. A setting not
-# given keeps its default: the advert network's test units.
+# system and the maker's artist page on the App Store. A build gives them at
+# configure time; each is checked (frame/build_settings_forms.cmake) and
+# written into configured_settings.hpp, which frame/build_settings.hpp reads
+# before its defaults. A setting not given keeps its default: the advert
+# network's test units, and a page on the maker's own site.
 #
-# A release (PELMORA_RELEASE) must give both. Without them it stops here
+# A release (PELMORA_RELEASE) must give all three. Without them it stops here
 # with an error rather than a warning: a warning scrolls past in a build log,
-# and the build would go on to ship test adverts that earn nothing.
+# and the build would go on to ship test adverts that earn nothing, or a
+# More apps button that misses the App Store.
 
 include(${CMAKE_CURRENT_LIST_DIR}/build_settings_forms.cmake)
 
@@ -14,6 +16,8 @@ set(PELMORA_AD_UNITS "" CACHE STRING
     "Advert units on every system but iOS, BANNER,INTERSTITIAL (none: the network's test units)")
 set(PELMORA_AD_UNITS_IOS "" CACHE STRING
     "Advert units on iOS, BANNER,INTERSTITIAL (none: the network's test units)")
+set(PELMORA_MORE_APPS_LINK_IOS "" CACHE STRING
+    "The maker's artist page on the App Store (none: a page on the maker's site)")
 
 # A function, so its working variables stay out of the directories' scope.
 function(pelmora_configure_build_settings)
@@ -75,6 +79,24 @@ but each system's app has units of its own\n")
     set(${macro}_INTERSTITIAL "${interstitial}")
     message(STATUS "Advert units on ${system}: ${banner} (banner), ${interstitial} (interstitial)")
   endforeach()
+
+  if(PELMORA_MORE_APPS_LINK_IOS STREQUAL "")
+    if(PELMORA_RELEASE)
+      string(APPEND errors "PELMORA_MORE_APPS_LINK_IOS is not given: the release would open a page \
+on the maker's site for More apps on iOS instead of the maker's artist page on the App Store. \
+Give it: -DPELMORA_MORE_APPS_LINK_IOS=https://apps.apple.com/developer/NAME/idDIGITS\n")
+    else()
+      message(STATUS "More apps on iOS: a page on the maker's site (PELMORA_MORE_APPS_LINK_IOS not given)")
+    endif()
+  else()
+    pelmora_read_app_store_artist_link(PELMORA_MORE_APPS_LINK_IOS "${PELMORA_MORE_APPS_LINK_IOS}" error)
+    if(NOT error STREQUAL "")
+      string(APPEND errors "${error}\n")
+    else()
+      string(APPEND defines "#define PELMORA_MORE_APPS_LINK_IOS \"${PELMORA_MORE_APPS_LINK_IOS}\"\n")
+      message(STATUS "More apps on iOS: ${PELMORA_MORE_APPS_LINK_IOS}")
+    endif()
+  endif()
 
   if(NOT errors STREQUAL "")
     message(FATAL_ERROR "${errors}")

@@ -4,12 +4,14 @@
 // advert units, in one place. Nothing here is a secret: advert unit
 // identifiers and store links are public.
 //
-// The advert units name accounts of the advert network, so their defaults
-// name none of ours: they are the network's documented test units, which
-// serve test adverts only and never earn for or bill anyone. A build gives
-// its own at configure time (PELMORA_AD_UNITS and PELMORA_AD_UNITS_IOS, see
+// The advert units and the App Store page of the maker's apps name accounts
+// that the advert network and Apple hand out, so their defaults name none of
+// ours: the units are the network's documented test units, which serve test
+// adverts only and never earn for or bill anyone, and the page is one on the
+// maker's own site. A build gives its own at configure time
+// (PELMORA_AD_UNITS, PELMORA_AD_UNITS_IOS and PELMORA_MORE_APPS_LINK_IOS, see
 // frame/build_settings.cmake), which checks them and writes them into the
-// configured header read here. The links are the maker's own names and
+// configured header read here. The other links are the maker's own names and
 // domain; a build may give its own with -D definitions of the same names in
 // upper case.
 
@@ -30,7 +32,7 @@ namespace pelmora::build_settings {
 #define PELMORA_MAKER_PAGE_LINK "https://www.facebook.com/dravenholt"
 #endif
 #ifndef PELMORA_MORE_APPS_LINK_IOS
-#define PELMORA_MORE_APPS_LINK_IOS "https://apps.apple.com/developer/dravenholt/id1580000000"
+#define PELMORA_MORE_APPS_LINK_IOS "https://www.dravenholt.com/apps"
 #endif
 #ifndef PELMORA_MORE_APPS_LINK
 #define PELMORA_MORE_APPS_LINK "https://play.google.com/store/apps/developer?id=Dravenholt"

@@ -34,3 +34,13 @@ function(pelmora_ad_unit_publisher unit out_publisher)
   string(REGEX MATCH "^ca-app-pub-[0-9]+" publisher "${unit}")
   set(${out_publisher} "${publisher}" PARENT_SCOPE)
 endfunction()
+
+# NAME=VALUE is the maker's artist page on the App Store:
+# https://apps.apple.com/[COUNTRY/]developer/NAME/idDIGITS.
+function(pelmora_read_app_store_artist_link name value out_error)
+  set(${out_error} "" PARENT_SCOPE)
+  if(NOT value MATCHES "^https://apps\\.apple\\.com/([a-z][a-z]/)?developer/[A-Za-z0-9._%-]+/id[0-9]+$")
+    set(${out_error} "${name} must be the maker's artist page on the App Store: \
+https://apps.apple.com/[COUNTRY/]developer/NAME/idDIGITS (given: \"${value}\")" PARENT_SCOPE)
+  endif()
+endfunction()

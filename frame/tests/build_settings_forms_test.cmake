@@ -67,6 +67,36 @@ if(NOT publisher STREQUAL "ca-app-pub-3940256099942544")
   fail("the publisher of a unit read as \"${publisher}\"")
 endif()
 
+# The maker's artist page on the App Store, and what else is refused for it.
+foreach(value IN ITEMS
+    "https://apps.apple.com/developer/dravenholt/id1234567890"
+    "https://apps.apple.com/gb/developer/dravenholt-ltd/id1234567890"
+    "https://apps.apple.com/developer/dravenholt%C3%A9/id1")
+  pelmora_read_app_store_artist_link(LINK "${value}" error)
+  if(NOT error STREQUAL "")
+    fail("\"${value}\" was refused: ${error}")
+  endif()
+endforeach()
+foreach(value IN ITEMS
+    ""
+    "https://www.dravenholt.com/apps"
+    "http://apps.apple.com/developer/dravenholt/id1234567890"
+    "https://apps.apple.com.example.org/developer/dravenholt/id1234567890"
+    "https://apps.apple.com/developer/dravenholt/"
+    "https://apps.apple.com/app/pelmora/id1234567890"
+    "https://apps.apple.com/developer/dravenholt/id1234567890?mt=8"
+    "https://apps.apple.com/developer/drav\"enholt/id1234567890"
+    "https://apps.apple.com/developer/dravenholt/id1234567890\"\nint injected = 0;"
+    "https://apps.apple.com/developer/dravenholt/id1234567890\n"
+    "https://apps.apple.com/developer/dravenholt/id1234567890\\")
+  pelmora_read_app_store_artist_link(LINK "${value}" error)
+  if(error STREQUAL "")
+    fail("\"${value}\" was accepted")
+  elseif(NOT error MATCHES "^LINK ")
+    fail("the error for \"${value}\" does not name the setting: ${error}")
+  endif()
+endforeach()
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) failed")
 endif()
