@@ -29,7 +29,7 @@ echo "Depends: $depends"
 # The libraries come from dpkg-shlibdeps, the faces from the package's own list.
 for wanted in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
               libnotify4 libstdc++6 fonts-dejavu-core fonts-dejavu-extra; do
-  grep -qE "(^|, )$wanted( |,|$)" <<<"$depends" || fail "Depends lacks $wanted"
+  sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$wanted" || fail "Depends lacks $wanted"
 done
 
 echo "== installed files"
@@ -59,6 +59,8 @@ run_menu() { # root, output folder
 run_menu "$root" "$work/installed" || fail "the unpacked app did not run"
 python3 "$here/tests/check_menu_shot.py" "$work/installed/menu.png" ||
   fail "the unpacked app's main menu is not as drawn"
+# Kept beside the package for a look.
+cp "$work/installed/menu.png" "$(dirname "$deb")/unpacked_main_menu.png" 2>/dev/null || true
 # The same package without its art draws placeholders: the art above was the package's.
 cp -a "$root" "$work/no-art"
 rm -r "$work/no-art/usr/share/pelmora/images"
