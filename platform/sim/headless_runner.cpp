@@ -78,7 +78,12 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
         std::cerr << "pelmora: the run stopped: " << e.what() << '\n';
         return 1;
     }
-    std::cout.flush();
+    // The events are the run's output: losing them (a full disk, a closed
+    // pipe) is not a run that ended well.
+    if (!std::cout.flush()) {
+        std::cerr << "pelmora: the events could not all be written to standard output\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the pelmora binary on command lines and script files that are bad
-input, and on a script piped through a FIFO, and checks the exit status and
-what standard error says.
+input, on a script piped through a FIFO and with its output going to a full
+disk, and checks the exit status and what standard error says.
 
 Usage: check_command_line.py PELMORA_BINARY
 
@@ -113,12 +113,29 @@ def check_fifo(binary, folder, env):
     return []
 
 
+def check_output_lost(binary, folder, env):
+    """A run whose events cannot be written does not say it ended well."""
+    script = folder / "menu.script"
+    with open("/dev/full", "w") as full:
+        run = subprocess.run([str(binary), "--headless", "--data-dir", str(folder / "full-data"),
+                              "--script", str(script), "--seed", "1"] + NOW,
+                             stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE,
+                             env=env, cwd=folder, timeout=120)
+    stderr = run.stderr.decode("utf-8", "replace")
+    wanted = "the events could not all be written to standard output"
+    if run.returncode != 1 or wanted not in stderr:
+        return [f"events written to /dev/full: exit status {run.returncode}, expected 1 "
+                f"and {wanted!r}\n    standard error: {stderr.strip()}"]
+    return []
+
+
 def main():
     binary = pathlib.Path(sys.argv[1]).resolve()
     with tempfile.TemporaryDirectory(prefix="pelmora-command-line-") as temporary:
         folder = pathlib.Path(temporary)
         env = clean_environment(folder)
-        failures = check_refused(binary, folder, env) + check_fifo(binary, folder, env)
+        failures = (check_refused(binary, folder, env) + check_fifo(binary, folder, env) +
+                    check_output_lost(binary, folder, env))
     for failure in failures:
         print(failure)
     return 1 if failures else 0
