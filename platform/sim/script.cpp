@@ -197,10 +197,9 @@ std::variant<script_action, std::string> read_action(std::string_view name,
 
 std::string read_commands(std::string_view text,
                           const std::function<void(const script_command&)>& each) {
-    // A byte-order mark, as some editors write one, is not part of the first command.
+    // Some editors start a file with a byte-order mark, and scripts joined with
+    // cat carry it into later lines; it is never part of a command.
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
-        text.remove_prefix(byte_order_mark.size());
     int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -208,6 +207,7 @@ std::string read_commands(std::string_view text,
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
 
         const std::vector<std::string_view> words = split_words(line);
         if (words.empty() || words.front().front() == '#') continue;

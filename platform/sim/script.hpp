@@ -58,8 +58,8 @@ struct parsed_script {
 };
 
 // Blank lines and lines whose first non-blank character is '#' are skipped; a
-// byte-order mark at the start is ignored. A command line must be UTF-8 text
-// without NUL bytes.
+// byte-order mark starting a line is ignored. A command line must be UTF-8
+// text without NUL bytes.
 parsed_script parse_script(std::string_view text);
 
 // The same reading a line at a time, handing each command to `each` as it is

@@ -105,10 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_line{"now +026-03-05T21:30:00", "not '+026-03-05T21:30:00'"},
                     bad_line{"social-result maybe", "ok or fail, not 'maybe'"}));
 
-TEST(ScriptParser, TakesUtf8TextAndSkipsAByteOrderMark) {
+TEST(ScriptParser, TakesUtf8TextAndSkipsByteOrderMarks) {
     const parsed_script script = parse_script(
         "\xEF\xBB\xBF"
         "frames 1\n"
+        "\xEF\xBB\xBF"
         "social caf\xC3\xA9\n"
         "ad \xF0\x9F\x92\xAA\n"
         "# \xFF comments are not read\n");
