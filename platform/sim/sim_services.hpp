@@ -28,7 +28,10 @@ public:
     void set_frame_source(std::function<long()> frame) { frame_ = std::move(frame); }
     // Called for each event as it is recorded (the runner prints it).
     void set_sink(std::function<void(const json&)> sink) { sink_ = std::move(sink); }
-    void keep_events(bool keep) { keep_ = keep; }
+    void keep_events(bool keep) {
+        keep_ = keep;
+        if (!keep) events_.clear();
+    }
 
     void add(std::string_view name, json fields = json::object());
 
@@ -38,7 +41,7 @@ public:
     std::vector<json> named(std::string_view name) const;
     std::size_t count(std::string_view name) const;
     void clear() { events_.clear(); }
-    // How many events are held now, whether kept or not.
+    // How many events the log holds now: none when it does not keep them.
     std::size_t held() const { return events_.size(); }
 
 private:
