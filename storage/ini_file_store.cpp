@@ -113,6 +113,7 @@ void ini_file_store::refresh() {
         if (!unsaved_) contents_ = {};
         unreadable_ = false;
         stamp_ = now;
+        ++version_;
         return;
     }
     std::error_code error;
@@ -122,6 +123,7 @@ void ini_file_store::refresh() {
         if (!unsaved_) contents_ = {};
         unreadable_ = false;
         stamp_.reset();
+        ++version_;
         return;
     }
     if (!text) {
@@ -139,6 +141,7 @@ void ini_file_store::refresh() {
     contents_ = std::move(fresh);
     unreadable_ = false;
     stamp_ = now;
+    ++version_;
 }
 
 void ini_file_store::flush() {
@@ -211,12 +214,14 @@ bool ini_file_store::store_value(std::string_view section, std::string_view key,
     put(contents_, section, key, value);
     unsaved_ = true;
     unit_wrote_ = true;
+    ++version_;
     return true;
 }
 
 void ini_file_store::delete_file() {
     contents_ = {};
     unreadable_ = false;
+    ++version_;
     if (const std::error_code error = files_->remove(file_)) {
         // The old file is still there; the next unit that writes replaces it
         // rather than reading the wiped history back.
@@ -228,6 +233,49 @@ void ini_file_store::delete_file() {
         stamp_ = file_stamp{};
         succeeded();
     }
+}
+
+std::optional<std::string> ini_file_store::whole_file(std::error_code& error) {
+    return files_->read_whole(file_, error);
+}
+
+ini_file_store::replacement ini_file_store::replace_file(std::string_view contents,
+                                                         const std::filesystem::path& keep_as) {
+    using step = replacement::step;
+    replacement result;
+    const auto fail = [&](step at, std::error_code why) {
+        result.failed = at;
+        result.error = why;
+        return result;
+    };
+    // What the app holds now: the changes not yet in the file, else the
+    // file's own bytes. A file that cannot be read cannot be kept, so it is
+    // not replaced either.
+    refresh();
+    std::optional<std::string> current;
+    if (unsaved_ && !unreadable_) {
+        serialise();
+        current = text_;
+    } else {
+        std::error_code error;
+        current = files_->read_whole(file_, error);
+        if (!current && error != std::errc::no_such_file_or_directory)
+            return fail(step::reading_current, error);
+    }
+    if (current) {
+        if (const std::error_code error = files_->write_atomically(keep_as, *current))
+            return fail(step::keeping_current, error);
+        result.kept_current = true;
+    }
+    if (const std::error_code error = files_->write_atomically(file_, contents))
+        return fail(step::writing_new, error);
+    contents_ = parse(contents);
+    unsaved_ = false;
+    unreadable_ = false;
+    stamp_ = files_->stat(file_);
+    ++version_;
+    succeeded();
+    return result;
 }
 
 ini_file_store::section& ini_file_store::section_of(contents& into, std::string_view name) {

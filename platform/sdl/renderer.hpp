@@ -9,7 +9,8 @@
 //   cached as textures (font, colour, text) and dropped once unused for a
 //   while; SVG images from the assets folder rasterized at the output scale,
 //   placed by their centre, with the label of each button image; a labelled
-//   placeholder box for a missing or unreadable image file.
+//   placeholder box for a missing or unreadable image file; filled
+//   rectangles and lines of any width in the app's palette.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -80,6 +81,8 @@ private:
     const image_texture& image_for(image id, int frame);
     void draw_image(const image_op& op);
     void draw_box(const box_op& op);
+    void draw_rect(const rect_op& op);
+    void draw_line(const line_op& op);
 
     SDL_Renderer* target_;
     std::filesystem::path assets_;

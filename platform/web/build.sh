@@ -33,7 +33,7 @@ fi
 
 cd "$root"
 sources=()
-for dir in frame plan storage menu ads training_day records settings share; do
+for dir in frame plan storage menu ads training_day records settings share history; do
   for f in "$dir"/*.cpp; do [ -e "$f" ] && sources+=("$f"); done
 done
 sources+=(app/app.cpp platform/web/*.cpp)
@@ -42,8 +42,8 @@ sources+=(app/app.cpp platform/web/*.cpp)
 flags="-std=c++20 -O2 -Wall -Wextra -Wpedantic -I$root"
 link_flags="-O2 -sMODULARIZE=1 -sEXPORT_NAME=createPelmoraCore -sENVIRONMENT=web \
  -sALLOW_MEMORY_GROWTH=1 \
- -sEXPORTED_FUNCTIONS=_pelmora_start,_pelmora_frame,_pelmora_press,_pelmora_answer,_pelmora_state,_malloc,_free \
- -sEXPORTED_RUNTIME_METHODS=UTF8ToString"
+ -sEXPORTED_FUNCTIONS=_pelmora_start,_pelmora_frame,_pelmora_press,_pelmora_answer,_pelmora_state,_pelmora_app_bar,_pelmora_back,_pelmora_restore,_malloc,_free \
+ -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8"
 mkdir -p "$objects" "$out"
 {
   echo "builddir = $objects"
