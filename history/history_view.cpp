@@ -102,18 +102,17 @@ void draw_chart(canvas& c, const history_summary& s) {
     text_at(c, font_body, text_align::center, 320, caption_y, caption(s));
     const double top_value = axis_top(s.highest_bar);
     const double height = chart_bottom - chart_top;
-    for (const double share : {1.0, 0.5}) {
-        const double y = chart_bottom - height * share;
-        c.line(palette_colour::ink_far, chart_left, y, chart_right, y, 1);
-        text_at(c, font_body, text_align::center, axis_label_x, y - half_line,
-                amount_text(top_value * share));
-    }
-    text_at(c, font_body, text_align::center, axis_label_x, chart_bottom - half_line, "0");
-
     if (s.bars.empty()) {
         text_at(c, font_body, text_align::center, (chart_left + chart_right) / 2,
                 (chart_top + chart_bottom) / 2 - half_line, "No training days yet");
     } else {
+        for (const double share : {1.0, 0.5}) {
+            const double y = chart_bottom - height * share;
+            c.line(palette_colour::ink_far, chart_left, y, chart_right, y, 1);
+            text_at(c, font_body, text_align::center, axis_label_x, y - half_line,
+                    amount_text(top_value * share));
+        }
+        text_at(c, font_body, text_align::center, axis_label_x, chart_bottom - half_line, "0");
         const double slot = (chart_right - chart_left) / static_cast<double>(s.bars.size());
         const double width = std::max(slot * bar_fill, 1.0);
         for (std::size_t i = 0; i < s.bars.size(); ++i) {

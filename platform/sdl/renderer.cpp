@@ -172,9 +172,9 @@ void renderer::drop_caches() {
     images_.clear();
 }
 
-void renderer::begin_frame(int output_width, int output_height) {
+void renderer::begin_frame(int output_width, int output_height, double strip_units) {
     ++frame_;
-    box_ = letterbox::fit(output_width, output_height);
+    box_ = letterbox::fit(output_width, output_height, strip_units);
     // Text and images are rasterized for the pixels they land on, so a new
     // scale (a resized window, another display) renders them afresh.
     if (std::abs(box_.scale - font_scale_) > 1e-6) {
@@ -221,6 +221,13 @@ void renderer::draw(const scene& ops) {
         else
             draw_image(std::get<image_op>(op));
     }
+}
+
+void renderer::draw_strip(const scene& ops) {
+    const letterbox game = box_;
+    box_ = game.strip_space();
+    draw(ops);
+    box_ = game;
 }
 
 double renderer::line_width(int font, std::string_view text) {

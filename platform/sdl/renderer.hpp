@@ -44,10 +44,13 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
-    // Clears an output of these pixels and fits the design space into it.
-    void begin_frame(int output_width, int output_height);
+    // Clears an output of these pixels and fits the design space into it,
+    // below a strip of strip_units design units (the window's app bar).
+    void begin_frame(int output_width, int output_height, double strip_units = 0);
     void draw(const draw_list& ops);
     void draw(const scene& ops);
+    // Draws in the strip's space (letterbox::strip_space).
+    void draw_strip(const scene& ops);
     // Drops cached lines that no frame has drawn for a while.
     void end_frame();
 
