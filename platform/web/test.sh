@@ -37,4 +37,5 @@ node "$here/tests/store_probe.mjs" "$build/web-probe/store_probe.cjs"
 
 rm -rf "$build/web-shots"
 # The server runs inside the test and stops with it.
-PELMORA_TEST_MODULES=$modules node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots"
+PELMORA_TEST_MODULES=$modules PELMORA_BINARY=$build/pelmora \
+  node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots"
