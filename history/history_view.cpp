@@ -24,8 +24,10 @@ constexpr double caption_y = 118;
 constexpr double title_y = 36;
 // Half the body font's line, to stand a label's middle on a line.
 constexpr double half_line = 13;
-// The share of a bar's slot that the bar fills, so neighbours stay apart.
+// The share of a bar's slot that the bar fills, so neighbours stay apart,
+// and the widest a bar gets when there are few.
 constexpr double bar_fill = 0.7;
+constexpr double widest_bar = 48;
 
 struct summary_row {
     double y;
@@ -76,12 +78,13 @@ std::string days_text(long long days) {
     return amount_text(static_cast<double>(days)) + (days == 1 ? " training day" : " training days");
 }
 
-// The top of the repetitions axis: the least of 1, 2 or 5 times a power of
-// ten that reaches the highest bar.
+// The top of the repetitions axis: the least round number (a power of ten
+// times one of these) that reaches the highest bar, so the bars fill most
+// of the chart's height.
 double axis_top(double highest) {
     if (!(highest > 0)) return 10;
     const double power = std::pow(10.0, std::floor(std::log10(highest)));
-    for (const double step : {1.0, 2.0, 5.0, 10.0})
+    for (const double step : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
         if (step * power >= highest) return step * power;
     return 10 * power;
 }
@@ -114,7 +117,7 @@ void draw_chart(canvas& c, const history_summary& s) {
         }
         text_at(c, font_body, text_align::center, axis_label_x, chart_bottom - half_line, "0");
         const double slot = (chart_right - chart_left) / static_cast<double>(s.bars.size());
-        const double width = std::max(slot * bar_fill, 1.0);
+        const double width = std::clamp(slot * bar_fill, 1.0, widest_bar);
         for (std::size_t i = 0; i < s.bars.size(); ++i) {
             const chart_bar& bar = s.bars[i];
             const double h = height * std::min(bar.reps / top_value, 1.0);
@@ -128,16 +131,17 @@ void draw_chart(canvas& c, const history_summary& s) {
                         std::max(chart_bottom - h - 30, chart_top - 30), "Best");
             }
         }
-        // The dates of the first and the last bar, kept inside the chart.
-        const auto label_date = [&](std::size_t i) {
+        // The first and the last training day under the bars that hold
+        // them, kept inside the chart.
+        const auto label_date = [&](std::size_t i, long long day) {
             const double centre = chart_left + slot * (static_cast<double>(i) + 0.5);
             text_at(c, font_body, text_align::center,
                     std::clamp(centre, chart_left + date_label_half_width - 40,
                                chart_right - date_label_half_width),
-                    date_label_y, short_date(s.bars[i].first_day));
+                    date_label_y, short_date(day));
         };
-        label_date(0);
-        if (s.bars.size() > 1) label_date(s.bars.size() - 1);
+        label_date(0, *s.first_day);
+        if (s.bars.size() > 1) label_date(s.bars.size() - 1, *s.last_day);
     }
     c.line(palette_colour::ink, chart_left, chart_top, chart_left, chart_bottom, 2);
     c.line(palette_colour::ink, chart_left, chart_bottom, chart_right, chart_bottom, 2);
