@@ -1,6 +1,7 @@
 #include "storage/backup.hpp"
 
 #include "frame/utf8.hpp"
+#include "storage/ini_text.hpp"
 #include "storage/save_notice.hpp"
 
 namespace pelmora {
@@ -9,13 +10,7 @@ namespace {
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::size_t shown_line_length = 40;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using ini_text::trim;
 
 // A control character other than the tab and the line ends: no text file
 // that a person or the app writes holds one.

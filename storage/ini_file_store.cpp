@@ -13,18 +13,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "storage/ini_text.hpp"
+
 namespace pelmora {
 namespace {
 
-// A carriage return counts as a blank, so a line that ended in more than one
-// never leaves a value ending in one, which would not read back the same.
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using ini_text::is_blank;
+using ini_text::trim;
 
 bool has_line_break(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frame/save_unit.hpp"
+#include "reliability/support/file_bytes.hpp"
 #include "reliability/support/memory_files.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
@@ -25,13 +25,6 @@ constexpr std::string_view current_file =
     "[Dailytotal]\n0=21\n1=28\n";
 constexpr std::string_view good_backup =
     "[save1]\nFirsttime=0\nProgress=333\nDay=1\n\n[Date]\n0=1/1/2025\n\n[Dailytotal]\n0=90\n";
-
-std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void write_bytes(const fs::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -120,7 +113,7 @@ TEST_F(Restore, RefusesBadBackupsAndLeavesTheFileAsItWas) {
         const std::string told =
             bytes ? restore_backup(store, *bytes, c.name).message : problem;
         EXPECT_NE(told.find(c.told), std::string::npos) << c.name << ": " << told;
-        EXPECT_EQ(bytes_of(save()), current_file) << c.name;
+        EXPECT_EQ(reliability::read_bytes(save()), current_file) << c.name;
         EXPECT_FALSE(fs::exists(kept())) << c.name;
     }
 }
@@ -139,8 +132,8 @@ TEST_F(Restore, PutsTheBackupInPlaceAndKeepsTheFileItReplaced) {
     EXPECT_EQ(done.message,
               "Restored pelmora-backup.ini. The file it replaced is kept as "
               "savedata.ini.before-restore.");
-    EXPECT_EQ(bytes_of(save()), good_backup);
-    EXPECT_EQ(bytes_of(kept()), current_file);
+    EXPECT_EQ(reliability::read_bytes(save()), good_backup);
+    EXPECT_EQ(reliability::read_bytes(kept()), current_file);
     // The same store reads the new file at once.
     save_unit unit(store);
     EXPECT_NE(unit.contents_version(), version);
@@ -155,7 +148,7 @@ TEST_F(Restore, OnAFreshFolderThereIsNothingToKeep) {
     ASSERT_TRUE(done.restored);
     EXPECT_FALSE(done.kept_previous);
     EXPECT_EQ(done.message, "Restored b.ini.");
-    EXPECT_EQ(bytes_of(save()), good_backup);
+    EXPECT_EQ(reliability::read_bytes(save()), good_backup);
     EXPECT_FALSE(fs::exists(kept()));
 }
 

@@ -3,22 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/sdl/desktop_files.hpp"
+#include "reliability/support/file_bytes.hpp"
 #include "platform/sdl/desktop_services.hpp"
 
 namespace pelmora::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class DesktopFiles : public ::testing::Test {
 protected:
@@ -56,8 +49,8 @@ TEST_F(DesktopFiles, KeepsEachFileUnderANameOfItsOwnAndSaysWhere) {
     files.keep_file("pelmora-backup-2026-03-05.ini", "[save1]\nDay=1\n");
     files.keep_file("pelmora-backup-2026-03-05.ini", "[save1]\nDay=2\n");
     const fs::path documents = folder / "Documents";
-    EXPECT_EQ(bytes_of(documents / "pelmora-backup-2026-03-05.ini"), "[save1]\nDay=1\n");
-    EXPECT_EQ(bytes_of(documents / "pelmora-backup-2026-03-05-2.ini"), "[save1]\nDay=2\n");
+    EXPECT_EQ(reliability::read_bytes(documents / "pelmora-backup-2026-03-05.ini"), "[save1]\nDay=1\n");
+    EXPECT_EQ(reliability::read_bytes(documents / "pelmora-backup-2026-03-05-2.ini"), "[save1]\nDay=2\n");
     const std::string told = take_message();
     EXPECT_NE(told.find("pelmora-backup-2026-03-05.ini"), std::string::npos) << told;
     EXPECT_NE(take_message().find("pelmora-backup-2026-03-05-2.ini"), std::string::npos);
