@@ -22,18 +22,8 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$m
 fi
 
 # The save file's store over the localStorage file layer, in Node.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-if [ -z "${EM_CACHE:-}" ] && ! [ -w "$(em-config CACHE 2>/dev/null || echo /nonexistent)" ]; then
-  export EM_CACHE=$build/em-cache
-fi
-root=$(cd "$here/../.." && pwd)
-mkdir -p "$build/web-probe"
-em++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -I"$root" \
-  "$here/tests/store_probe.cpp" "$here/web_file_layer.cpp" \
-  "$root/storage/ini_file_store.cpp" "$root/storage/posix_file_layer.cpp" \
-  -sENVIRONMENT=node -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free \
-  -o "$build/web-probe/store_probe.cjs"
-node "$here/tests/store_probe.mjs" "$build/web-probe/store_probe.cjs"
+"$here/build.sh" "$build" --target pelmora_store_probe
+node "$here/tests/store_probe.mjs" "$build/web-cmake/probe/pelmora_store_probe.cjs"
 
 rm -rf "$build/web-shots"
 # The server runs inside the test and stops with it.

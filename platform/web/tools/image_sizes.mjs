@@ -1,9 +1,11 @@
-// Prints {"<file name without .svg>": [width, height], ...} for the SVGs in a
-// folder: each image's size in design units is its viewBox's.
-import { readdirSync, readFileSync } from 'node:fs';
+// Writes {"<file name without .svg>": [width, height], ...} for the SVGs in a
+// folder to OUT (or prints it): each image's size in design units is its
+// viewBox's.
+//   node image_sizes.mjs FOLDER [OUT]
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const folder = process.argv[2];
+const [folder, out] = process.argv.slice(2);
 const sizes = {};
 for (const file of readdirSync(folder).filter((f) => f.endsWith('.svg')).sort()) {
   const text = readFileSync(join(folder, file), 'utf8');
@@ -15,4 +17,6 @@ for (const file of readdirSync(folder).filter((f) => f.endsWith('.svg')).sort())
   }
   sizes[file.slice(0, -4)] = [Number(box[3]), Number(box[4])];
 }
-process.stdout.write(JSON.stringify(sizes) + '\n');
+const text = JSON.stringify(sizes) + '\n';
+if (out) writeFileSync(out, text);
+else process.stdout.write(text);
