@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page, serves it on a free localhost port and plays a training
-# day in headless Chromium; the pictures go to BUILD_DIR/web-shots.
+# day in headless Chromium (the pictures go to BUILD_DIR/web-shots), then
+# times a first visit on a phone's network beside a floor page.
 #   platform/web/test.sh BUILD_DIR
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -21,10 +22,16 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$m
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# The save file's store over the localStorage file layer, in Node.
-"$here/build.sh" "$build" --target pelmora_store_probe
+# The font cutter's own checks, the server's, and the save file's store over
+# the localStorage file layer, in Node.
+"$here/build.sh" "$build" --target check_subset_fonts pelmora_store_probe
+node "$here/tests/server_test.mjs"
 node "$here/tests/store_probe.mjs" "$build/web-cmake/probe/pelmora_store_probe.cjs"
 
 rm -rf "$build/web-shots"
-# The server runs inside the test and stops with it.
-PELMORA_TEST_MODULES=$modules node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots"
+# The servers run inside the tests and stop with them.
+export PELMORA_TEST_MODULES=$modules
+node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
+# A first visit on a phone's network beside the floor page; the figures go to
+# BUILD_DIR/web-first-visit.json.
+node "$here/tests/first_visit_test.mjs" "$build/web" "$build/web-first-visit.json"

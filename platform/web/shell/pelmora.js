@@ -65,7 +65,10 @@
   let core = null;
   let lastDrawList = '[]';
   let painted = '';
+  let firstPaint = null;
   let imageSizes = {};
+  // The first screen's pictures, carried inside images.json.
+  let inlinePictures = {};
   const images = new Map();
   const debugLines = [];
   const openedLinks = [];
@@ -151,7 +154,7 @@
 
   function drawImage(op) {
     const file = imageFile(op);
-    const picture = images.get(file);
+    const picture = requestImage(file);
     const [w, h] = imageSizes[file] || PLACEHOLDER_SIZE;
     const left = op.x - w / 2;
     const top = op.y - h / 2;
@@ -188,6 +191,11 @@
     if (painted === lastDrawList) return;
     painted = lastDrawList;
     const ops = JSON.parse(lastDrawList);
+    if (!firstPaint && ops.length) {
+      firstPaint = ops;
+      performance.mark('pelmora-first-paint');
+      setTimeout(afterFirstPaint, 0);
+    }
     const scale = canvas.width / DESIGN_WIDTH;
     context.setTransform(scale, 0, 0, scale, 0, 0);
     context.fillStyle = '#fff';
@@ -531,31 +539,72 @@
     });
   }
 
-  function loadImages() {
-    return fetch('images.json').then((r) => r.json()).catch(() => ({})).then((sizes) => {
-      imageSizes = sizes;
-      return Promise.all(Object.keys(sizes).map((file) => new Promise((resolve) => {
-        const picture = new Image();
-        picture.onload = picture.onerror = () => resolve();
-        picture.src = 'images/' + file + '.svg';
-        images.set(file, picture);
-      })));
+  // Pictures load when a screen first draws them; one that arrives after its
+  // screen was painted paints it again.
+  const imageLoads = new Map();
+
+  function requestImage(file) {
+    if (!images.has(file) && file in imageSizes) {
+      const picture = new Image();
+      const inline = inlinePictures[file];
+      imageLoads.set(file, new Promise((resolve) => {
+        picture.onload = picture.onerror = () => {
+          painted = '';
+          resolve();
+        };
+      }));
+      picture.src = inline ? 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(inline) : 'images/' + file + '.svg';
+      images.set(file, picture);
+    }
+    return images.get(file);
+  }
+
+  // The first screen's pictures, awaited before its first paint.
+  function loadImagesOf(drawList) {
+    const files = JSON.parse(drawList).filter((op) => op.op === 'image').map(imageFile);
+    for (const file of files) requestImage(file);
+    return Promise.all(files.map((file) => imageLoads.get(file)));
+  }
+
+  // The offline cache and the other screens' pictures wait until the first
+  // screen is painted, so that nothing else shares the network before it.
+  function afterFirstPaint() {
+    const warm = () => Object.keys(imageSizes).forEach(requestImage);
+    if (!('serviceWorker' in navigator)) {
+      warm();
+      return;
+    }
+    // Once the worker answers for the page, the pictures come from its cache.
+    const controlled = () => (navigator.serviceWorker.controller ? Promise.resolve()
+      : new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })));
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then(controlled).then(warm, (e) => {
+      console.warn('pelmora: no offline cache', e);
+      warm();
     });
   }
 
   function boot() {
     wire();
     layout();
-    if ('serviceWorker' in navigator) {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('pelmora: no offline cache', e));
-    }
     const font = document.fonts
       ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT), document.fonts.load(SMALL_LABEL_FONT)]).catch(() => {})
       : null;
-    Promise.all([font, loadImages(), createPelmoraCore()]).then(([, , module]) => {
+    const sizes = fetch('images.json').then((r) => r.json()).catch(() => ({})).then((found) => {
+      imageSizes = found.sizes || {};
+      inlinePictures = found.inline || {};
+      // The first screen's pictures decode while the core still downloads.
+      Object.keys(inlinePictures).forEach(requestImage);
+    });
+    // The core's WebAssembly is compiled while it downloads (emscripten's
+    // loader streams it; the page's head has already asked for it).
+    Promise.all([font, sizes, createPelmoraCore()]).then(([, , module]) => {
       core = module;
       startReminders();
       core._pelmora_start();
+      // The first frame runs now, so that its pictures are known and fetched.
+      core._pelmora_frame();
+      return loadImagesOf(lastDrawList);
+    }).then(() => {
       $('loading').hidden = true;
       document.body.dataset.ready = '1';
       requestAnimationFrame(tick);
@@ -600,6 +649,7 @@
   // What a test (or a curious developer) can read of the running app.
   window.pelmoraDebug = {
     drawList: () => JSON.parse(lastDrawList),
+    firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
     interstitialPending: () => interstitialReadyAt !== null,

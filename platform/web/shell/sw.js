@@ -3,8 +3,13 @@
 const CACHE = '__CACHE_NAME__';
 const FILES = __FILES__;
 
+// The page's address ('./') answers with index.html, fetched once for both.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.filter((f) => f !== './'))
+      .then(() => cache.match('./index.html'))
+      .then((page) => cache.put('./', page)))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
