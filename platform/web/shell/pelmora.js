@@ -155,6 +155,8 @@
   function drawImage(op) {
     const file = imageFile(op);
     const picture = requestImage(file);
+    // A picture still on its way is drawn when it arrives, not as a placeholder.
+    if (picture && !picture.complete) return;
     const [w, h] = imageSizes[file] || PLACEHOLDER_SIZE;
     const left = op.x - w / 2;
     const top = op.y - h / 2;
