@@ -22,9 +22,9 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$m
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# The font cutter's own checks, the server's, and the save file's store over
+# The font cutter's and the icons' own checks, the server's, and the save file's store over
 # the localStorage file layer, in Node.
-"$here/build.sh" "$build" --target check_subset_fonts pelmora_store_probe
+"$here/build.sh" "$build" --target check_subset_fonts check_icons pelmora_store_probe
 node "$here/tests/server_test.mjs"
 node "$here/tests/store_probe.mjs" "$build/web-cmake/probe/pelmora_store_probe.cjs"
 
@@ -33,5 +33,5 @@ rm -rf "$build/web-shots"
 export PELMORA_TEST_MODULES=$modules
 node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
 # A first visit on a phone's network beside the floor page; the figures go to
-# BUILD_DIR/web-first-visit.json.
-node "$here/tests/first_visit_test.mjs" "$build/web" "$build/web-first-visit.json"
+# BUILD_DIR/web-first-visit.json, its pictures beside the day's.
+node "$here/tests/first_visit_test.mjs" "$build/web" "$build/web-first-visit.json" "$build/web-shots"

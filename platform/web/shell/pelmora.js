@@ -517,6 +517,13 @@
     }
     document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
     window.addEventListener('resize', layout);
+    // A face's margin part is fetched only when a text first needs it; the
+    // screen is painted again once it is there.
+    if (document.fonts) {
+      document.fonts.addEventListener('loadingdone', () => {
+        painted = '';
+      });
+    }
 
     $('question-form').addEventListener('submit', (e) => {
       e.preventDefault();
@@ -585,6 +592,31 @@
     });
   }
 
+  // The core's WebAssembly is compiled as it arrives, from the download the
+  // page's head started, instead of after the last byte. A host that sends it
+  // with another type than application/wasm (or an older browser) gets the
+  // whole-buffer compile, and the console says why.
+  const CORE_WASM = 'pelmora-core.wasm';
+  let coreFailed = null;
+
+  function instantiateCore(imports, receive) {
+    const download = window.pelmoraCoreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
+    const whole = (why) => {
+      console.warn('pelmora: the core is compiled after its download, not while it arrives: ' + why);
+      return fetch(CORE_WASM, { credentials: 'same-origin' })
+        .then((response) => {
+          if (!response.ok) throw new Error(CORE_WASM + ': ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.instantiate(bytes, imports));
+    };
+    const made = typeof WebAssembly.instantiateStreaming === 'function'
+      ? WebAssembly.instantiateStreaming(download, imports).catch(whole)
+      : whole('this browser has no WebAssembly.instantiateStreaming');
+    made.then((result) => receive(result.instance, result.module), (e) => coreFailed(e));
+    return {};
+  }
+
   function boot() {
     wire();
     layout();
@@ -597,9 +629,11 @@
       // The first screen's pictures decode while the core still downloads.
       Object.keys(inlinePictures).forEach(requestImage);
     });
-    // The core's WebAssembly is compiled while it downloads (emscripten's
-    // loader streams it; the page's head has already asked for it).
-    Promise.all([font, sizes, createPelmoraCore()]).then(([, , module]) => {
+    const failed = new Promise((resolve, reject) => {
+      coreFailed = reject;
+    });
+    const started = createPelmoraCore({ instantiateWasm: instantiateCore });
+    Promise.all([font, sizes, Promise.race([started, failed])]).then(([, , module]) => {
       core = module;
       startReminders();
       core._pelmora_start();

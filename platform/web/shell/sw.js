@@ -3,12 +3,13 @@
 const CACHE = '__CACHE_NAME__';
 const FILES = __FILES__;
 
-// The page's address ('./') answers with index.html, fetched once for both.
+// The page's address ('./') and index.html are one file, fetched once as the
+// address the browser has just loaded (which its HTTP cache revalidates).
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.filter((f) => f !== './'))
-      .then(() => cache.match('./index.html'))
-      .then((page) => cache.put('./', page)))
+    .then((cache) => cache.addAll(FILES.filter((f) => f !== './index.html'))
+      .then(() => cache.match('./'))
+      .then((page) => cache.put('./index.html', page)))
     .then(() => self.skipWaiting()));
 });
 

@@ -3,7 +3,9 @@
 // Each visit is a fresh browser profile (empty caches, no service worker)
 // under Lighthouse's mobile profile through the DevTools protocol: 150 ms
 // round trip, 1.6 Mbit/s down, 750 kbit/s up, the CPU four times slower.
-//   node first_visit_test.mjs PAGE_DIR RESULTS_JSON
+//   node first_visit_test.mjs PAGE_DIR RESULTS_JSON [SHOTS_DIR]
+//   (SHOTS_DIR: where the first visit's pictures go, while it loads and at
+//   its first paint)
 //   (PELMORA_TEST_MODULES: where playwright-core is; PELMORA_VISITS: visits
 //   of each kind, 5 unless told)
 //
@@ -14,14 +16,14 @@
 // do: one canvas, one line of text in the same cut face, through the same
 // server. The byte budget is asserted (bytes do not depend on the machine);
 // the times are measured and written to RESULTS_JSON, not asserted.
-import { copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/server.mjs';
 
-const [pageDir, resultsFile] = process.argv.slice(2);
+const [pageDir, resultsFile, shotsDir] = process.argv.slice(2);
 const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
 const { chromium } = require('playwright-core');
 
@@ -111,7 +113,7 @@ async function throttle(page) {
 
 // One visit: navigation to the mark; the requests the page made before it,
 // from the server's log.
-async function visit(context, url, mark, log) {
+async function visit(context, url, mark, log, shots = null) {
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -120,8 +122,14 @@ async function visit(context, url, mark, log) {
   await throttle(page);
   const from = log.length;
   await page.goto(url, { waitUntil: 'commit' });
+  if (shots) {
+    // What a visitor sees while the page loads, then at its first paint.
+    await page.waitForSelector('#loading', { timeout: 30000 });
+    await page.screenshot({ path: join(shots, 'first-visit-loading.png') });
+  }
   await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, mark,
     { timeout: 30000, polling: 50 });
+  if (shots) await page.screenshot({ path: join(shots, 'first-visit-painted.png') });
   const at = await page.evaluate((name) => ({
     ms: performance.getEntriesByName(name)[0].startTime,
     epoch: performance.timeOrigin + performance.getEntriesByName(name)[0].startTime,
@@ -179,8 +187,10 @@ async function main() {
       check(painted.some((op) => op.op === 'text' && op.text === 'Pelmora'),
         'the first screen painted is the main menu with its title "Pelmora"');
       check(first.errors.length === 0, `no script errors on a first visit ${first.errors.join('; ')}`);
-      check(!first.consoleLines.some((l) => /falling back to ArrayBuffer|wasm streaming compile failed/i.test(l)),
+      check(!first.consoleLines.some((l) => /compiled after its download|falling back to ArrayBuffer/i.test(l)),
         'the core is compiled while it downloads (no fall-back to a whole-buffer compile)');
+      check(first.before.filter((r) => r.path === '/pelmora-core.wasm').length === 1,
+        'the core\'s WebAssembly is fetched once');
       firstRequests = first.before;
       firstBytes = sum(first.before);
       const laterPictures = first.before.filter((r) => /^\/images\//.test(r.path)).map((r) => r.path.slice(8, -4));
@@ -189,6 +199,8 @@ async function main() {
       check(laterPictures.every((name) => drawn.has(name)),
         `before the first paint only the main menu's pictures are fetched (${laterPictures.length})`);
       check(!first.before.some((r) => r.path === '/sw.js'), 'the service worker is registered after the first paint');
+      check(!first.before.some((r) => r.path.endsWith('-margin.woff2')),
+        'the faces\' Latin-1 margins are not fetched for the first paint');
     }
     // The whole first visit, with the offline copy the service worker keeps.
     await first.page.evaluate(() => navigator.serviceWorker.ready);
@@ -211,6 +223,13 @@ async function main() {
     }
     await context.close();
   }
+  // Pictures slow the visit they are taken on: one more first visit, not timed.
+  if (shotsDir) {
+    mkdirSync(shotsDir, { recursive: true });
+    const context = await newContext(browser);
+    await visit(context, url, 'pelmora-first-paint', [], shotsDir);
+    await context.close();
+  }
   await browser.close();
   server.close();
   floorServer.close();
@@ -231,8 +250,10 @@ async function main() {
   const byKind = byFile(firstRequests);
   check(firstBytes <= FIRST_VISIT_BUDGET,
     `a first visit transfers ${kb(firstBytes)} up to the painted main menu (budget ${kb(FIRST_VISIT_BUDGET)})`);
+  check(sum(wholeVisit) <= FIRST_VISIT_BUDGET,
+    `the whole first visit, the offline copy included, transfers ${kb(sum(wholeVisit))} (budget ${kb(FIRST_VISIT_BUDGET)})`);
   console.log(`     requests before the first paint: ${Object.entries(byKind).map(([k, b]) => `${k} ${b}`).join(', ')}`);
-  console.log(`     the whole first visit, the offline copy included: ${kb(sum(wholeVisit))}; a second visit before its paint: ${secondBytes} bytes`);
+  console.log(`     a second visit before its paint: ${secondBytes} bytes`);
   console.log(`     the whole first visit: ${Object.entries(byFile(wholeVisit)).map(([k, b]) => `${k} ${b}`).join(', ')}`);
   console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
   console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);

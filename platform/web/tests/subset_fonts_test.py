@@ -6,6 +6,7 @@ the DejaVu faces.
 """
 
 import io
+import json
 import sys
 import tempfile
 import unittest
@@ -75,27 +76,51 @@ class Cutting(unittest.TestCase):
             (folder / 'sources.txt').write_text(str(folder / 'texts.cpp') + '\n')
             argv = sys.argv
             sys.argv = ['subset_fonts.py', '--out', str(folder / 'out'), '--font', str(FACES / 'DejaVuSans.ttf'),
-                        '--sources', str(folder / 'sources.txt')]
+                        '--sources', str(folder / 'sources.txt'), '--report', str(folder / 'report.json')]
             errors = io.StringIO()
             try:
                 with redirect_stderr(errors):
                     status = subset_fonts.main()
             finally:
                 sys.argv = argv
-            covered = subset_fonts.covered(folder / 'out' / 'DejaVuSans.woff2') if status == 0 else set()
-            return status, errors.getvalue(), covered
+            parts = {}
+            report = {}
+            if status == 0:
+                for part in ('DejaVuSans', 'DejaVuSans-margin'):
+                    parts[part] = subset_fonts.covered(folder / 'out' / (part + '.woff2'))
+                report = json.loads((folder / 'report.json').read_text(encoding='utf-8'))
+            return status, errors.getvalue(), parts, report
 
     def test_a_text_the_face_cannot_show_fails_the_build(self):
-        status, errors, _ = self.run_cutter('const char* cheer = "Go \\U0001F4AA";\n')
+        status, errors, _, _ = self.run_cutter('const char* cheer = "Go \\U0001F4AA";\n')
         self.assertEqual(status, 1)
         self.assertIn('U+1F4AA', errors)
         self.assertIn('texts.cpp:1', errors)
 
-    def test_a_new_text_is_in_the_cut_face(self):
-        status, errors, covered = self.run_cutter('const char* done = "Done \\u2713";\n')
+    def test_the_first_part_holds_the_texts_and_the_margin_the_rest_of_latin1(self):
+        status, errors, parts, report = self.run_cutter('const char* done = "Done \\u2713, caf\\u00e9";\n')
         self.assertEqual(status, 0, errors)
-        self.assertIn('✓', covered)
-        self.assertLessEqual(set(subset_fonts.MARGIN), covered)
+        first, margin = parts['DejaVuSans'], parts['DejaVuSans-margin']
+        self.assertLessEqual({'✓', 'é'} | set(subset_fonts.ASCII), first)
+        self.assertLessEqual(set(subset_fonts.MARGIN) - first, margin)
+        self.assertNotIn('é', margin)
+        self.assertEqual(report['chars'], ''.join(sorted(set(subset_fonts.ASCII) | {'✓', 'é'})))
+        # The ranges name exactly each part's characters, so the page fetches
+        # the margin only for a text that needs it.
+        self.assertEqual(chars_in_range(report['range']), set(report['chars']))
+        self.assertEqual(chars_in_range(report['margin_range']), set(report['margin']))
+        self.assertFalse(set(report['chars']) & set(report['margin']))
+
+    def test_unicode_ranges_join_runs(self):
+        self.assertEqual(subset_fonts.unicode_range(['a', 'c', 'b', 'e', '\u2713']), 'U+61-63, U+65, U+2713')
+
+
+def chars_in_range(text):
+    found = set()
+    for part in text.split(', '):
+        first, _, last = part[2:].partition('-')
+        found.update(chr(c) for c in range(int(first, 16), int(last or first, 16) + 1))
+    return found
 
 
 if __name__ == '__main__':

@@ -5,6 +5,12 @@ and fails when a text of the app has a character that a cut face lacks.
   subset_fonts.py --out DIR --font FACE.ttf... --sources LIST [--report JSON]
   subset_fonts.py --collect FILE...     (prints what each file brings beyond Latin-1)
 
+Each face is cut in two: FACE.woff2 holds printable ASCII (the number and date
+forms) and every character of the app's texts, and is all the first paint
+fetches; FACE-margin.woff2 holds the rest of Latin-1. The report gives the
+unicode-range of each part, which the page's @font-face rules carry, so a
+browser fetches a margin part only when a text needs one of its characters.
+
 Where the characters come from. Every text the app draws is a literal in the
 sources compiled into the page, a number or a date the app formats (digits
 and ASCII signs), or a text of the page's own files (its labels, its overlays).
@@ -18,7 +24,7 @@ So the sources are read whole, not sampled by running screens:
   wherever they stand, so nothing in them can be missed.
 - CSS contributes its characters and its \\XXXXXX escapes.
 Printable ASCII and Latin-1 are always kept, a margin for what later texts
-and a hand-edited save file bring. Controls and invisible format characters
+and a hand-edited save file bring; the margin's own part waits until used. Controls and invisible format characters
 (the byte order mark the save file's reader tests for) draw nothing and are
 left out.
 """
@@ -32,7 +38,11 @@ import sys
 import unicodedata
 from pathlib import Path
 
-MARGIN = [chr(c) for c in range(0x20, 0x7F)] + [chr(c) for c in range(0xA0, 0x100)]
+ASCII = [chr(c) for c in range(0x20, 0x7F)]
+MARGIN = ASCII + [chr(c) for c in range(0xA0, 0x100)]
+# What the page shows for bytes of a hand-edited save file that are not
+# UTF-8; it also keeps the margin part from ever being empty.
+REPLACEMENT = '\uFFFD'
 
 
 class SourceError(Exception):
@@ -290,6 +300,18 @@ def cut(face, chars, out):
     subset.save_font(font, out, options)
 
 
+def unicode_range(chars):
+    """A CSS unicode-range naming exactly these characters, runs joined."""
+    codes = sorted(ord(c) for c in chars)
+    runs = []
+    for code in codes:
+        if runs and runs[-1][1] == code - 1:
+            runs[-1][1] = code
+        else:
+            runs.append([code, code])
+    return ', '.join(f'U+{a:X}' if a == b else f'U+{a:X}-{b:X}' for a, b in runs)
+
+
 def covered(woff2):
     from fontTools.ttLib import TTFont
     return set(chr(c) for c in TTFont(woff2).getBestCmap())
@@ -317,18 +339,20 @@ def main():
     except (SourceError, OSError, UnicodeDecodeError) as e:
         print(f'subset_fonts: {e}', file=sys.stderr)
         return 1
-    chars = sorted(set(MARGIN) | set(origin))
+    chars = sorted(set(ASCII) | set(origin))
+    margin = sorted((set(MARGIN) | {REPLACEMENT}) - set(chars)) or [REPLACEMENT]
     Path(args.out).mkdir(parents=True, exist_ok=True)
     missing = []
     sizes = {}
     for face in args.font:
-        out = Path(args.out) / (Path(face).stem + '.woff2')
-        cut(face, chars, out)
-        sizes[out.name] = out.stat().st_size
-        lacking = [c for c in chars if c not in covered(out)]
-        for ch in lacking:
-            missing.append(f'{Path(face).name} has no glyph for {describe(ch)}, '
-                           f'used at {origin.get(ch, "the Latin-1 margin")}')
+        for part, part_chars in (('', chars), ('-margin', margin)):
+            out = Path(args.out) / (Path(face).stem + part + '.woff2')
+            cut(face, part_chars, out)
+            sizes[out.name] = out.stat().st_size
+            lacking = [c for c in part_chars if c not in covered(out)]
+            for ch in lacking:
+                missing.append(f'{Path(face).name} has no glyph for {describe(ch)}, '
+                               f'used at {origin.get(ch, "the Latin-1 margin")}')
     if missing:
         print('subset_fonts: a text of the app has a character its face lacks:', file=sys.stderr)
         for line in missing:
@@ -337,6 +361,9 @@ def main():
     if args.report:
         Path(args.report).write_text(json.dumps({
             'chars': ''.join(chars),
+            'margin': ''.join(margin),
+            'range': unicode_range(chars),
+            'margin_range': unicode_range(margin),
             'beyond_latin1': {ch: origin[ch] for ch in chars if ch not in MARGIN},
             'bytes': sizes,
         }, ensure_ascii=False, indent=1) + '\n', encoding='utf-8')
