@@ -168,6 +168,7 @@ async function main() {
 
   const runs = { first: [], floor: [], second: [] };
   let firstBytes = null;
+  let floorBytes = null;
   let wholeVisit = null;
   let secondBytes = null;
   let firstRequests = null;
@@ -177,6 +178,7 @@ async function main() {
     const floorContext = await newContext(browser);
     const floor = await visit(floorContext, floorUrl, 'floor-paint', log);
     runs.floor.push(floor.ms);
+    if (i === 0) floorBytes = sum(floor.before);
     await floorContext.close();
 
     const context = await newContext(browser);
@@ -256,13 +258,14 @@ async function main() {
   console.log(`     a second visit before its paint: ${secondBytes} bytes`);
   console.log(`     the whole first visit: ${Object.entries(byFile(wholeVisit)).map(([k, b]) => `${k} ${b}`).join(', ')}`);
   console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
-  console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
+  console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms, ${kb(floorBytes)}; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
   console.log(`     second visit (service worker) to the painted main menu: ${secondMs.toFixed(0)} ms (goal ${GOALS.secondVisitMs} ms)`);
   writeFileSync(resultsFile, JSON.stringify({
     profile: { ...NETWORK, cpuSlowdown: CPU_SLOWDOWN },
     visits: VISITS,
     firstVisitMs: { median: firstMs, runs: runs.first },
     floorMs: { median: floorMs, runs: runs.floor },
+    floorBytesToPaint: floorBytes,
     overFloor: firstMs / floorMs,
     secondVisitMs: { median: secondMs, runs: runs.second },
     firstVisitBytesToPaint: firstBytes,
