@@ -4,36 +4,18 @@
 // FONT_CHARS (the build's font_chars.json), every character the page showed
 // must be one its cut fonts hold.
 //   node day_test.mjs PAGE_DIR SHOTS_DIR [FONT_CHARS]   (PELMORA_TEST_MODULES: where playwright-core is)
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { join } from 'node:path';
 import { serve } from '../tools/server.mjs';
+import { check, findChromium, finish, playwright } from './browser_checks.mjs';
 
 const [pageDir, shotsDir, fontCharsFile] = process.argv.slice(2);
-const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
-const { chromium } = require('playwright-core');
+const { chromium } = playwright();
 
 const ARMING_FRAMES = 15;
 const PLACEMENT_ANSWER = 15; // 11 ... 20 sit-ups start at normal: three sets of 7
 const DAY_REPS = 21;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium), or set CHROMIUM');
-}
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
 
 // Each character shown on a pictured screen (the canvas's texts and labels,
 // the page's overlays), with the first picture it was in.
@@ -279,8 +261,7 @@ async function main() {
   await context.close();
   server.close();
   rmSync(profile, { recursive: true, force: true });
-  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-  process.exit(failures ? 1 : 0);
+  finish();
 }
 
 main();

@@ -16,16 +16,15 @@
 // do: one canvas, one line of text in the same cut face, through the same
 // server. The byte budget is asserted (bytes do not depend on the machine);
 // the times are measured and written to RESULTS_JSON, not asserted.
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/server.mjs';
+import { check, findChromium, finish, playwright } from './browser_checks.mjs';
 
 const [pageDir, resultsFile, shotsDir] = process.argv.slice(2);
-const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
-const { chromium } = require('playwright-core');
+const { chromium } = playwright();
 
 const VISITS = Number(process.env.PELMORA_VISITS || 5);
 const NETWORK = {
@@ -37,23 +36,6 @@ const NETWORK = {
 const CPU_SLOWDOWN = 4;
 const FIRST_VISIT_BUDGET = 250 * 1024;
 const GOALS = { firstVisitMs: 2500, overFloor: 1.5, secondVisitMs: 1000 };
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium), or set CHROMIUM');
-}
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -275,8 +257,7 @@ async function main() {
     secondVisitBytesToPaint: secondBytes,
     goals: { ...GOALS, firstVisitBytes: FIRST_VISIT_BUDGET },
   }, null, 2) + '\n');
-  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-  process.exit(failures ? 1 : 0);
+  finish();
 }
 
 main();
