@@ -5,11 +5,13 @@
 
 each PNG in PAGE_DIR is the size it is shown at; the launcher icons have a clear corner
 and an opaque middle; the maskable one keeps its badge inside the part every mask keeps;
-the iOS home screen's is opaque everywhere (iOS shows a clear ground as black); and each
-256-colour PNG looks like the full-colour rendering it was made from (FULL_DIR/NAME-full.png).
+the iOS home screen's is opaque everywhere (iOS shows a clear ground as black); each
+256-colour PNG looks like the full-colour rendering it was made from (FULL_DIR/NAME-full.png);
+and every icon the manifest names is one of them, at the size it declares.
 
 Exit status 0 when all hold; each fault is printed.
 """
+import json
 import os
 import sys
 
@@ -65,6 +67,17 @@ def check(page, full):
         if difference > MOST_MEAN_DIFFERENCE:
             faults.append("%s differs from its full-colour rendering by %.1f per channel on average"
                           % (path, difference))
+    manifest = os.path.join(page, "manifest.webmanifest")
+    try:
+        declared = json.load(open(manifest, encoding="utf-8")).get("icons", [])
+    except (OSError, ValueError) as e:
+        return faults + ["%s: %s" % (manifest, e)]
+    for icon in declared:
+        name = os.path.splitext(icon.get("src", ""))[0]
+        if name not in ICONS:
+            faults.append("%s names %r, which the build does not draw" % (manifest, icon.get("src")))
+        elif icon.get("sizes") != "%dx%d" % (ICONS[name][0], ICONS[name][0]):
+            faults.append("%s gives %s as %s" % (manifest, icon["src"], icon.get("sizes")))
     return faults
 
 
