@@ -103,11 +103,23 @@ async function visit(context, url, mark, log, shots = null) {
   page.on('console', (m) => consoleLines.push(m.text()));
   await throttle(page);
   const from = log.length;
+  // For the pictures, the core's WebAssembly is held back until the page has
+  // been pictured as a visitor sees it while the core is on its way.
+  let release = () => {};
+  if (shots) {
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/pelmora-core.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+  }
   await page.goto(url, { waitUntil: 'commit' });
   if (shots) {
-    // What a visitor sees while the page loads, then at its first paint.
-    await page.waitForSelector('#loading', { timeout: 30000 });
+    await page.waitForSelector('#loading', { state: 'visible', timeout: 30000 });
     await page.screenshot({ path: join(shots, 'first-visit-loading.png') });
+    release();
   }
   await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, mark,
     { timeout: 30000, polling: 50 });
