@@ -81,10 +81,7 @@ std::optional<double> parse_number(const std::string& text) {
 }
 
 ini_file_store::ini_file_store(std::filesystem::path data_dir, std::unique_ptr<file_layer> files)
-    : file_(data_dir / "savedata.ini"), files_(files ? std::move(files) : make_posix_file_layer()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(data_dir, ignored);
-}
+    : file_(data_dir / "savedata.ini"), files_(std::move(files)) {}
 
 void ini_file_store::begin_unit() {
     if (depth_++ == 0) {

@@ -24,8 +24,12 @@ namespace pelmora {
 
 class ini_file_store final : public settings_store {
 public:
-    explicit ini_file_store(std::filesystem::path data_dir,
-                            std::unique_ptr<file_layer> files = nullptr);
+    // On disk through the system's files; the data folder is made when it
+    // is missing. Defined with the system's file layer, so a build that
+    // keeps its save file elsewhere (the web page) links none of it.
+    explicit ini_file_store(std::filesystem::path data_dir);
+    // Through another file layer: the browser's storage, a test's disk.
+    ini_file_store(std::filesystem::path data_dir, std::unique_ptr<file_layer> files);
 
     void begin_unit() override;
     void end_unit() override;
