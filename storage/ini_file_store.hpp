@@ -18,6 +18,7 @@
 
 #include "frame/services.hpp"
 #include "storage/file_layer.hpp"
+#include "storage/number_text.hpp"
 #include "storage/save_notice.hpp"
 
 namespace pelmora {
@@ -131,10 +132,5 @@ private:
     // Kept between writes so a long history is not allocated afresh each time.
     std::string text_;
 };
-
-// The shortest decimal text that reads back as the same number.
-std::string format_number(double value);
-// The number a value holds, or nothing for text, NaN, infinity or junk.
-std::optional<double> parse_number(const std::string& text);
 
 }  // namespace pelmora
