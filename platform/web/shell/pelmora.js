@@ -201,10 +201,49 @@
     }
   }
 
+  // The texts an op draws, each with the fonts it may be drawn in: a label
+  // in any of the three, and a picture's file name where the picture failed.
+  function textsOf(op) {
+    if (op.op === 'text') return [[op.text, [(FONT_SIZES[op.font] || FONT_SIZES[3]) + 'px ' + FONT]]];
+    if (op.op !== 'image') return [];
+    const picture = images.get(imageFile(op));
+    const failed = picture && picture.complete && picture.naturalWidth === 0;
+    const label = labelOf(op.name) || (failed ? imageFile(op) : '');
+    return label ? [[label, [LABEL_FONT, SMALL_LABEL_FONT, FONT_SIZES[3] + 'px ' + FONT]]] : [];
+  }
+
+  // A text is never painted in a fallback face: while a part of its face is
+  // on its way (the faces come in parts, see pelmora.css) the screen stays
+  // as it was, and it is painted once the part is here. A part that cannot
+  // come, or a character no part holds, is drawn as the browser can.
+  const faceLoads = new Map(); // font and text -> whether its load has ended
+  function facesReady(ops) {
+    if (!document.fonts) return true;
+    let ready = true;
+    for (const op of ops) {
+      for (const [text, fonts] of textsOf(op)) {
+        for (const font of fonts) {
+          const key = font + '\n' + text;
+          if (faceLoads.get(key) === true || document.fonts.check(font, text)) continue;
+          ready = false;
+          if (!faceLoads.has(key)) {
+            faceLoads.set(key, false);
+            document.fonts.load(font, text).catch(() => {}).then(() => {
+              faceLoads.set(key, true);
+              painted = '';
+            });
+          }
+        }
+      }
+    }
+    return ready;
+  }
+
   function paint() {
     if (painted === lastDrawList) return;
-    painted = lastDrawList;
     const ops = JSON.parse(lastDrawList);
+    if (!facesReady(ops)) return;
+    painted = lastDrawList;
     if (!firstPaint && ops.length) {
       firstPaint = ops;
       performance.mark('pelmora-first-paint');
@@ -690,7 +729,19 @@
 
   // The offline cache and the other screens' pictures wait until the first
   // screen is painted, so that nothing else shares the network before it.
+  // The faces' other parts come first, so that a later screen finds its
+  // characters, and the offline cache then finds them in the browser's.
   function afterFirstPaint() {
+    const faces = [];
+    if (document.fonts) {
+      document.fonts.forEach((face) => {
+        if (face.status === 'unloaded') faces.push(face.load().catch(() => {}));
+      });
+    }
+    Promise.all(faces).then(cacheForOffline);
+  }
+
+  function cacheForOffline() {
     const warm = () => Object.keys(imageSizes).forEach(requestImage);
     if (!('serviceWorker' in navigator)) {
       warm();
@@ -801,6 +852,7 @@
   // What a test (or a curious developer) can read of the running app.
   window.pelmoraDebug = {
     drawList: () => JSON.parse(lastDrawList),
+    painted: () => painted === lastDrawList,
     firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,

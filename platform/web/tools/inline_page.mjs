@@ -34,8 +34,12 @@ function replaceOnce(tag, replacement) {
 }
 
 // Each part of a face is used for exactly the characters it holds.
-const css = read('pelmora.css').replace(/APP_CHARACTERS|MARGIN_CHARACTERS/g,
-  (name) => (name === 'APP_CHARACTERS' ? report.range : report.margin_range));
+const ranges = {
+  FIRST_CHARACTERS: report.first_range,
+  LATER_CHARACTERS: report.later_range,
+  MARGIN_CHARACTERS: report.margin_range,
+};
+const css = read('pelmora.css').replace(/\b(FIRST|LATER|MARGIN)_CHARACTERS\b/g, (name) => ranges[name]);
 replaceOnce('<link rel="stylesheet" href="pelmora.css">', `<style>\n${css.replace(/<\/style/gi, '<\\/style')}\n</style>`);
 // Names inside each script's own scope are shortened; the globals the
 // scripts share (pelmoraWeb, createPelmoraCore, pelmoraMakeStore) stay.
