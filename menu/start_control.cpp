@@ -8,7 +8,6 @@
 namespace pelmora {
 namespace {
 
-constexpr int arming_frames = 15;
 constexpr std::string_view app_title = "Pelmora";
 
 enum class menu_action { training, full_version, record, maker_page, more_apps, settings };
@@ -46,8 +45,6 @@ constexpr std::array<menu_image, 6> button_images = {{
 }  // namespace
 
 void start_control::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
     platform().power.screen_dim_off();
     globals& values = global_values();
     values.title = app_title;
@@ -56,12 +53,8 @@ void start_control::on_creation() {
     values.nextworkout = save_file.read_number("save1", "Nextworkout", platform().clock.now());
 }
 
-void start_control::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void start_control::on_press(double x, double y) {
-    if (con == 1) {
+    if (armed()) {
         for (const menu_button& button : menu_buttons) {
             if (!button.band.holds(x, y)) continue;
             switch (button.action) {

@@ -9,7 +9,6 @@
 namespace pelmora {
 namespace {
 
-constexpr int arming_frames = 15;
 constexpr double largest_day_count = 1e9;
 
 // Pages as bits, for the tables below.
@@ -83,8 +82,6 @@ long long record_day_count(double daysfollowed) {
 std::string history_key(long long index) { return std::to_string(index); }
 
 void record_page::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
     if (page_ == 1) {
         // Pages 2 to 4 count their rows from what page 1 loads here.
         globals& g = global_values();
@@ -92,10 +89,6 @@ void record_page::on_creation() {
         g.total = file.read_number("save1", "Total", 0);
         g.daysfollowed = file.read_number("save1", "Day", 0);
     }
-}
-
-void record_page::on_timer(int timer) {
-    if (timer == 0) con = 1;
 }
 
 void record_page::turn_to(int page) {
@@ -110,7 +103,7 @@ void record_page::turn_to(int page) {
 }
 
 void record_page::on_press(double x, double y) {
-    if (con == 1) {
+    if (armed()) {
         for (const record_band& band : bands) {
             if (!(band.pages & page_bit(page_)) || !band.y.holds(y) || !band.x.holds(x)) continue;
             switch (band.action) {

@@ -9,12 +9,14 @@ namespace pelmora {
 // The four record pages differ only by their rows, texts and bands, which
 // live as tables in record_pages.cpp; this base walks them.
 class record_page : public controller {
+public:
+    static constexpr tap_arming arming = tap_arming::waits;
+
 protected:
     // page: 1 ... 4
     explicit record_page(int page) : page_(page) {}
 
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
 
@@ -22,7 +24,6 @@ private:
     void turn_to(int page);
 
     int page_;
-    int con = 0;
 };
 
 class record_control : public record_page {

@@ -5,11 +5,6 @@
 namespace pelmora {
 namespace {
 
-// The settings screen's Reset everything button lies in the same band as
-// this one, so the press that opened the confirmation must not count: the
-// screen acts only once armed.
-constexpr int arming_frames = 15;
-
 constexpr open_band reset_everything_band{700, 800};
 constexpr open_band main_menu_band{800, 900};
 
@@ -19,17 +14,8 @@ constexpr std::string_view question = "Are You Sure \r\nYou Want To Reset Everyt
 
 }  // namespace
 
-void reset_control::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
-}
-
-void reset_control::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void reset_control::on_press(double, double y) {
-    if (con == 1) {
+    if (armed()) {
         if (reset_everything_band.holds(y)) {
             platform().store.delete_file();
             global_values().nextworkout = platform().clock.now();

@@ -53,8 +53,6 @@ double day_count_read(double stored) {
 }  // namespace
 
 void training_control_4::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
     record_the_day();
     schedule_reminder();
 }
@@ -84,12 +82,8 @@ void training_control_4::schedule_reminder() {
     platform().notifications.schedule(fire_time, reminder_title, saying, reminder_data);
 }
 
-void training_control_4::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void training_control_4::on_press(double, double y) {
-    if (con == 1 && y > ratings_top) {
+    if (armed() && y > ratings_top) {
         for (const rating_button& button : rating_buttons)
             if (button.band.holds(y)) rate(button.given);
     }

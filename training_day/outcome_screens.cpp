@@ -72,17 +72,8 @@ training_control_5::training_control_5() : outcome_screen(day_done_page) {}
 training_control_6::training_control_6() : outcome_screen(level_complete_page) {}
 training_control_7::training_control_7() : outcome_screen(programme_complete_page) {}
 
-void outcome_screen::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
-}
-
-void outcome_screen::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void outcome_screen::on_press(double, double y) {
-    if (con == 1) {
+    if (armed()) {
         for (const outcome_button& button : page_.buttons) {
             if (!button.band.holds(y)) continue;
             switch (button.action) {

@@ -11,7 +11,6 @@ namespace pelmora {
 namespace {
 
 constexpr int tick_timer = 0;
-constexpr int arming_timer = 1;
 constexpr int frames_per_unit = 30;
 // Only a hand-edited position has no rest of its own; it rests as day 1.
 constexpr int fallback_rest = 60;
@@ -30,15 +29,10 @@ constexpr placed_image continue_button{image::img_continue, 320, 850};
 void training_control_3::on_creation() {
     timer = rest_value(global_values().progress).value_or(fallback_rest);
     set_timer(tick_timer, frames_per_unit);
-    set_timer(arming_timer, arming_frames);
-    con = 0;
 }
 
 void training_control_3::on_timer(int which) {
-    if (which == arming_timer) {
-        con = 1;
-        return;
-    }
+    if (which != tick_timer) return;
     --timer;
     // The tick that reaches 0 opens the next set at once, so 0 is never shown.
     if (timer <= 0) {
@@ -49,7 +43,7 @@ void training_control_3::on_timer(int which) {
 }
 
 void training_control_3::on_press(double, double y) {
-    if (con == 1 && continue_band.holds(y)) next_set();
+    if (armed() && continue_band.holds(y)) next_set();
     play_click();
 }
 

@@ -7,9 +7,6 @@
 
 namespace pelmora {
 
-// Presses act on an armed screen from this many frames after its creation.
-inline constexpr int arming_frames = 15;
-
 // One text or image at its place, so that a screen's layout can be a table.
 struct placed_text {
     int font;

@@ -32,20 +32,14 @@ constexpr std::array<placed_image, 2> buttons = {{
 }  // namespace
 
 void training_control_2::on_creation() {
-    Done = 0;
     checked = 0;
-    set_timer(0, arming_frames);
     globals& values = global_values();
     values.dailytotal = values.set1 + values.set2 + values.set3;
 }
 
-void training_control_2::on_timer(int timer) {
-    if (timer == 0) Done = 1;
-}
-
 void training_control_2::on_press(double, double y) {
     globals& values = global_values();
-    if (Done == 1 && done_band.holds(y)) {
+    if (armed() && done_band.holds(y)) {
         // One after the other in the same press; `checked` keeps the press
         // that has just finished set 1 from finishing set 2 as well.
         if (values.set == 1 && checked == 0) {
@@ -69,7 +63,7 @@ void training_control_2::on_press(double, double y) {
         }
         destroy();
     }
-    if (Done == 1 && tutorial_band.holds(y)) open_tutorial();
+    if (armed() && tutorial_band.holds(y)) open_tutorial();
     play_click();
 }
 

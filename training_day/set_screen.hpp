@@ -10,10 +10,10 @@ namespace pelmora {
 class training_control_2 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_2";
+    static constexpr tap_arming arming = tap_arming::waits;
 
 protected:
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
 
@@ -21,7 +21,6 @@ private:
     void add_to_total(int repetitions);
     void open_tutorial();
 
-    int Done = 0;     // the arming flag
     int checked = 0;  // 1 once this screen has moved `set` on
 };
 

@@ -67,8 +67,6 @@ void training_control::on_creation() {
 
 void training_control::on_step() { recompute(global_values()); }
 
-// Never armed: the press that opens the set screen is not handed to it, so
-// the set screen's Tutorial band, which lies under Start today, stays quiet.
 void training_control::on_press(double, double y) {
     if (start_today_band.holds(y)) {
         globals& values = global_values();

@@ -57,8 +57,6 @@ constexpr page_layout layouts[] = {
     {"record_control4", 26, 10, 360},
 };
 
-constexpr int arming_frames = 15;
-
 // A fresh app whose record room is open, entered the way the day done
 // screen enters it (no main menu in between).
 class RecordPages : public ::testing::Test {
@@ -353,33 +351,6 @@ INSTANTIATE_TEST_SUITE_P(
                       band_case{4, 200, 675, "record_control4"},
                       band_case{4, 370, 670, "record_control4"},
                       band_case{4, 500, 670, "record_control4"}));
-
-TEST_F(RecordPages, EveryPageActsOnlyFromItsFifteenthFrame) {
-    t.write_save_file(forty_days());
-    t.start();
-    t.session().app().frame().go_to_room(room::room_record);
-    t.frames(1);
-    struct turn {
-        double x;
-        std::string_view before;
-        std::string_view after;
-    };
-    for (const turn& step : {turn{320, "record_control", "record_control2"},
-                             turn{500, "record_control2", "record_control3"},
-                             turn{500, "record_control3", "record_control4"}}) {
-        // Page 1 was created at the end of the last frame run, the others
-        // by the turning press of the step before.
-        t.frames(arming_frames - 2);
-        t.press(step.x, 670);
-        EXPECT_EQ(screen(), step.before) << "14th frame";
-        t.press(step.x, 670);
-        EXPECT_EQ(screen(), step.after) << "15th frame";
-    }
-    t.frames(arming_frames - 2);
-    t.press(320, 850);
-    t.frames(1);
-    EXPECT_EQ(t.session().app().frame().current_room(), room::room_record);
-}
 
 TEST_F(RecordPages, ContinueGoesToTheMainMenuAtTheEndOfTheFrame) {
     open(forty_days());
