@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "frame/bands.hpp"
 #include "frame/build_settings.hpp"
+#include "frame/layout.hpp"
 
 namespace pelmora {
 namespace {
@@ -27,17 +27,13 @@ constexpr std::array<menu_button, 6> menu_buttons = {{
     {{{235, 405}, {815, 900}}, menu_action::settings},
 }};
 
-struct menu_image {
-    image id;
-    double x;
-    double y;
-};
+constexpr placed_image icon{image::img_icon, centre_x, 450};
 
-constexpr std::array<menu_image, 6> button_images = {{
-    {image::img_training, 320, 640},
-    {image::img_fullversion, 320, 710},
-    {image::img_record, 320, 780},
-    {image::img_setting, 320, 850},
+constexpr std::array<placed_image, 6> button_images = {{
+    {image::img_training, centre_x, 640},
+    {image::img_fullversion, centre_x, 710},
+    {image::img_record, centre_x, 780},
+    {image::img_setting, centre_x, 850},
     {image::img_moreapps, 140, 850},
     {image::img_fb_icon, 500, 850},
 }};
@@ -79,11 +75,9 @@ void start_control::on_press(double x, double y) {
 }
 
 void start_control::on_draw(canvas& canvas) {
-    canvas.set_font(font_title);
-    canvas.set_align(text_align::center);
-    canvas.text(320, 230, global_values().title);
-    canvas.image(image::img_icon, animation_frame(), 320, 450);
-    for (const menu_image& button : button_images) canvas.image(button.id, 0, button.x, button.y);
+    draw_title_line(canvas, global_values().title);
+    canvas.image(icon.id, animation_frame(), icon.x, icon.y);
+    for (const placed_image& button : button_images) draw(canvas, button);
 }
 
 }  // namespace pelmora

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "frame/bands.hpp"
 #include "frame/date_time.hpp"
+#include "frame/layout.hpp"
 #include "share/facebook_init.hpp"
 
 namespace pelmora {
@@ -40,13 +40,13 @@ struct label {
 };
 // Drawn after the rows.
 constexpr label labels[] = {
-    {page_bit(1), 230, 450, "Last 35 Training Days"},
-    {page_bit(1), 510, 630, "Next >>>"},
-    {page_bit(1), 510, 450, "Reps Done"},
-    {page_bit(2) | page_bit(3) | page_bit(4), 230, 330, "Last 35 Training Days"},
-    {page_bit(2) | page_bit(3) | page_bit(4), 510, 330, "Reps Done"},
-    {page_bit(2) | page_bit(3) | page_bit(4), 230, 660, "<<< Previous"},
-    {page_bit(2) | page_bit(3), 510, 660, "Next >>>"},
+    {page_bit(1), date_column_x, 450, "Last 35 Training Days"},
+    {page_bit(1), reps_column_x, 630, "Next >>>"},
+    {page_bit(1), reps_column_x, 450, "Reps Done"},
+    {page_bit(2) | page_bit(3) | page_bit(4), date_column_x, 330, "Last 35 Training Days"},
+    {page_bit(2) | page_bit(3) | page_bit(4), reps_column_x, 330, "Reps Done"},
+    {page_bit(2) | page_bit(3) | page_bit(4), date_column_x, 660, "<<< Previous"},
+    {page_bit(2) | page_bit(3), reps_column_x, 660, "Next >>>"},
 };
 
 enum class record_action { continue_to_menu, share, turn_page };
@@ -61,8 +61,8 @@ struct record_band {
 // The paging bands stop at 699, one short of the share band, and page 4's
 // Previous stops at 675. x = 370 itself turns no page.
 constexpr record_band bands[] = {
-    {every_page, {800, 900}, any_x, record_action::continue_to_menu, 0},
-    {every_page, {700, 800}, any_x, record_action::share, 0},
+    {every_page, lower_button_band, any_x, record_action::continue_to_menu, 0},
+    {every_page, middle_button_band, any_x, record_action::share, 0},
     {page_bit(1), {600, 699}, any_x, record_action::turn_page, 2},
     {page_bit(2), {645, 699}, {370, 1e300}, record_action::turn_page, 3},
     {page_bit(2), {645, 699}, {-1e300, 370}, record_action::turn_page, 1},
@@ -121,19 +121,16 @@ void record_page::on_press(double x, double y) {
 
 void record_page::on_draw(canvas& canvas) {
     const globals& g = global_values();
-    canvas.set_colour(text_colour::black);
-    canvas.set_align(text_align::center);
-    canvas.set_font(font_title);
-    canvas.text(320, 230, "Record");
+    draw_title_line(canvas, "Record");
 
     canvas.set_font(font_body);
     if (page_ == 1) {
-        canvas.text(230, 330, "Total Number of Reps Done");
-        canvas.number(510, 330, g.total);
-        canvas.text(230, 360, "Total Number of Training Days");
-        canvas.number(510, 360, g.daysfollowed);
-        canvas.text(230, 390, "Next Training Day");
-        canvas.text(510, 390, date_text(g.nextworkout));
+        canvas.text(date_column_x, 330, "Total Number of Reps Done");
+        canvas.number(reps_column_x, 330, g.total);
+        canvas.text(date_column_x, 360, "Total Number of Training Days");
+        canvas.number(reps_column_x, 360, g.daysfollowed);
+        canvas.text(date_column_x, 390, "Next Training Day");
+        canvas.text(reps_column_x, 390, date_text(g.nextworkout));
     }
 
     // The history is read afresh every frame, in one unit, row by row.
@@ -157,8 +154,8 @@ void record_page::on_draw(canvas& canvas) {
     for (const label& l : labels)
         if (l.pages & page_bit(page_)) canvas.text(l.x, l.y, l.text);
 
-    canvas.image(image::img_fb, 0, 320, 750);
-    canvas.image(image::img_continue, 0, 320, 850);
+    canvas.image(image::img_fb, 0, centre_x, middle_button_y);
+    canvas.image(image::img_continue, 0, centre_x, lower_button_y);
 }
 
 }  // namespace pelmora

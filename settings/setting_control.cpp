@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "plan/programme.hpp"
 #include "settings/reset_control.hpp"
 
@@ -38,8 +38,18 @@ constexpr choice_button choice_buttons[] = {
     {{{526, 586}, {570, 630}}, {digit::level, 8}, image::img_8, 556, 600},
 };
 
-constexpr open_band main_menu_band{800, 900};
-constexpr open_band reset_everything_band{700, 800};
+constexpr open_band main_menu_band = lower_button_band;
+constexpr open_band reset_everything_band = middle_button_band;
+
+constexpr placed_image buttons[] = {
+    {image::img_main_menu, centre_x, lower_button_y},
+    {image::img_reset_everthing, centre_x, middle_button_y},
+};
+
+constexpr placed_text headings[] = {
+    {font_heading, 230, 330, "Adjust Difficulty", text_align::left},
+    {font_heading, 230, 500, "Adjust Level", text_align::left},
+};
 
 // Selectable buttons: frame 0 selected, frame 1 not.
 constexpr int selected_frame = 0;
@@ -97,18 +107,9 @@ void setting_control::on_press(double x, double y) {
 
 void setting_control::on_draw(canvas& canvas) {
     const globals& g = global_values();
-    canvas.set_colour(text_colour::black);
-    canvas.set_align(text_align::center);
-    canvas.set_font(font_title);
-    canvas.text(320, 230, g.title);
-
-    canvas.image(image::img_main_menu, 0, 320, 850);
-    canvas.image(image::img_reset_everthing, 0, 320, 750);
-
-    canvas.set_font(font_heading);
-    canvas.set_align(text_align::left);
-    canvas.text(230, 330, "Adjust Difficulty");
-    canvas.text(230, 500, "Adjust Level");
+    draw_title_line(canvas, g.title);
+    for (const placed_image& button : buttons) draw(canvas, button);
+    for (const placed_text& heading : headings) draw(canvas, heading);
 
     // A hand-edited position that is none of the 72 selects nothing.
     if (!is_valid_code(g.progress)) return;

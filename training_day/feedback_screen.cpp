@@ -3,14 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "frame/bands.hpp"
-#include "frame/canvas.hpp"
 #include "frame/date_time.hpp"
+#include "frame/layout.hpp"
 #include "plan/adaptation.hpp"
 #include "training_day/outcome_screens.hpp"
 #include "training_day/reminder_sayings.hpp"
 #include "training_day/save_keys.hpp"
-#include "training_day/screen_layout.hpp"
 
 namespace pelmora {
 namespace {
@@ -24,7 +22,7 @@ constexpr double days_to_reminder = 2;
 // file) reads as none, so the history key is always a whole number.
 constexpr double largest_day_count = 1e9;
 
-constexpr placed_text explanation{font_body, 320, 350,
+constexpr placed_text explanation{font_body, centre_x, 350,
                                   "Just like a real personal trainer,\r\n"
                                   "the app adjusts the exercise regimen based on \r\n"
                                   "how taxing you think the workout was, \r\n"
@@ -38,9 +36,9 @@ struct rating_button {
 };
 
 constexpr std::array<rating_button, 3> rating_buttons = {{
-    {{600, 700}, rating::too_hard, image::img_too_hard, 650},
-    {{700, 800}, rating::just_right, image::img_just_right, 750},
-    {{800, 900}, rating::too_easy, image::img_too_easy, 850},
+    {{600, 700}, rating::too_hard, image::img_too_hard, upper_button_y},
+    {{700, 800}, rating::just_right, image::img_just_right, middle_button_y},
+    {{800, 900}, rating::too_easy, image::img_too_easy, lower_button_y},
 }};
 // Presses at or above this line, on the title or the text, rate nothing.
 constexpr double ratings_top = 600;
@@ -111,7 +109,7 @@ void training_control_4::on_draw(canvas& canvas) {
     draw_title_line(canvas, global_values().title);
     draw(canvas, explanation);
     for (const rating_button& button : rating_buttons)
-        canvas.image(button.id, 0, 320, button.y);
+        canvas.image(button.id, 0, centre_x, button.y);
 }
 
 }  // namespace pelmora

@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "plan/programme.hpp"
-#include "training_day/screen_layout.hpp"
 #include "training_day/set_screen.hpp"
 
 namespace pelmora {
@@ -18,11 +17,11 @@ constexpr int fallback_rest = 60;
 constexpr open_band continue_band = lower_button_band;
 
 constexpr std::array<placed_text, 2> labels = {{
-    {font_heading, 320, 385, "Now Rest For"},
-    {font_heading, 320, 630, "Seconds"},
+    {font_heading, centre_x, 385, "Now Rest For"},
+    {font_heading, centre_x, 630, "Seconds"},
 }};
 constexpr double count_y = 480;
-constexpr placed_image continue_button{image::img_continue, 320, 850};
+constexpr placed_image continue_button{image::img_continue, centre_x, lower_button_y};
 
 }  // namespace
 
@@ -55,7 +54,7 @@ void training_control_3::next_set() {
 void training_control_3::on_draw(canvas& canvas) {
     draw(canvas, labels[0]);
     canvas.set_font(font_big_number);
-    canvas.number(320, count_y, timer);
+    canvas.number(centre_x, count_y, timer);
     draw(canvas, labels[1]);
     draw(canvas, continue_button);
 }

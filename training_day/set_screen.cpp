@@ -3,11 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "training_day/feedback_screen.hpp"
 #include "training_day/rest_screen.hpp"
 #include "training_day/save_keys.hpp"
-#include "training_day/screen_layout.hpp"
 #include "training_day/tutorial_screens.hpp"
 
 namespace pelmora {
@@ -16,7 +15,7 @@ namespace {
 constexpr open_band tutorial_band = middle_button_band;
 constexpr open_band done_band = lower_button_band;
 
-constexpr placed_text prompt{font_heading, 320, 285, "Please Complete"};
+constexpr placed_text prompt{font_heading, centre_x, 285, "Please Complete"};
 constexpr double count_y = 400;
 
 // The exercise picture of set 1, 2 and 3.
@@ -25,8 +24,8 @@ constexpr std::array<image, 3> exercise_pictures = {image::img_1_200, image::img
 constexpr double picture_y = 580;
 
 constexpr std::array<placed_image, 2> buttons = {{
-    {image::img_done, 320, 850},
-    {image::img_tutorial, 320, 750},
+    {image::img_done, centre_x, lower_button_y},
+    {image::img_tutorial, centre_x, middle_button_y},
 }};
 
 }  // namespace
@@ -93,9 +92,9 @@ void training_control_2::on_draw(canvas& canvas) {
     const globals& values = global_values();
     draw(canvas, prompt);
     canvas.set_font(font_big_number);
-    canvas.number(320, count_y, values.display);
+    canvas.number(centre_x, count_y, values.display);
     if (values.set >= 1 && values.set <= 3)
-        canvas.image(exercise_pictures[static_cast<std::size_t>(values.set - 1)], 0, 320,
+        canvas.image(exercise_pictures[static_cast<std::size_t>(values.set - 1)], 0, centre_x,
                      picture_y);
     for (const placed_image& button : buttons) draw(canvas, button);
 }

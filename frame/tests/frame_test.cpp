@@ -7,6 +7,7 @@
 #include "frame/bands.hpp"
 #include "frame/controller.hpp"
 #include "frame/date_time.hpp"
+#include "frame/layout.hpp"
 #include "platform/sim/no_store.hpp"
 #include "platform/sim/sim_services.hpp"
 
