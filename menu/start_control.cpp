@@ -4,6 +4,7 @@
 
 #include "frame/build_settings.hpp"
 #include "frame/layout.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
@@ -45,8 +46,9 @@ void start_control::on_creation() {
     globals& values = global_values();
     values.title = app_title;
     // The default is the moment of the read, so a fresh install shows today.
-    auto save_file = open_save_file();
-    values.nextworkout = save_file.read_number("save1", "Nextworkout", platform().clock.now());
+    auto file = open_save_file();
+    values.nextworkout = file.read_number(save_file::programme_section, save_file::next_workout,
+                                          platform().clock.now());
 }
 
 void start_control::on_press(double x, double y) {

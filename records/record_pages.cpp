@@ -1,15 +1,12 @@
 #include "records/record_pages.hpp"
 
-#include <cmath>
-
 #include "frame/date_time.hpp"
 #include "frame/layout.hpp"
 #include "share/facebook_init.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
-
-constexpr double largest_day_count = 1e9;
 
 // Pages as bits, for the tables below.
 constexpr unsigned page_bit(int page) { return 1u << (page - 1); }
@@ -73,21 +70,13 @@ constexpr record_band bands[] = {
 
 }  // namespace
 
-long long record_day_count(double daysfollowed) {
-    if (!(daysfollowed >= 0 && daysfollowed <= largest_day_count)) return 0;
-    if (daysfollowed != std::floor(daysfollowed)) return 0;
-    return static_cast<long long>(daysfollowed);
-}
-
-std::string history_key(long long index) { return std::to_string(index); }
-
 void record_page::on_creation() {
     if (page_ == 1) {
         // Pages 2 to 4 count their rows from what page 1 loads here.
         globals& g = global_values();
         save_unit file = open_save_file();
-        g.total = file.read_number("save1", "Total", 0);
-        g.daysfollowed = file.read_number("save1", "Day", 0);
+        g.total = file.read(save_file::total);
+        g.daysfollowed = file.read(save_file::day);
     }
 }
 
@@ -135,18 +124,22 @@ void record_page::on_draw(canvas& canvas) {
 
     // The history is read afresh every frame, in one unit, row by row.
     const page_rows& rows = rows_of_page[page_ - 1];
-    const long long days = record_day_count(g.daysfollowed);
+    // A hand-edited count leaves every row blank rather than keyed on a
+    // number the app never wrote.
+    const long long days = save_file::usable_day_count(g.daysfollowed);
     {
         save_unit file = open_save_file();
         for (int r = 0; r < rows.count; ++r) {
             const long long index = days - rows.newest_offset - r;
             // Negative indexes are never written, so they read as absent.
             if (index < 0) continue;
-            const std::string key = history_key(index);
+            const std::string key = save_file::history_key(index);
             const double y = rows.top + row_spacing * r;
-            const std::string date = file.read_text("Date", key, "None");
-            if (date != "None") canvas.text(date_column_x, y, date);
-            const double reps = file.read_number("Dailytotal", key, 0);
+            const std::string date =
+                file.read_text(save_file::date_section, key, save_file::no_date);
+            if (date != save_file::no_date) canvas.text(date_column_x, y, date);
+            const double reps =
+                file.read_number(save_file::dailytotal_section, key, save_file::no_dailytotal);
             if (reps > 0) canvas.number(reps_column_x, y, reps);
         }
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "frame/controller.hpp"
 
 namespace pelmora {
@@ -49,13 +47,5 @@ public:
     static constexpr std::string_view kind_name = "record_control4";
     record_control4() : record_page(4) {}
 };
-
-// The number of training days that the rows count back from. A hand-edited
-// Day that is not a whole number in 0 ... 1e9 counts as 0, so every row is
-// blank rather than keyed on a number the app never wrote.
-long long record_day_count(double daysfollowed);
-
-// The history key of a training-day index: its decimal text.
-std::string history_key(long long index);
 
 }  // namespace pelmora

@@ -5,6 +5,7 @@
 #include "frame/layout.hpp"
 #include "plan/programme.hpp"
 #include "settings/reset_control.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
@@ -83,7 +84,7 @@ std::optional<double> chosen_position(double progress, position_choice choice) {
 
 void setting_control::on_creation() {
     save_unit file = open_save_file();
-    global_values().progress = file.read_number("save1", "Progress", 111);
+    global_values().progress = file.read(save_file::progress);
 }
 
 void setting_control::on_press(double x, double y) {
@@ -96,7 +97,7 @@ void setting_control::on_press(double x, double y) {
         g.progress = *next;
         // Written on every hit, also when the position stays the same.
         save_unit file = open_save_file();
-        file.write_number("save1", "Progress", g.progress);
+        file.write(save_file::progress, g.progress);
     }
     if (reset_everything_band.holds(y)) {
         create<reset_control>();

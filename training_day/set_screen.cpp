@@ -6,7 +6,7 @@
 #include "frame/layout.hpp"
 #include "training_day/feedback_screen.hpp"
 #include "training_day/rest_screen.hpp"
-#include "training_day/save_keys.hpp"
+#include "storage/save_file.hpp"
 #include "training_day/tutorial_screens.hpp"
 
 namespace pelmora {
@@ -69,13 +69,11 @@ void training_control_2::on_press(double, double y) {
 // The stored total is re-read on every set, so it stays the sum of all sets
 // ever finished; the global then holds what was stored, for the share post.
 void training_control_2::add_to_total(int repetitions) {
-    auto save_file = open_save_file();
-    const double stored =
-        save_file.read_number(save_keys::programme_section, save_keys::total, 0);
+    auto file = open_save_file();
+    const double stored = file.read(save_file::total);
     const double before = std::isfinite(stored) ? stored : 0;
     global_values().total = before + repetitions;
-    save_file.write_number(save_keys::programme_section, save_keys::total,
-                           global_values().total);
+    file.write(save_file::total, global_values().total);
 }
 
 void training_control_2::open_tutorial() {

@@ -5,7 +5,7 @@
 
 #include "frame/layout.hpp"
 #include "plan/programme.hpp"
-#include "training_day/save_keys.hpp"
+#include "storage/save_file.hpp"
 #include "training_day/set_screen.hpp"
 
 namespace pelmora {
@@ -47,12 +47,11 @@ constexpr std::array<placed_image, 5> overview_images = {{
 void training_control::on_creation() {
     globals& values = global_values();
     {
-        auto save_file = open_save_file();
-        using namespace save_keys;
-        values.firsttime = save_file.read_number(programme_section, first_time, 1);
-        values.progress = save_file.read_number(programme_section, progress, 111);
-        values.total = save_file.read_number(programme_section, total, 0);
-        values.daysfollowed = save_file.read_number(programme_section, day, 0);
+        auto file = open_save_file();
+        values.firsttime = file.read(save_file::first_time);
+        values.progress = file.read(save_file::progress);
+        values.total = file.read(save_file::total);
+        values.daysfollowed = file.read(save_file::day);
     }
     values.set1 = 4;
     values.set2 = 3;
@@ -82,10 +81,10 @@ void training_control::on_answer(const dialog_answer& answer) {
     if (!msg || answer.id != *msg || !answer.confirmed) return;
     globals& values = global_values();
     values.beginningset = answer.value;
-    auto save_file = open_save_file();
-    save_file.write_number(save_keys::programme_section, save_keys::first_time, 0);
+    auto file = open_save_file();
+    file.write(save_file::first_time, 0);
     values.progress = placement_code(answer.value);
-    save_file.write_number(save_keys::programme_section, save_keys::progress, values.progress);
+    file.write(save_file::progress, values.progress);
 }
 
 void training_control::on_draw(canvas& canvas) {

@@ -467,14 +467,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::numeric_limits<double>::infinity(),
                       -std::numeric_limits<double>::infinity()));
 
-TEST(RecordDayCount, TakesWholeCountsUpToABillionAndNothingElse) {
-    EXPECT_EQ(record_day_count(0), 0);
-    EXPECT_EQ(record_day_count(40), 40);
-    EXPECT_EQ(record_day_count(1e9), 1000000000);
-    EXPECT_EQ(record_day_count(-0.0), 0);
-    EXPECT_EQ(history_key(1000000000 - 35), "999999965");
-}
-
 }  // namespace
 }  // namespace pelmora
 
