@@ -56,28 +56,17 @@ constexpr placed_text headings[] = {
 constexpr int selected_frame = 0;
 constexpr int unselected_frame = 1;
 
-struct position_digits {
-    int level;
-    int day;
-    int difficulty;
-};
-
-position_digits digits_of(double code) {
-    const int whole = static_cast<int>(code);
-    return {whole / 100, whole / 10 % 10, whole % 10};
-}
-
 // The position after choosing a difficulty (1 ... 3) or a level (1 ... 8):
 // only that digit changes, the day stays. Nothing for a code that is no
 // position.
 std::optional<double> chosen_position(double progress, position_choice choice) {
-    if (!is_valid_code(progress)) return std::nullopt;
-    position_digits d = digits_of(progress);
+    auto position = position_of(progress);
+    if (!position) return std::nullopt;
     if (choice.changes == digit::difficulty)
-        d.difficulty = choice.value;
+        position->difficulty = choice.value;
     else
-        d.level = choice.value;
-    return d.level * 100 + d.day * 10 + d.difficulty;
+        position->level = choice.value;
+    return position->code();
 }
 
 }  // namespace
@@ -113,11 +102,11 @@ void setting_control::on_draw(canvas& canvas) {
     for (const placed_text& heading : headings) draw(canvas, heading);
 
     // A hand-edited position that is none of the 72 selects nothing.
-    if (!is_valid_code(g.progress)) return;
-    const position_digits current = digits_of(g.progress);
+    const auto current = position_of(g.progress);
+    if (!current) return;
     for (const choice_button& b : choice_buttons) {
         const int shown =
-            b.choice.changes == digit::difficulty ? current.difficulty : current.level;
+            b.choice.changes == digit::difficulty ? current->difficulty : current->level;
         canvas.image(b.button, b.choice.value == shown ? selected_frame : unselected_frame, b.x,
                      b.y);
     }
