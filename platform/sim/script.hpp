@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "frame/services.hpp"
+
 namespace pelmora::sim {
 
 struct run_frames {
@@ -25,13 +27,13 @@ struct set_clock {
     double date_time = 0;
 };
 struct set_social_status {
-    std::string status;
+    login_status status = login_status::idle;
 };
 struct set_post_result {
     bool succeed = true;
 };
 struct set_ad_status {
-    std::string status;
+    interstitial_status status = interstitial_status::idle;
 };
 struct dump_state {};
 struct take_screenshot {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body,
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
 EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
-// A malloc'd copy of the status text.
+// A malloc'd copy of the login status's text.
 EM_JS(char*, js_social_status, (), {
     const text = pelmoraWeb.social.status();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -59,7 +60,14 @@ EM_JS(int, js_social_post, (const char* path, const char* method, const char* fi
 EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.ads.init(JSON.parse(UTF8ToString(units))); });
 EM_JS(void, js_ads_banner, (), { pelmoraWeb.ads.addBanner(); });
 EM_JS(void, js_ads_load, (), { pelmoraWeb.ads.loadInterstitial(); });
-EM_JS(int, js_ads_ready, (), { return pelmoraWeb.ads.ready() ? 1 : 0; });
+// A malloc'd copy of the interstitial status's text.
+EM_JS(char*, js_ads_status, (), {
+    const text = pelmoraWeb.ads.status();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(text, copy, bytes);
+    return copy;
+});
 EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
@@ -96,6 +104,15 @@ void append_json_number(std::string& out, double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", value);
     out += text;
+}
+
+// The page names statuses by their text forms; one it has no word for is
+// taken as the first, the one every backend starts at.
+template <class Status, std::size_t count>
+Status status_from_page(char* text, const status_texts<Status, count>& texts) {
+    const std::optional<Status> status = status_of(texts, text);
+    std::free(text);
+    return status.value_or(texts[0].first);
 }
 
 std::string json_list(const std::vector<std::string>& items) {
@@ -180,11 +197,8 @@ public:
 class web_social final : public social_network {
 public:
     void init() override { js_social_init(); }
-    std::string login_status() override {
-        char* text = js_social_status();
-        std::string status(text);
-        std::free(text);
-        return status;
+    pelmora::login_status login_status() override {
+        return status_from_page(js_social_status(), login_status_texts);
     }
     void request_login(const std::vector<std::string>& permissions) override {
         js_social_login(json_list(permissions).c_str());
@@ -219,22 +233,11 @@ class web_adverts final : public adverts {
 public:
     void init(const std::vector<std::string>& units) override { js_ads_init(json_list(units).c_str()); }
     void add_banner() override { js_ads_banner(); }
-    void load_interstitial() override {
-        loading_ = true;
-        js_ads_load();
+    void load_interstitial() override { js_ads_load(); }
+    pelmora::interstitial_status interstitial_status() override {
+        return status_from_page(js_ads_status(), interstitial_status_texts);
     }
-    // The page tells only whether the interstitial is ready; the texts stay here.
-    std::string_view interstitial_status() override {
-        if (!loading_) return "Idle";
-        return js_ads_ready() != 0 ? "Ready" : "Loading";
-    }
-    void show_interstitial() override {
-        loading_ = false;
-        js_ads_show();
-    }
-
-private:
-    bool loading_ = false;
+    void show_interstitial() override { js_ads_show(); }
 };
 
 struct web_platform {

@@ -482,7 +482,7 @@ std::size_t live_posters(sim::test_app& t) {
 // pages create it and end it.
 TEST_F(RecordPages, EachArmedShareCreatesOnePosterAndContinueEndsEveryOne) {
     open(forty_days());
-    t.platform().social.set_status("IDLE");
+    t.platform().social.set_status(login_status::idle);
     t.press(320, 750);
     EXPECT_EQ(t.log().count("social_init"), 0u) << "not yet armed";
     arm();
@@ -498,14 +498,14 @@ TEST_F(RecordPages, EachArmedShareCreatesOnePosterAndContinueEndsEveryOne) {
     EXPECT_EQ(live_posters(t), 0u);
     EXPECT_EQ(t.session().app().frame().current_room(), room::room_start);
     // A login that comes later finds no poster to post.
-    t.platform().social.set_status("AUTHORISED");
+    t.platform().social.set_status(login_status::authorised);
     t.frames(90);
     EXPECT_EQ(t.log().count("social_post"), 0u);
 }
 
 TEST_F(RecordPages, ShareFromALaterPageStaysBesideThePageThatTurns) {
     open(forty_days());
-    t.platform().social.set_status("IDLE");
+    t.platform().social.set_status(login_status::idle);
     press_armed(320, 650);
     press_armed(320, 750);
     ASSERT_EQ(live_posters(t), 1u);

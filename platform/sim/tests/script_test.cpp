@@ -40,9 +40,9 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(std::get<answer_question>(c[3].action).value, -7);
     EXPECT_TRUE(std::holds_alternative<cancel_question>(c[4].action));
     EXPECT_EQ(iso_text(std::get<set_clock>(c[5].action).date_time), "2026-03-05T21:30:00");
-    EXPECT_EQ(std::get<set_social_status>(c[6].action).status, "AUTHORISED");
+    EXPECT_EQ(std::get<set_social_status>(c[6].action).status, login_status::authorised);
     EXPECT_FALSE(std::get<set_post_result>(c[7].action).succeed);
-    EXPECT_EQ(std::get<set_ad_status>(c[8].action).status, "Ready");
+    EXPECT_EQ(std::get<set_ad_status>(c[8].action).status, interstitial_status::ready);
     EXPECT_EQ(c[9].line, 13);
     EXPECT_TRUE(std::holds_alternative<dump_state>(c[9].action));
     EXPECT_EQ(std::get<take_screenshot>(c[10].action).file, "out/menu.png");
@@ -102,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_line{"now 2026-03-05 21:30:00", "extra argument"},
                     bad_line{"now 2026-03-05T24:00:00", "YYYY-MM-DDTHH:MM:SS"},
                     bad_line{"now tomorrow", "YYYY-MM-DDTHH:MM:SS"},
-                    bad_line{"social-result maybe", "ok or fail, not 'maybe'"}));
+                    bad_line{"social-result maybe", "ok or fail, not 'maybe'"},
+                    // The statuses are the platform's own words, exactly.
+                    bad_line{"social authorised",
+                             "social takes IDLE, OPENING, AUTHORISED, FAILED or DENIED, not "
+                             "'authorised'"},
+                    bad_line{"ad ready", "ad takes Idle, Loading, Ready, Shown or Failed, not 'ready'"},
+                    bad_line{"ad Loaded", "not 'Loaded'"}));
 
 TEST(ScriptParser, ReportsOnlyTheFirstBadLine) {
     const parsed_script script = parse_script("frames 1\njump\nfly\n");

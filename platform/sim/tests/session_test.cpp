@@ -204,14 +204,14 @@ TEST(HeadlessSession, RestartIsReportedThenTheFirstRoomAgainInThatFrame) {
 TEST(HeadlessSession, SocialAndAdvertCommandsSetWhatThePlatformAnswers) {
     test_app t;
     sim_platform& p = t.platform();
-    EXPECT_EQ(p.social.login_status(), "IDLE");
-    EXPECT_EQ(p.ads.interstitial_status(), "Loading");
+    EXPECT_EQ(p.social.login_status(), login_status::idle);
+    EXPECT_EQ(p.ads.interstitial_status(), interstitial_status::idle);
     const int before = p.social.send_request("me/feed", "POST", {});
     EXPECT_EQ(p.social.post_result(before), post_outcome::succeeded);
 
     t.run_script("social AUTHORISED\nad Ready\nsocial-result fail\n");
-    EXPECT_EQ(p.social.login_status(), "AUTHORISED");
-    EXPECT_EQ(p.ads.interstitial_status(), "Ready");
+    EXPECT_EQ(p.social.login_status(), login_status::authorised);
+    EXPECT_EQ(p.ads.interstitial_status(), interstitial_status::ready);
     const int after = p.social.send_request("me/feed", "POST", {{"message", "hi"}});
     EXPECT_EQ(p.social.post_result(after), post_outcome::failed);
     EXPECT_EQ(p.social.post_result(before), post_outcome::succeeded);

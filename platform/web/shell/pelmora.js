@@ -442,6 +442,7 @@
 
   // ---- the social login and the outbox ------------------------------------
 
+  // The statuses go to the core in its own text forms (frame/services.hpp).
   let loginStatus = 'IDLE';
   let consentOpen = false;
 
@@ -477,6 +478,7 @@
   // ---- house adverts ------------------------------------------------------
 
   let interstitialReadyAt = null;
+  let interstitialStatus = 'Idle';
 
   const ads = {
     init(units) {
@@ -487,12 +489,15 @@
     },
     loadInterstitial() {
       interstitialReadyAt = performance.now() + INTERSTITIAL_LOAD_MS;
+      interstitialStatus = 'Loading';
     },
-    ready() {
-      return interstitialReadyAt !== null && performance.now() >= interstitialReadyAt;
+    status() {
+      if (interstitialStatus === 'Loading' && performance.now() >= interstitialReadyAt) interstitialStatus = 'Ready';
+      return interstitialStatus;
     },
     showInterstitial() {
       interstitialReadyAt = null;
+      interstitialStatus = 'Shown';
       showModal($('interstitial'), $('interstitial-close'));
     },
   };
