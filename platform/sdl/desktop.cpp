@@ -130,6 +130,12 @@ int run_desktop(const launch_options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // The window's X11 class and Wayland app id name the desktop entry, so the
+    // launcher and the task bar match the window to its entry and icon. SDL
+    // 2.26 reads both from the environment only; a value the user set wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PELMORA_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PELMORA_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
 
     std::unique_ptr<sdl_video> video;
     if (display_named()) video = std::make_unique<sdl_video>();

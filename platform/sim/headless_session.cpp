@@ -11,6 +11,7 @@ headless_session::headless_session(settings_store& store, const session_settings
     : platform_(store, settings.seed), app_(platform_.platform()) {
     platform_.system.set_ios(settings.system == system_kind::ios);
     platform_.clock.set(settings.now);
+    platform_.log.keep_events(settings.keep_events);
     platform_.log.set_frame_source([this] { return app_.frame().event_frame(); });
     app_.frame().set_observer(this);
     notes_ = [](const std::string& note) { std::cerr << "pelmora: " << note << '\n'; };

@@ -23,6 +23,8 @@ struct session_settings {
     system_kind system = system_kind::desktop;
     double now = 0;  // the clock at the first frame
     unsigned long long seed = 0;
+    // Tests keep the events to look back at them; a run only streams them.
+    bool keep_events = false;
 };
 
 class headless_session : private frame_observer {

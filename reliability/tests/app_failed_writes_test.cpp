@@ -34,6 +34,7 @@ struct run {
         sim::session_settings settings;
         parse_iso_text("2026-03-05T21:30:00", settings.now);
         settings.seed = 7;
+        settings.keep_events = true;
         session = std::make_unique<sim::headless_session>(store, settings);
         session->watch_saves(store);
         session->launch();
