@@ -9,10 +9,11 @@ namespace pelmora {
 std::optional<adaptation> adapt_progress(double code, rating r) {
     const auto now = position_of(code);
     if (!now) return std::nullopt;
-    const auto [level, day, difficulty] = *now;
+    const int level = now->level;
+    const int day = now->day;
     // The difficulty digit never changes here.
-    const auto code_of = [difficulty](int l, int d) {
-        return programme_position{l, d, difficulty}.code();
+    const auto code_of = [&now](int l, int d) {
+        return programme_position{l, d, now->difficulty}.code();
     };
 
     switch (r) {
