@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -299,6 +300,27 @@ TEST(Images, CatalogueNamesAndFrames) {
     EXPECT_EQ(image_frames(image::img_8), 2);
     EXPECT_EQ(image_frames(image::img_done), 1);
     EXPECT_EQ(level_button_image(6), image::img_6);
+}
+
+// A label names its button for keyboard focus and screen readers, so no two
+// buttons share one; a badge sits beside a label, and selectable buttons
+// have none.
+TEST(Images, EveryButtonHasALabelOfItsOwn) {
+    std::set<std::string_view> labels;
+    for (const image_entry& entry : image_catalogue()) {
+        if (entry.label.empty()) {
+            EXPECT_FALSE(entry.badge) << entry.name;
+            continue;
+        }
+        EXPECT_TRUE(labels.insert(entry.label).second) << entry.name << ": " << entry.label;
+        if (entry.frames > 1) {
+            EXPECT_FALSE(entry.badge) << entry.name;
+        }
+    }
+    EXPECT_EQ(image_info(image::img_reset_everthing).label, "Reset Everything");
+    EXPECT_EQ(image_info(image::img_6).label, "6");
+    EXPECT_TRUE(image_info(image::img_done).badge);
+    EXPECT_TRUE(image_info(image::img_1_200).label.empty());
 }
 
 TEST(DateTime, CalendarRoundTripAndTexts) {

@@ -6,7 +6,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -17,8 +16,7 @@
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
-#include "frame/canvas.hpp"
-#include "frame/images.hpp"
+#include "frame/draw_list_json.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/ini_file_store.hpp"
@@ -76,35 +74,6 @@ EM_JS(void, js_frame_done, (const char* draw_list, int length), {
     pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
 });
 // clang-format on
-
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-void append_json_number(std::string& out, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    out += text;
-}
 
 // The page names statuses by their text forms; one it has no word for is
 // taken as the first, the one every backend starts at.
@@ -273,40 +242,6 @@ private:
     services services_;
 };
 
-std::string draw_list_json(const draw_list& ops) {
-    std::string out = "[";
-    for (const draw_op& op : ops) {
-        if (out.size() > 1) out += ',';
-        if (const auto* t = std::get_if<text_op>(&op)) {
-            out += "{\"op\":\"text\",\"font\":";
-            out += std::to_string(t->font);
-            out += t->align == text_align::left ? ",\"align\":\"left\"" : ",\"align\":\"center\"";
-            out += t->colour == text_colour::white ? ",\"colour\":\"white\"" : ",\"colour\":\"black\"";
-            out += ",\"x\":";
-            append_json_number(out, t->x);
-            out += ",\"y\":";
-            append_json_number(out, t->y);
-            out += ",\"text\":";
-            append_json_string(out, t->text);
-            out += '}';
-        } else {
-            const auto& i = std::get<image_op>(op);
-            out += "{\"op\":\"image\",\"name\":";
-            append_json_string(out, image_name(i.id));
-            out += ",\"frame\":";
-            out += std::to_string(i.frame);
-            out += ",\"frames\":";
-            out += std::to_string(image_frames(i.id));
-            out += ",\"x\":";
-            append_json_number(out, i.x);
-            out += ",\"y\":";
-            append_json_number(out, i.y);
-            out += '}';
-        }
-    }
-    return out + "]";
-}
-
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
@@ -336,7 +271,7 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
     if (!running) return;
     running->the_app.run_frame();
-    const std::string list = pelmora::web::draw_list_json(running->the_app.frame().last_frame());
+    const std::string list = pelmora::draw_list_json_text(running->the_app.frame().last_frame());
     pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
 }
 
@@ -354,7 +289,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     out = "{\"room\":";
     if (!running) return (out += "null}").c_str();
     pelmora::screen_frame& frame = running->the_app.frame();
-    pelmora::web::append_json_string(out, pelmora::room_name(frame.current_room()));
+    pelmora::append_json_string(out, pelmora::room_name(frame.current_room()));
     out += ",\"frames\":";
     out += std::to_string(frame.frames_run());
     out += ",\"kinds\":[";
@@ -362,7 +297,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     for (const std::string_view kind : frame.live_kinds()) {
         if (!first) out += ',';
         first = false;
-        pelmora::web::append_json_string(out, kind);
+        pelmora::append_json_string(out, kind);
     }
     return (out += "]}").c_str();
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+// The draw list in the one form that the platforms outside the process read:
+// the headless dump prints it and the web page's script paints it.
+//   {"op":"text","font":F,"align":"center"|"left","colour":"black"|"white",
+//    "x":X,"y":Y,"text":T}
+//   {"op":"image","image":NAME,"frame":F,"x":X,"y":Y,"frames":N}
+// where a button image adds "label":TEXT and "badge":true|false, as the image
+// catalogue gives them. Whole numbers are written without a fraction.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "frame/canvas.hpp"
+#include "frame/images.hpp"
+
+namespace pelmora {
+
+// Hands the fields of one op, in order, to a writer's text(name, value),
+// number(name, value) and flag(name, value).
+template <class Writer>
+void write_draw_op(const draw_op& op, Writer& out) {
+    if (const auto* t = std::get_if<text_op>(&op)) {
+        out.text("op", "text");
+        out.number("font", t->font);
+        out.text("align", t->align == text_align::left ? "left" : "center");
+        out.text("colour", t->colour == text_colour::white ? "white" : "black");
+        out.number("x", t->x);
+        out.number("y", t->y);
+        out.text("text", t->text);
+        return;
+    }
+    const image_op& drawn = std::get<image_op>(op);
+    const image_entry& info = image_info(drawn.id);
+    out.text("op", "image");
+    out.text("image", info.name);
+    out.number("frame", drawn.frame);
+    out.number("x", drawn.x);
+    out.number("y", drawn.y);
+    out.number("frames", info.frames);
+    if (!info.label.empty()) {
+        out.text("label", info.label);
+        out.flag("badge", info.badge);
+    }
+}
+
+// The list as one line of JSON text, for a platform without a JSON library.
+std::string draw_list_json_text(const draw_list& ops);
+
+// A JSON string with its quotes; the bytes of the text are kept as they are.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace pelmora
