@@ -7,12 +7,16 @@
 //   {"op":"image","image":NAME,"frame":F,"x":X,"y":Y,"frames":N}
 // where a button image adds "label":TEXT and "badge":true|false, as the image
 // catalogue gives them. Whole numbers are written without a fraction.
+// A button that keyboard focus reaches (frame/focus.hpp) is
+//   {"label":NAME,"x":X,"y":Y} and "selected":true|false where it has a state,
+// (x, y) the press that activates it.
 
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "frame/canvas.hpp"
+#include "frame/focus.hpp"
 #include "frame/images.hpp"
 
 namespace pelmora {
@@ -43,6 +47,14 @@ void write_draw_op(const draw_op& op, Writer& out) {
         out.text("label", info.label);
         out.flag("badge", info.badge);
     }
+}
+
+template <class Writer>
+void write_focus_button(const focus_button& button, Writer& out) {
+    out.text("label", button.label);
+    out.number("x", button.x);
+    out.number("y", button.y);
+    if (button.selected) out.flag("selected", *button.selected);
 }
 
 // The list as one line of JSON text, for a platform without a JSON library.

@@ -11,6 +11,7 @@
 
 #include "app/app.hpp"
 #include "app/launch_options.hpp"
+#include "frame/focus.hpp"
 #include "platform/sim/frame_recorder.hpp"
 #include "platform/sim/script.hpp"
 #include "platform/sim/sim_services.hpp"
@@ -50,7 +51,13 @@ public:
     void run(const std::vector<script_command>& commands);
 
     json dump();
-    screen_overlays overlays() const;
+    screen_overlays overlays();
+
+    // Keyboard focus as a key now finds it: the last frame's buttons, or the
+    // open question's OK and Cancel.
+    const focus_model& focus();
+    // A key: a press it makes is handed out in the next frame.
+    void key(focus_key k);
 
     sim_platform& platform() { return platform_; }
     pelmora::app& app() { return app_; }
@@ -68,6 +75,10 @@ private:
     std::function<void(const std::string&)> notes_;
     frame_recorder* recorder_ = nullptr;
     std::unique_ptr<save_notice> saves_;
+    focus_model focus_;
+    // Whether the last thing the user did was a key, so a picture shows the
+    // focus ring; a press hides it.
+    bool keyboard_used_ = false;
     ini_file_store* watched_ = nullptr;
 };
 

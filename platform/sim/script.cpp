@@ -148,6 +148,7 @@ constexpr command_form forms[] = {
     {"social", 1, "social STATUS"},
     {"social-result", 1, "social-result ok|fail"},
     {"ad", 1, "ad STATUS"},
+    {"key", 1, "key NAME"},
     {"dump", 0, "dump"},
     {"screenshot", 1, "screenshot FILE"},
 };
@@ -208,6 +209,11 @@ std::variant<script_action, std::string> read_action(std::string_view name,
         if (!status)
             return "ad takes " + one_of(interstitial_status_texts) + ", not " + quoted(args[0]);
         return set_ad_status{*status};
+    }
+    if (name == "key") {
+        const auto key = focus_key_named(args[0]);
+        if (!key) return "key takes " + one_of(focus_key_names) + ", not " + quoted(args[0]);
+        return press_key{*key};
     }
     if (name == "dump") return dump_state{};
     return take_screenshot{std::string(args[0])};

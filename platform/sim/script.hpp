@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "frame/focus.hpp"
 #include "frame/services.hpp"
 
 namespace pelmora::sim {
@@ -37,6 +38,9 @@ struct set_post_result {
 struct set_ad_status {
     interstitial_status status = interstitial_status::idle;
 };
+struct press_key {
+    focus_key key = focus_key::tab;
+};
 struct dump_state {};
 struct take_screenshot {
     std::string file;
@@ -44,7 +48,7 @@ struct take_screenshot {
 
 using script_action = std::variant<run_frames, press_at, answer_question, cancel_question,
                                    set_clock, set_social_status, set_post_result,
-                                   set_ad_status, dump_state, take_screenshot>;
+                                   set_ad_status, press_key, dump_state, take_screenshot>;
 
 struct script_command {
     int line = 0;      // counting from 1
