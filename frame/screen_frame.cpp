@@ -88,6 +88,7 @@ std::vector<controller*> screen_frame::live_controllers() const {
 screen_focus screen_frame::focus_now() const {
     screen_focus out;
     std::vector<open_box> areas;
+    bool drawn = true;
     for (const auto& c : controllers_) {
         if (!c->alive_) continue;
         const std::size_t before = areas.size();
@@ -96,8 +97,12 @@ screen_focus screen_frame::focus_now() const {
         if (areas.size() > before && c->serial_ > out.screen) {
             out.screen = c->serial_;
             out.roles = c->focus_;
+            drawn = c->frames_lived_ > 0;
         }
     }
+    // A room opened at the end of the last frame has drawn nothing yet: the
+    // picture is still the room left, whose bands are gone.
+    if (!drawn) return {};
     out.buttons = focus_buttons(canvas_.ops(), areas);
     return out;
 }

@@ -69,7 +69,8 @@ public:
     std::vector<controller*> live_controllers() const;
     const draw_list& last_frame() const { return canvas_.ops(); }
     // The last frame's buttons as keyboard focus sees them, with the roles
-    // and the serial of the newest live screen that takes presses.
+    // and the serial of the newest live screen that takes presses; none
+    // (screen 0) while that screen has not drawn a frame yet.
     screen_focus focus_now() const;
 
     globals& global_values() { return values_; }
