@@ -24,7 +24,8 @@ constexpr colour shade{0, 0, 0, 140};
 constexpr colour panel_fill{255, 255, 255, 255};
 constexpr colour panel_edge{11, 59, 64, 255};
 constexpr colour key_fill{232, 246, 244, 255};
-constexpr colour primary_fill{32, 175, 163, 255};
+// Dark enough for its white label at 4.5:1.
+constexpr colour primary_fill{15, 122, 114, 255};
 constexpr colour advert_fill{255, 236, 218, 255};
 constexpr colour advert_edge{232, 119, 46, 255};
 constexpr colour reminder_fill{11, 59, 64, 235};
