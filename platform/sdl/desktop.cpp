@@ -2,7 +2,9 @@
 //
 // Implements: a resizable portrait window showing the design space scaled
 //   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second;
-//   presses from the mouse and touch screen; overlays over the screens; the
+//   presses from the mouse and touch screen; keyboard focus over every
+//   screen and overlay, with a ring once the keyboard is used (hidden again by
+//   a press); overlays over the screens; the
 //   reminders that came due while the app was closed shown at start-up, the
 //   others as they come due; a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
@@ -19,6 +21,7 @@
 #include "app/app.hpp"
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/focus_ring.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "storage/data_folder_lock.hpp"
@@ -83,6 +86,12 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
 
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
+    const auto hand_out = [&](double x, double y) {
+        pelmora_app.press(x, y);
+        if (log_presses) std::cerr << "pelmora: press " << x << " " << y << std::endl;
+    };
+    focus_model focus;
+    bool keyboard_used = false;
     long frames = 0;
     for (bool running = true; running;) {
         const Uint32 started = SDL_GetTicks();
@@ -93,26 +102,35 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         for (SDL_Event event; SDL_PollEvent(&event);) {
             if (event.type == SDL_QUIT) running = false;
             if (const auto press = desktop::press_of(event, metrics)) {
-                if (!platform.shown.press(press->first, press->second)) {
-                    pelmora_app.press(press->first, press->second);
-                    if (log_presses)
-                        std::cerr << "pelmora: press " << press->first << " " << press->second
-                                  << std::endl;
-                }
+                keyboard_used = false;
+                if (!platform.shown.press(press->first, press->second))
+                    hand_out(press->first, press->second);
             }
-            if (const auto key = desktop::key_of(event)) platform.shown.key(*key);
+            if (const auto k = desktop::focus_key_of(event)) {
+                desktop::follow_overlays(focus, platform.shown);
+                const focus_step step = focus.key(*k);
+                if (step.what != focus_step::kind::nothing) keyboard_used = true;
+                if (step.what == focus_step::kind::press) hand_out(step.x, step.y);
+                if (step.what == focus_step::kind::overlay_button)
+                    platform.shown.activate(step.button);
+            } else if (const auto key = desktop::key_of(event)) {
+                platform.shown.key(*key);  // the question's digits, minus and backspace
+            }
         }
         if (!running) break;
 
         pelmora_app.run_frame();
         platform.ads.tick();
         platform.shown.tick();
+        focus.frame_drawn(pelmora_app.frame().focus_now());
+        desktop::follow_overlays(focus, platform.shown);
         if (++frames % frames_between_reminder_checks == 0)
             platform.reminders.show_due(platform.clock.now());
 
         drawing.begin_frame(metrics.output_width, metrics.output_height);
         drawing.draw(pelmora_app.frame().last_frame());
-        drawing.draw(platform.shown.draw(drawing));
+        drawing.draw(desktop::over_the_frame(platform.shown, focus, keyboard_used, drawing,
+                                             pelmora_app.frame().last_frame()));
         drawing.end_frame();
         SDL_RenderPresent(target);
 

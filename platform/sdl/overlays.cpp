@@ -177,6 +177,54 @@ bool overlays::key(key_press k) {
     return true;
 }
 
+std::vector<overlay_button> overlays::focus_buttons() const {
+    std::vector<overlay_button> out;
+    if (modals_.empty()) return out;
+    const modal& front = modals_.front();
+    if (std::holds_alternative<question>(front)) {
+        // The keypad row by row (1 2 3 4 / 5 6 7 8 / 9 0 minus delete), then Cancel and OK.
+        constexpr const char* names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+        for (int slot = 0; slot < 12; ++slot) {
+            const int index = slot < 9 ? slot + 1 : slot == 9 ? 0 : slot;
+            out.push_back({index <= 9 ? names[slot] : index == 10 ? "Minus" : "Delete",
+                           key_area(index)});
+        }
+        out.push_back({"Cancel", cancel_button()});
+        out.push_back({"OK", ok_button()});
+    } else if (std::holds_alternative<message>(front)) {
+        out.push_back({"OK", ok_button()});
+    } else if (std::holds_alternative<consent>(front)) {
+        out.push_back({"Deny", cancel_button()});
+        out.push_back({"Allow", ok_button()});
+    } else {
+        out.push_back({"Close", interstitial_close()});
+        out.push_back({"Get the Full Version", interstitial_get()});
+    }
+    return out;
+}
+
+std::size_t overlays::focus_start() const {
+    if (modals_.empty()) return 0;
+    // OK on the question, Allow on the consent.
+    const modal& front = modals_.front();
+    if (std::holds_alternative<question>(front)) return 13;
+    if (std::holds_alternative<consent>(front)) return 1;
+    return 0;
+}
+
+std::size_t overlays::focus_back() const {
+    // Cancel on the question; the first button everywhere else: Deny, OK, Close.
+    if (!modals_.empty() && std::holds_alternative<question>(modals_.front())) return 12;
+    return 0;
+}
+
+void overlays::activate(std::size_t index) {
+    const std::vector<overlay_button> buttons = focus_buttons();
+    if (index >= buttons.size()) return;
+    const area& a = buttons[index].where;
+    press(a.x + a.w / 2, a.y + a.h / 2);
+}
+
 bool overlays::press(double x, double y) {
     if (modals_.empty()) {
         if (!reminders_.empty() && reminder_area().holds(x, y)) {

@@ -4,9 +4,15 @@
 # question on the window's own keypad, then closes the window and checks the
 # save file that the day wrote. The house interstitial, which shows once a few
 # seconds after the start, is waited for on the main menu and closed first.
-# Usage (under xvfb-run): window_first_day_test.sh build/pelmora
+# With "keys" it plays the same day by key presses alone, through keyboard
+# focus, keeping pictures of the focus ring in SHOTS. A SAVE names where to
+# keep the save file the day wrote.
+# Usage (under xvfb-run): window_first_day_test.sh build/pelmora [taps|keys] [SAVE] [SHOTS]
 set -u
 app=$1
+mode=${2:-taps}
+keep=${3:-}
+shots=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,18 +59,53 @@ for _ in $(seq 60); do
     sleep 0.25
 done
 [ -n "$seen" ] || { echo "the interstitial did not show"; cat "$work/err"; kill $pid; exit 1; }
-press 560 50           # its Close
-press 320 640          # Training: the overview asks the placement question
-press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
-press 260 735 0.3
-press 445 825
-press 320 750          # Start today
-press 320 850          # Done on set 1, then Continue on the rest countdown
-press 320 850
-press 320 850          # set 2
-press 320 850
-press 320 850          # set 3: the feedback screen records the day
-press 320 750          # Just right
+# A key to the window, then a wait past the next screen's arming.
+key() {
+    xdotool key --clearmodifiers "$1"
+    sleep "${2:-0.8}"
+}
+
+# A picture of the window, for looking at the focus ring.
+picture() {
+    [ -n "$shots" ] && import -window "$wid" "$shots/$1.png" 2>/dev/null
+    return 0
+}
+
+if [ "$mode" = keys ]; then
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    key Return             # the interstitial's Close has the focus
+    key Tab 0.3            # the ring shows once a key is used: Full Version, then back
+    picture menu_full_version
+    key shift+Tab 0.3
+    key Return             # Training: the overview asks the placement question
+    picture question_ok
+    key 1 0.3              # 10 sit-ups, typed; Enter is the focused OK
+    key 0 0.3
+    key Return
+    picture overview_start_today
+    key Return             # Start today
+    picture set_done
+    key Return             # Done on set 1, then Continue on the rest countdown
+    key Return
+    key Return             # set 2
+    key Return
+    key Return             # set 3: the feedback screen records the day
+    picture feedback_just_right
+    key Return             # Just right
+else
+    press 560 50           # its Close
+    press 320 640          # Training: the overview asks the placement question
+    press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
+    press 260 735 0.3
+    press 445 825
+    press 320 750          # Start today
+    press 320 850          # Done on set 1, then Continue on the rest countdown
+    press 320 850
+    press 320 850          # set 2
+    press 320 850
+    press 320 850          # set 3: the feedback screen records the day
+    press 320 750          # Just right
+fi
 
 kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
@@ -84,5 +125,6 @@ failed=0
 [ "$(value save1 Firsttime)" = 0 ] || { echo "Firsttime is not 0"; failed=1; }
 [ -n "$(value Date 0)" ] || { echo "no Date of training day 0"; failed=1; }
 [ "$(value Dailytotal 0)" = 10 ] || { echo "the day's total is not 10"; failed=1; }
+[ -n "$keep" ] && cp "$save" "$keep"
 [ $failed -eq 0 ] && echo "ok"
 exit $failed
