@@ -11,6 +11,7 @@
 //   {"label":NAME,"x":X,"y":Y} and "selected":true|false where it has a state,
 // (x, y) the press that activates it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,6 +60,12 @@ void write_focus_button(const focus_button& button, Writer& out) {
 
 // The list as one line of JSON text, for a platform without a JSON library.
 std::string draw_list_json_text(const draw_list& ops);
+
+// What keyboard focus reaches after a frame, for the web page's buttons:
+//   {"screen":N,"focus":I|null,"back":I|null,"buttons":[BUTTON+"op":I,...]}
+// with the index of the focused button, of the one Escape activates, and of
+// each button's op in the draw list.
+std::string focus_json_text(const screen_focus& screen, std::optional<std::size_t> focused);
 
 // A JSON string with its quotes; the bytes of the text are kept as they are.
 void append_json_string(std::string& out, std::string_view text);
