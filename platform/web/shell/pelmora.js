@@ -279,7 +279,9 @@
           spots[item.index] = spot;
           nodes.push(spot);
         } else {
-          nodes.push(document.createElement(item.line[0].font === 1 ? 'h1' : 'p'));
+          const text = document.createElement(item.line[0].font === 1 ? 'h1' : 'p');
+          text.className = 'visually-hidden';  // the canvas shows it
+          nodes.push(text);
         }
       }
       view.replaceChildren(...nodes);
