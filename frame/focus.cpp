@@ -33,11 +33,10 @@ std::vector<focus_button> focus_buttons(const draw_list& drawn, std::span<const 
             if (image_frames(picture->id) > 1) b.selected = picture->frame == 0;
             at_x = picture->x;
             at_y = picture->y;
-        } else {
-            const text_op& text = std::get<text_op>(drawn[i]);
-            b.label = text_button_name(text.text);
-            at_x = text.x;
-            at_y = text.y;
+        } else if (const auto* text = std::get_if<text_op>(&drawn[i])) {
+            b.label = text_button_name(text->text);
+            at_x = text->x;
+            at_y = text->y;
         }
         if (b.label.empty()) continue;
         const auto area = std::find_if(areas.begin(), areas.end(), [&](const open_box& a) {

@@ -189,7 +189,12 @@ void renderer::drawn_bounds(const draw_op& op, double& x, double& y, double& w, 
         h = art.height;
         return;
     }
-    const text_op& text = std::get<text_op>(op);
+    const auto* line = std::get_if<text_op>(&op);
+    if (!line) {
+        x = y = w = h = 0;
+        return;
+    }
+    const text_op& text = *line;
     const int font = text.font >= 0 && text.font < font_role_count ? text.font : font_body;
     w = 0;
     h = 0;
