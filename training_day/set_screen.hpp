@@ -18,10 +18,9 @@ protected:
     void on_draw(canvas& canvas) override;
 
 private:
+    void finish_set(int finished, int next);
     void add_to_total(int repetitions);
     void open_tutorial();
-
-    int checked = 0;  // 1 once this screen has moved `set` on
 };
 
 }  // namespace pelmora
