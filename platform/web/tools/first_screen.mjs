@@ -66,7 +66,7 @@ try {
   core._pelmora_frame();
   if (drawList === null) throw new Error('the first frame drew nothing');
   const pictures = [...new Set(JSON.parse(drawList).filter((op) => op.op === 'image')
-    .map((op) => (op.frames > 1 ? `${op.name}_${op.frame}` : op.name)))];
+    .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)))];
   writeFileSync(out, pictures.join('\n') + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
