@@ -30,7 +30,7 @@ let drawList = null;
 const services = {
   store: globalThis.pelmoraMakeStore(new EmptyStorage()),
   social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
-  ads: { init() {}, addBanner() {}, loadInterstitial() {}, ready: () => false, showInterstitial() {} },
+  ads: { init() {}, addBanner() {}, loadInterstitial() {}, status: () => 'Idle', showInterstitial() {} },
   click() {},
   now: () => 46000, // a day in 2025 as a date-time number
   ask() {},
