@@ -23,7 +23,7 @@ cmake --build "$build" --parallel
 
 mkdir -p "$build/crashes"
 status=0
-for target in ini_store_fuzz script_fuzz; do
+for target in ini_store_fuzz script_fuzz reminders_fuzz; do
   seeds=$here/fuzz/corpus/${target%_fuzz}
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
