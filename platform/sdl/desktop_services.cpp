@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <system_error>
 
 #include "frame/date_time.hpp"
 
@@ -131,7 +132,14 @@ void background_notifier::notify(const reminder_entry& reminder) {
     }
     state_->wake.notify_all();
     // Started at the first reminder, so a run without one starts no thread.
-    if (!worker_.joinable()) worker_ = std::thread(run, state_);
+    if (worker_.joinable()) return;
+    try {
+        worker_ = std::thread(run, state_);
+    } catch (const std::system_error&) {
+        // No thread to be had: the banner alone tells of the reminder.
+        const std::lock_guard lock(state_->mutex);
+        state_->pending.reset();
+    }
 }
 
 void background_notifier::run(const std::shared_ptr<shared>& state) {
