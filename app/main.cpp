@@ -71,12 +71,18 @@ int main(int argc, char** argv) {
         {"desktop", system_kind::desktop}};
     options.system = systems.at(system_text);
     options.seed_given = cli.count("--seed") > 0;
-    if (!now_text.empty()) {
+    // An empty value is most often an unset shell variable: it is refused rather
+    // than read as the option left out (the wall clock, the user's own folder).
+    if (cli.count("--now") > 0) {
         double now = 0;
         if (!pelmora::parse_iso_text(now_text, now))
             return fail("--now takes a local time YYYY-MM-DDTHH:MM:SS, not '" + now_text + "'");
         options.now = now;
     }
+    if (cli.count("--data-dir") > 0 && options.data_dir.empty())
+        return fail("--data-dir takes a folder, not an empty name");
+    if (cli.count("--script") > 0 && options.script.empty())
+        return fail("--script takes a file, or - for standard input, not an empty name");
     if (options.headless && options.script.empty()) return fail("--headless needs --script");
     if (!options.headless && !options.script.empty()) return fail("--script needs --headless");
 

@@ -34,9 +34,10 @@ class counting_files : public file_layer {
 public:
     explicit counting_files(bool always_changed = false) : always_changed_(always_changed) {}
 
-    std::optional<std::string> read_whole(const std::filesystem::path& file) override {
+    std::optional<std::string> read_whole(const std::filesystem::path& file,
+                                          std::error_code& error) override {
         ++reads;
-        return real_->read_whole(file);
+        return real_->read_whole(file, error);
     }
     // With always_changed the stamp never repeats, so every unit reads and
     // parses the whole file, as a store without a cache would.
@@ -45,10 +46,13 @@ public:
         if (always_changed_) stamp.modified_ns += ++changes_;
         return stamp;
     }
-    bool write_atomically(const std::filesystem::path& file, std::string_view contents) override {
+    std::error_code write_atomically(const std::filesystem::path& file,
+                                     std::string_view contents) override {
         return real_->write_atomically(file, contents);
     }
-    bool remove(const std::filesystem::path& file) override { return real_->remove(file); }
+    std::error_code remove(const std::filesystem::path& file) override {
+        return real_->remove(file);
+    }
 
     std::int64_t reads = 0;
 

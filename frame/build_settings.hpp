@@ -2,11 +2,25 @@
 
 // The settings the build carries: every link the app opens or posts and the
 // advert units, in one place. Nothing here is a secret: advert unit
-// identifiers and store links are public. A build may give its own values
-// with -D definitions of the same names in upper case.
+// identifiers and store links are public.
+//
+// The advert units and the App Store page of the maker's apps name accounts
+// that the advert network and Apple hand out, so their defaults name none of
+// ours: the units are the network's documented test units, which serve test
+// adverts only and never earn for or bill anyone, and the page is one on the
+// maker's own site. A build gives its own at configure time
+// (PELMORA_AD_UNITS, PELMORA_AD_UNITS_IOS and PELMORA_MORE_APPS_LINK_IOS, see
+// frame/build_settings.cmake), which checks them and writes them into the
+// configured header read here. The other links are the maker's own names and
+// domain; a build may give its own with -D definitions of the same names in
+// upper case.
 
 #include <array>
 #include <string_view>
+
+#ifdef PELMORA_CONFIGURED_SETTINGS
+#include "configured_settings.hpp"
+#endif
 
 namespace pelmora::build_settings {
 
@@ -18,7 +32,7 @@ namespace pelmora::build_settings {
 #define PELMORA_MAKER_PAGE_LINK "https://www.facebook.com/dravenholt"
 #endif
 #ifndef PELMORA_MORE_APPS_LINK_IOS
-#define PELMORA_MORE_APPS_LINK_IOS "https://apps.apple.com/developer/dravenholt/id1580000000"
+#define PELMORA_MORE_APPS_LINK_IOS "https://www.dravenholt.com/apps"
 #endif
 #ifndef PELMORA_MORE_APPS_LINK
 #define PELMORA_MORE_APPS_LINK "https://play.google.com/store/apps/developer?id=Dravenholt"
@@ -31,16 +45,16 @@ namespace pelmora::build_settings {
     "https://play.google.com/store/apps/details?id=com.dravenholt.pelmora"
 #endif
 #ifndef PELMORA_AD_UNIT_IOS_BANNER
-#define PELMORA_AD_UNIT_IOS_BANNER "ca-app-pub-5581039327846120/2934735716"
+#define PELMORA_AD_UNIT_IOS_BANNER "ca-app-pub-3940256099942544/2934735716"
 #endif
 #ifndef PELMORA_AD_UNIT_IOS_INTERSTITIAL
-#define PELMORA_AD_UNIT_IOS_INTERSTITIAL "ca-app-pub-5581039327846120/4411468910"
+#define PELMORA_AD_UNIT_IOS_INTERSTITIAL "ca-app-pub-3940256099942544/4411468910"
 #endif
 #ifndef PELMORA_AD_UNIT_BANNER
-#define PELMORA_AD_UNIT_BANNER "ca-app-pub-5581039327846120/6300978111"
+#define PELMORA_AD_UNIT_BANNER "ca-app-pub-3940256099942544/6300978111"
 #endif
 #ifndef PELMORA_AD_UNIT_INTERSTITIAL
-#define PELMORA_AD_UNIT_INTERSTITIAL "ca-app-pub-5581039327846120/1033173712"
+#define PELMORA_AD_UNIT_INTERSTITIAL "ca-app-pub-3940256099942544/1033173712"
 #endif
 
 // The store page of the paid full version, on every system.

@@ -31,7 +31,8 @@ std::string date_text(double date_time);
 // "YYYY-MM-DDTHH:MM:SS".
 std::string iso_text(double date_time);
 
-// Parses "YYYY-MM-DDTHH:MM:SS"; false for anything else or an impossible date.
+// Parses exactly "YYYY-MM-DDTHH:MM:SS", every field its full count of digits,
+// from year 0001; false for anything else or a date the calendar lacks.
 bool parse_iso_text(const std::string& text, double& date_time);
 
 }  // namespace pelmora

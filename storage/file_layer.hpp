@@ -1,7 +1,8 @@
 #pragma once
 
 // The few file operations the save file store needs, behind one seam so a
-// test can make them fail the way a full or read-only disk would.
+// test can make them fail the way a full or read-only disk would. Each
+// failure comes with its reason, so the user can be told what went wrong.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace pelmora {
 
@@ -21,24 +23,51 @@ struct file_stamp {
     bool operator==(const file_stamp&) const = default;
 };
 
+// Failures of the save file that the system's own error numbers do not name.
+enum class save_file_error {
+    not_a_regular_file = 1,  // a device, a pipe, a socket
+    too_large,               // larger than largest_save_file
+    storage_full,            // the browser's storage for the page is used up
+};
+const std::error_category& save_file_category();
+std::error_code make_error_code(save_file_error error);
+
+// A save file larger than this is refused unread. A training day adds about
+// 25 bytes, so 256 MB holds ten million days, far more than a lifetime,
+// while a file that big can only be a mistake (or a device that never ends).
+inline constexpr std::uint64_t largest_save_file = 256ull << 20;
+
 class file_layer {
 public:
     virtual ~file_layer() = default;
-    // Nothing when the file is absent or cannot be read.
-    virtual std::optional<std::string> read_whole(const std::filesystem::path& file) = 0;
+    // Nothing, with the reason, when the file is absent or cannot be read.
+    // A file that is not a regular file or is larger than largest_save_file
+    // is refused without reading it, so a device or a pipe can never hang or
+    // fill the memory.
+    virtual std::optional<std::string> read_whole(const std::filesystem::path& file,
+                                                  std::error_code& error) = 0;
     // A file that exists but cannot be examined counts as existing, so the
     // store tries to read it rather than taking it for absent.
     virtual file_stamp stat(const std::filesystem::path& file) = 0;
-    // Either the file holds exactly the contents afterwards, or it is as it
-    // was before and the result is false.
-    virtual bool write_atomically(const std::filesystem::path& file, std::string_view contents) = 0;
-    // True when the file is gone afterwards, also when it was never there.
-    virtual bool remove(const std::filesystem::path& file) = 0;
+    // Either the file holds exactly the contents afterwards and the result is
+    // no error, or it is as it was before and the result says why not.
+    virtual std::error_code write_atomically(const std::filesystem::path& file,
+                                             std::string_view contents) = 0;
+    // No error when the file is gone afterwards, also when it was never there.
+    virtual std::error_code remove(const std::filesystem::path& file) = 0;
 };
 
 std::unique_ptr<file_layer> make_posix_file_layer();
 
-// The temporary file a write goes through before it replaces the file.
-std::filesystem::path partial_file_of(const std::filesystem::path& file);
+// Every temporary file a write of this file goes through begins with this
+// name; only the one holder of the data folder may sweep them away.
+std::string temporary_prefix_of(const std::filesystem::path& file);
+// The temporary files and those of earlier versions beside the file (and
+// beside the file a link of that name points to); what could not be removed
+// is left alone. Returns how many went.
+std::size_t remove_stray_temporaries(const std::filesystem::path& file);
 
 }  // namespace pelmora
+
+template <>
+struct std::is_error_code_enum<pelmora::save_file_error> : std::true_type {};

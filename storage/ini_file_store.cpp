@@ -115,9 +115,19 @@ void ini_file_store::refresh() {
         stamp_ = now;
         return;
     }
-    const std::optional<std::string> text = files_->read_whole(file_);
+    std::error_code error;
+    const std::optional<std::string> text = files_->read_whole(file_, error);
+    if (!text && error == std::errc::no_such_file_or_directory) {
+        // Gone between the look and the read: as absent.
+        if (!unsaved_) contents_ = {};
+        unreadable_ = false;
+        stamp_.reset();
+        return;
+    }
     if (!text) {
+        if (!unreadable_) failed(save_problem::kind::read, error);
         unreadable_ = true;
+        read_error_ = error;
         stamp_.reset();
         return;
     }
@@ -132,11 +142,30 @@ void ini_file_store::refresh() {
 }
 
 void ini_file_store::flush() {
-    if (!unsaved_ || unreadable_) return;
+    if (!unsaved_) return;
+    if (unreadable_) {
+        failed(save_problem::kind::read, read_error_);
+        return;
+    }
     serialise();
-    if (!files_->write_atomically(file_, text_)) return;
+    if (const std::error_code error = files_->write_atomically(file_, text_)) {
+        failed(save_problem::kind::write, error);
+        return;
+    }
     unsaved_ = false;
     stamp_ = files_->stat(file_);
+    succeeded();
+}
+
+void ini_file_store::failed(save_problem::kind what, std::error_code why) {
+    failing_ = true;
+    if (observer_) observer_->save_failed({what, why});
+}
+
+void ini_file_store::succeeded() {
+    if (!failing_) return;
+    failing_ = false;
+    if (observer_) observer_->save_recovered();
 }
 
 const std::string* ini_file_store::find(std::string_view section, std::string_view key) {
@@ -188,14 +217,16 @@ bool ini_file_store::store_value(std::string_view section, std::string_view key,
 void ini_file_store::delete_file() {
     contents_ = {};
     unreadable_ = false;
-    if (files_->remove(file_)) {
-        unsaved_ = false;
-        stamp_ = file_stamp{};
-    } else {
+    if (const std::error_code error = files_->remove(file_)) {
         // The old file is still there; the next unit that writes replaces it
         // rather than reading the wiped history back.
         unsaved_ = true;
         stamp_.reset();
+        failed(save_problem::kind::write, error);
+    } else {
+        unsaved_ = false;
+        stamp_ = file_stamp{};
+        succeeded();
     }
 }
 

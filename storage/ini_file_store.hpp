@@ -5,7 +5,7 @@
 // only when its stamp (size, modification time, inode) changes, so the record
 // pages can read every frame without parsing. A unit that wrote replaces the
 // file atomically when it closes; a write that fails keeps the changes in
-// memory for the next unit that writes. Nothing is ever reported.
+// memory for the next unit that writes, and the observer hears of it.
 
 #include <cstddef>
 #include <filesystem>
@@ -18,6 +18,7 @@
 
 #include "frame/services.hpp"
 #include "storage/file_layer.hpp"
+#include "storage/save_notice.hpp"
 
 namespace pelmora {
 
@@ -38,6 +39,9 @@ public:
     void delete_file() override;
 
     const std::filesystem::path& file() const { return file_; }
+    // Told of every read or write that fails, and of the write that succeeds
+    // after them; none by default.
+    void set_observer(save_observer* observer) { observer_ = observer; }
 
 private:
     struct entry {
@@ -73,6 +77,8 @@ private:
 
     void refresh();
     void flush();
+    void failed(save_problem::kind what, std::error_code why);
+    void succeeded();
     const std::string* find(std::string_view section, std::string_view key);
     bool store_value(std::string_view section, std::string_view key, std::string value);
 
@@ -94,6 +100,10 @@ private:
     // The file exists but its last read failed: writing now would replace
     // a history the store has never seen.
     bool unreadable_ = false;
+    std::error_code read_error_;
+    // A failure has been reported and no write has succeeded since.
+    bool failing_ = false;
+    save_observer* observer_ = nullptr;
     bool unit_wrote_ = false;
     int depth_ = 0;
     std::string lookup_;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/sdl/data_folders.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/frame_pictures.hpp"
 #include "platform/sim/headless_runner.hpp"
@@ -15,8 +16,11 @@
 namespace pelmora {
 
 namespace {
-std::filesystem::path shots_folder() {
+// Beside the executable in a build folder; an installed executable's folder is
+// the system's, so there the pictures go beside the demo's data.
+std::filesystem::path shots_folder(const std::filesystem::path& demo_data) {
     if (const char* chosen = std::getenv("PELMORA_SHOTS"); chosen && *chosen) return chosen;
+    if (desktop::runs_installed()) return demo_data / "shots";
     std::filesystem::path folder = "shots";
     if (char* base = SDL_GetBasePath()) {
         folder = std::filesystem::path(base) / "shots";
@@ -32,7 +36,7 @@ int run_demo(const launch_options& given) {
         std::cerr << "pelmora: cannot make a data folder for the demo\n";
         return 1;
     }
-    const std::filesystem::path shots = std::filesystem::absolute(shots_folder());
+    const std::filesystem::path shots = std::filesystem::absolute(shots_folder(fresh));
     std::error_code failed;
     std::filesystem::create_directories(shots, failed);
     if (failed) {
@@ -43,7 +47,7 @@ int run_demo(const launch_options& given) {
     launch_options options = given;
     options.headless = true;
     options.data_dir = fresh;
-    options.script = PELMORA_DEMO_SCRIPT;
+    options.script = desktop::find_demo_script().string();
     if (!options.now) options.now = desktop::local_clock().now();
     std::cerr << "pelmora: demo data folder " << fresh << ", screenshots in " << shots.string()
               << "\n";

@@ -21,7 +21,9 @@
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_notice.hpp"
 
 namespace pelmora {
 
@@ -63,15 +65,7 @@ struct sdl_video {
     }
 };
 
-int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* target) {
-    const std::filesystem::path data_dir = data_folder(options);
-    if (data_dir.empty()) {
-        std::cerr << "pelmora: no data folder (set HOME or pass --data-dir)\n";
-        return 1;
-    }
-    std::error_code failed;
-    std::filesystem::create_directories(data_dir, failed);
-
+int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Renderer* target) {
     desktop::renderer drawing(target, desktop::find_assets_folder());
     if (!drawing.ok()) {
         std::cerr << "pelmora: " << drawing.error() << "\n";
@@ -79,6 +73,10 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
     }
     ini_file_store store(data_dir);
     desktop::desktop_platform platform(data_dir, store);
+    save_notice saves(platform.messages, [](const save_problem&, const std::string& cause) {
+        SDL_Log("pelmora: the save file failed: %s", cause.c_str());
+    });
+    store.set_observer(&saves);
     app pelmora_app(platform.platform());
     pelmora_app.launch();
     platform.reminders.show_due(platform.clock.now());
@@ -121,7 +119,7 @@ int run_window(const launch_options& options, SDL_Window* window, SDL_Renderer* 
         const Uint32 spent = SDL_GetTicks() - started;
         if (spent < frame_milliseconds) SDL_Delay(frame_milliseconds - spent);
     }
-    // Every unit of the save file has already been written; nothing is pending.
+    store.set_observer(nullptr);
     return 0;
 }
 
@@ -132,6 +130,12 @@ int run_desktop(const launch_options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // The window's X11 class and Wayland app id name the desktop entry, so the
+    // launcher and the task bar match the window to its entry and icon. SDL
+    // 2.26 reads both from the environment only; a value the user set wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PELMORA_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PELMORA_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
 
     std::unique_ptr<sdl_video> video;
     if (display_named()) video = std::make_unique<sdl_video>();
@@ -142,6 +146,27 @@ int run_desktop(const launch_options& options) {
         video.reset();
         return run_demo(options);
     }
+
+    const std::filesystem::path data_dir = data_folder(options);
+    if (data_dir.empty()) {
+        std::cerr << "pelmora: no data folder (set HOME or pass --data-dir)\n";
+        return 1;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(data_dir, failed);
+    // A second app on the folder would write its state over this one's; it
+    // is turned away before it opens a window of its own.
+    const data_folder_lock lock(data_dir);
+    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+        std::cerr << "pelmora: " << lock.error() << "\n";
+        const std::string text = "Pelmora is already open on its data folder (" +
+                                 data_dir.string() + "). Only one can use it at a time.";
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), nullptr) != 0)
+            std::cerr << "pelmora: cannot show a message box: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (!lock.taken())
+        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
 
     int width = 0, height = 0;
     initial_window_size(width, height);
@@ -160,7 +185,7 @@ int run_desktop(const launch_options& options) {
         SDL_DestroyWindow(window);
         return 1;
     }
-    const int status = run_window(options, window, target);
+    const int status = run_window(data_dir, window, target);
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_Quit();

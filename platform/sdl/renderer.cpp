@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace pelmora::desktop {
 
@@ -137,17 +138,6 @@ bool svg_size(const std::string& svg, double& width, double& height) {
 
 }  // namespace
 
-std::filesystem::path find_assets_folder() {
-    if (const char* chosen = std::getenv("PELMORA_ASSETS"); chosen && *chosen) return chosen;
-    if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path beside = std::filesystem::path(base) / "assets";
-        SDL_free(base);
-        std::error_code ignored;
-        if (std::filesystem::is_directory(beside / "images", ignored)) return beside;
-    }
-    return PELMORA_ASSETS_DIR;
-}
-
 std::string_view button_label(image id) {
     for (const labelled_image& entry : button_labels)
         if (entry.id == id) return entry.label;
@@ -173,10 +163,10 @@ renderer::~renderer() {
 void renderer::open_fonts(double scale) {
     close_fonts();
     font_scale_ = scale;
-    const std::filesystem::path folder = PELMORA_FONT_DIR;
+    const std::vector<std::filesystem::path> font_folders = system_font_folders();
     for (std::size_t role = 0; role < faces.size(); ++role) {
         const int size = std::max(1, static_cast<int>(std::lround(faces[role].size * scale)));
-        const std::string file = (folder / faces[role].file).string();
+        const std::string file = find_font_file(faces[role].file, font_folders, assets_).string();
         fonts_[role] = TTF_OpenFont(file.c_str(), size);
         if (!fonts_[role]) {
             ok_ = false;

@@ -25,13 +25,10 @@
 
 #include "frame/canvas.hpp"
 #include "frame/images.hpp"
+#include "platform/sdl/data_folders.hpp"
 #include "platform/sdl/scene.hpp"
 
 namespace pelmora::desktop {
-
-// Where the art is: $PELMORA_ASSETS, else an assets folder beside the
-// executable, else the source tree's.
-std::filesystem::path find_assets_folder();
 
 // The text drawn on a button image, empty for pictures.
 std::string_view button_label(image id);

@@ -3,16 +3,14 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "frame/date_time.hpp"
 #include "platform/sim/dump.hpp"
 #include "platform/sim/headless_session.hpp"
 #include "platform/sim/script.hpp"
+#include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora {
@@ -23,17 +21,6 @@ constexpr int bad_input = 2;
 int fail(const std::string& message) {
     std::cerr << "pelmora: " << message << '\n';
     return bad_input;
-}
-
-bool read_script(const std::string& name, std::string& text) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 double local_now() {
@@ -57,11 +44,13 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
         return fail("--headless needs --data-dir DIR, the folder of savedata.ini");
 
     std::string text;
-    if (!read_script(options.script, text))
-        return fail("cannot read the script '" + options.script + "'");
-    // The whole script is checked before anything runs or is written.
-    const sim::parsed_script script = sim::parse_script(text);
-    if (!script.ok()) return fail(script.error);
+    std::string reason;
+    if (!sim::read_script_file(options.script, text, reason))
+        return fail("cannot read the script '" + options.script + "': " + reason);
+    // The whole script is checked before anything runs or is written; it is
+    // read again command by command as it runs.
+    const std::string bad_line = sim::read_commands(text, [](const sim::script_command&) {});
+    if (!bad_line.empty()) return fail(bad_line);
 
     const std::filesystem::path data_dir = options.data_dir;
     std::error_code error;
@@ -69,6 +58,15 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
     if (error || !std::filesystem::is_directory(data_dir))
         return fail("cannot use '" + options.data_dir + "' as the data folder" +
                     (error ? ": " + error.message() : ": it is not a folder"));
+
+    // A second app on the folder would write its state over this one's.
+    const data_folder_lock lock(data_dir);
+    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+        std::cerr << "pelmora: " << lock.error() << '\n';
+        return 1;
+    }
+    if (!lock.taken())
+        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
 
     sim::session_settings settings;
     settings.system = options.system;
@@ -81,16 +79,22 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
     try {
         ini_file_store store(data_dir);
         sim::headless_session session(store, settings);
+        session.watch_saves(store);
         session.set_output([](const sim::json& event) { std::cout << sim::json_line(event) << '\n'; });
         session.set_recorder(recorder);
         session.launch();
-        session.run(script.commands);
+        sim::read_commands(text, [&](const sim::script_command& command) { session.run(command); });
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "pelmora: the run stopped: " << e.what() << '\n';
         return 1;
     }
-    std::cout.flush();
+    // The events are the run's output: losing them (a full disk, a closed
+    // pipe) is not a run that ended well.
+    if (!std::cout.flush()) {
+        std::cerr << "pelmora: the events could not all be written to standard output\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -8,7 +8,9 @@ namespace pelmora {
 // Runs the app from options.script on the simulated platform, as fast as it
 // can, printing its events as JSON Lines on standard output. A recorder, if
 // given, writes the script's screenshots. Returns the exit status: 0 at the
-// end of the script, 2 for a bad script or data folder.
+// end of the script, 2 for a bad script or data folder, 1 when another run
+// holds the data folder, for a run that stopped or whose events could not be
+// written.
 int run_headless(const launch_options& options, sim::frame_recorder* recorder = nullptr);
 
 }  // namespace pelmora

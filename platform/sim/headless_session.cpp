@@ -11,12 +11,27 @@ headless_session::headless_session(settings_store& store, const session_settings
     : platform_(store, settings.seed), app_(platform_.platform()) {
     platform_.system.set_ios(settings.system == system_kind::ios);
     platform_.clock.set(settings.now);
+    platform_.log.keep_events(settings.keep_events);
     platform_.log.set_frame_source([this] { return app_.frame().event_frame(); });
     app_.frame().set_observer(this);
     notes_ = [](const std::string& note) { std::cerr << "pelmora: " << note << '\n'; };
 }
 
-headless_session::~headless_session() { app_.frame().set_observer(nullptr); }
+headless_session::~headless_session() {
+    app_.frame().set_observer(nullptr);
+    if (watched_) watched_->set_observer(nullptr);
+}
+
+void headless_session::watch_saves(ini_file_store& store) {
+    saves_ = std::make_unique<save_notice>(
+        platform_.messages, [this](const save_problem& problem, const std::string& cause) {
+            platform_.log.add("save_failed",
+                              {{"failed", problem.what == save_problem::kind::read ? "read" : "write"},
+                               {"reason", cause}});
+        });
+    store.set_observer(saves_.get());
+    watched_ = &store;
+}
 
 void headless_session::set_output(std::function<void(const json&)> output) {
     output_ = output;

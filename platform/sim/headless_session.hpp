@@ -5,6 +5,7 @@
 // driven by script commands. The headless runner and the screen tests share it.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/sim/frame_recorder.hpp"
 #include "platform/sim/script.hpp"
 #include "platform/sim/sim_services.hpp"
+#include "storage/ini_file_store.hpp"
+#include "storage/save_notice.hpp"
 
 namespace pelmora::sim {
 
@@ -20,6 +23,8 @@ struct session_settings {
     system_kind system = system_kind::desktop;
     double now = 0;  // the clock at the first frame
     unsigned long long seed = 0;
+    // Tests keep the events to look back at them; a run only streams them.
+    bool keep_events = false;
 };
 
 class headless_session : private frame_observer {
@@ -34,6 +39,9 @@ public:
     // Notes for the person running the script; standard error by default.
     void set_notes(std::function<void(const std::string&)> notes) { notes_ = std::move(notes); }
     void set_recorder(frame_recorder* recorder) { recorder_ = recorder; }
+    // A save file that fails is told as the app tells it: one message until a
+    // write succeeds again, and a save_failed event for every failure.
+    void watch_saves(ini_file_store& store);
 
     // Opens the main menu, as at launch; part of the first frame.
     void launch();
@@ -59,6 +67,8 @@ private:
     std::function<void(const json&)> output_;
     std::function<void(const std::string&)> notes_;
     frame_recorder* recorder_ = nullptr;
+    std::unique_ptr<save_notice> saves_;
+    ini_file_store* watched_ = nullptr;
 };
 
 }  // namespace pelmora::sim

@@ -1,10 +1,17 @@
 #include "platform/sim/script.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 #include "frame/date_time.hpp"
 
@@ -26,6 +33,70 @@ std::vector<std::string_view> split_words(std::string_view line) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the well-formed UTF-8 sequence at text[at], or 0 for a byte
+// that starts none (a stray continuation, an overlong form, a surrogate, a
+// code point past U+10FFFF, a cut-off sequence).
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the range of the byte after the lead
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = at + 2; i < at + length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+bool is_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+// Text from the script as a message shows it: bytes that would not print (a
+// NUL, control characters, broken UTF-8) as \xNN, and a long line cut short,
+// so that a binary file named by mistake gives a readable message.
+std::string shown(std::string_view text) {
+    constexpr std::size_t longest = 100;
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size() && out.size() < longest) {
+        const std::size_t length = utf8_length(text, at);
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+            ++at;
+        } else {
+            out.append(text.substr(at, length));
+            at += length;
+        }
+    }
+    if (at < text.size()) out += "...";
+    return out;
+}
 
 template <class Integer>
 std::optional<Integer> parse_integer(std::string_view word, bool allow_negative) {
@@ -81,7 +152,7 @@ constexpr command_form forms[] = {
     {"screenshot", 1, "screenshot FILE"},
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
 // The action of a line whose command and argument count are right, or the
 // problem with its arguments.
@@ -124,8 +195,11 @@ std::variant<script_action, std::string> read_action(std::string_view name,
 
 }  // namespace
 
-parsed_script parse_script(std::string_view text) {
-    parsed_script script;
+std::string read_commands(std::string_view text,
+                          const std::function<void(const script_command&)>& each) {
+    // Some editors start a file with a byte-order mark, and scripts joined with
+    // cat carry it into later lines; it is never part of a command.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -133,35 +207,89 @@ parsed_script parse_script(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
 
         const std::vector<std::string_view> words = split_words(line);
         if (words.empty() || words.front().front() == '#') continue;
 
-        auto fail = [&](const std::string& problem) {
-            script.commands.clear();
-            script.error =
-                "script line " + std::to_string(number) + " '" + std::string(line) + "': " + problem;
-            return script;
+        auto problem = [&](const std::string& what) {
+            return "script line " + std::to_string(number) + " " + quoted(line) + ": " + what;
         };
+        if (line.find('\0') != std::string_view::npos)
+            return problem("holds a NUL byte; a script is text");
+        if (!is_utf8(line)) return problem("is not UTF-8 text");
 
         const std::string_view name = words.front();
         const std::vector<std::string_view> args(words.begin() + 1, words.end());
         const command_form* form = nullptr;
         for (const command_form& f : forms)
             if (f.name == name) form = &f;
-        if (!form) return fail("unknown command " + quoted(name));
+        if (!form) return problem("unknown command " + quoted(name));
         if (args.size() != form->arguments) {
-            const char* problem = args.size() < form->arguments ? "is missing an argument"
-                                                                : "has an extra argument";
-            return fail(std::string(name) + " " + problem + "; it reads " +
-                        std::string(form->usage));
+            const char* what = args.size() < form->arguments ? "is missing an argument"
+                                                             : "has an extra argument";
+            return problem(std::string(name) + " " + what + "; it reads " +
+                           std::string(form->usage));
         }
         auto action = read_action(name, args);
-        if (auto* problem = std::get_if<std::string>(&action)) return fail(*problem);
-        script.commands.push_back(
-            {number, std::string(line), std::get<script_action>(std::move(action))});
+        if (auto* what = std::get_if<std::string>(&action)) return problem(*what);
+        each({number, std::string(line), std::get<script_action>(std::move(action))});
     }
+    return {};
+}
+
+parsed_script parse_script(std::string_view text) {
+    parsed_script script;
+    script.error = read_commands(
+        text, [&](const script_command& command) { script.commands.push_back(command); });
+    if (!script.ok()) script.commands.clear();
     return script;
+}
+
+bool read_script_file(const std::string& name, std::string& text, std::string& reason) {
+    const bool standard_input = name == "-";
+    const int file = standard_input ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        reason = std::generic_category().message(errno);
+        return false;
+    }
+    struct closer {
+        int file;
+        bool standard_input;
+        ~closer() {
+            if (!standard_input) ::close(file);
+        }
+    } closes{file, standard_input};
+
+    struct stat status {};
+    if (::fstat(file, &status) != 0) {
+        reason = std::generic_category().message(errno);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        reason = "it is a folder";
+        return false;
+    }
+    text.clear();
+    // A file's own size, where it has one, saves growing the text as it is read.
+    if (S_ISREG(status.st_mode) && status.st_size > 0)
+        text.reserve(std::min(static_cast<std::size_t>(status.st_size), max_script_bytes));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = std::generic_category().message(errno);
+            return false;
+        }
+        if (text.size() + static_cast<std::size_t>(got) > max_script_bytes) {
+            reason = "it holds more than " + std::to_string(max_script_bytes / (1024 * 1024)) +
+                     " MiB, the most a script may hold";
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 }  // namespace pelmora::sim

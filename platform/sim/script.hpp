@@ -3,6 +3,8 @@
 // The headless runner's script: one command a line, read whole before any
 // frame runs so that a bad line stops the run before it has done anything.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -55,7 +57,26 @@ struct parsed_script {
     bool ok() const { return error.empty(); }
 };
 
-// Blank lines and lines whose first non-blank character is '#' are skipped.
+// Blank lines and lines whose first non-blank character is '#' are skipped; a
+// byte-order mark starting a line is ignored. A command line must be UTF-8
+// text without NUL bytes.
 parsed_script parse_script(std::string_view text);
+
+// The same reading a line at a time, handing each command to `each` as it is
+// read, so a long script is never held as commands. Stops at the first bad
+// line and returns what is wrong with it; empty when every line is good.
+std::string read_commands(std::string_view text,
+                          const std::function<void(const script_command&)>& each);
+
+// The most a script may hold. Written scripts are a few kilobytes and a
+// generated million presses, each with its frame, is 21 MB; the bound stops a
+// device such as /dev/zero, or a large file named by mistake, from filling
+// memory.
+inline constexpr std::size_t max_script_bytes = 64 * 1024 * 1024;
+
+// Reads the script file `name`, or standard input for "-", whole. A FIFO is
+// read like any pipe, until its writer closes it. False, with the reason, for
+// a file that cannot be read, a folder, or more than max_script_bytes.
+bool read_script_file(const std::string& name, std::string& text, std::string& reason);
 
 }  // namespace pelmora::sim

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_services.hpp"
 
+#include <stdexcept>
+
 #include "frame/date_time.hpp"
 
 namespace pelmora::sim {
@@ -10,19 +12,24 @@ void event_log::add(std::string_view name, json fields) {
     event["event"] = name;
     for (auto& [key, value] : fields.items()) event[key] = value;
     if (sink_) sink_(event);
-    events_.push_back(std::move(event));
+    if (keep_) events_.push_back(std::move(event));
+}
+
+const std::vector<json>& event_log::events() const {
+    if (!keep_) throw std::logic_error("event_log: events are not kept; call keep_events(true)");
+    return events_;
 }
 
 std::vector<json> event_log::named(std::string_view name) const {
     std::vector<json> found;
-    for (const json& e : events_)
+    for (const json& e : events())
         if (e["event"] == name) found.push_back(e);
     return found;
 }
 
 std::size_t event_log::count(std::string_view name) const {
     std::size_t n = 0;
-    for (const json& e : events_)
+    for (const json& e : events())
         if (e["event"] == name) ++n;
     return n;
 }

@@ -19,23 +19,35 @@ namespace pelmora::sim {
 using json = nlohmann::ordered_json;
 
 // What the app did, in order. Each event is {"frame":N,"event":NAME,...}.
+// Events go to the sink as they happen and are kept for tests to look back
+// at, unless the log is told not to keep them: a headless run streams them
+// only, since a million presses would otherwise hold every event to the end.
 class event_log {
 public:
     // Stamps events with the frame they happen in.
     void set_frame_source(std::function<long()> frame) { frame_ = std::move(frame); }
     // Called for each event as it is recorded (the runner prints it).
     void set_sink(std::function<void(const json&)> sink) { sink_ = std::move(sink); }
+    void keep_events(bool keep) {
+        keep_ = keep;
+        if (!keep) events_.clear();
+    }
 
     void add(std::string_view name, json fields = json::object());
 
-    const std::vector<json>& events() const { return events_; }
+    // The kept events; a log that does not keep them throws rather than
+    // answer "none" to a test that forgot to ask for them.
+    const std::vector<json>& events() const;
     std::vector<json> named(std::string_view name) const;
     std::size_t count(std::string_view name) const;
     void clear() { events_.clear(); }
+    // How many events the log holds now: none when it does not keep them.
+    std::size_t held() const { return events_.size(); }
 
 private:
     std::function<long()> frame_;
     std::function<void(const json&)> sink_;
+    bool keep_ = true;
     std::vector<json> events_;
 };
 

@@ -27,6 +27,7 @@ test_app::test_app(const test_app_options& options) {
     session_settings settings;
     settings.system = options.system;
     settings.seed = options.seed;
+    settings.keep_events = true;
     if (!parse_iso_text(options.now, settings.now))
         throw std::invalid_argument("test_app: bad clock '" + options.now + "'");
     data_dir_ = make_temporary_folder();

@@ -17,7 +17,7 @@ out=$build/web
 objects=$build/web-obj
 fonts=/usr/share/fonts/truetype/dejavu
 
-for tool in em++ ninja node convert; do
+for tool in em++ ninja node rsvg-convert; do
   command -v "$tool" >/dev/null || { echo "build.sh: $tool not found (apt-get install emscripten node-acorn nodejs imagemagick librsvg2-bin)" >&2; exit 1; }
 done
 for f in DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansCondensed-Bold.ttf; do
@@ -76,16 +76,12 @@ mkdir -p "$out/images"
 if compgen -G "assets/images/*.svg" >/dev/null; then cp assets/images/*.svg "$out/images/"; fi
 node "$here/tools/image_sizes.mjs" "$out/images" >"$out/images.json"
 
-# Home-screen icons from the app icon's first frame; a plain square until
-# the icon's art is there.
-icon_svg=assets/images/img_icon_0.svg
+# Home-screen icons, each rendered at its own size from the app's icon, and the
+# maskable one whose badge stays inside the centre that every mask keeps.
 for size in 192 512; do
-  if [ -f "$icon_svg" ]; then
-    convert -background none "$icon_svg" -resize ${size}x${size} "$out/icon-$size.png"
-  else
-    convert -size ${size}x${size} xc:'#17968E' "$out/icon-$size.png"
-  fi
+  rsvg-convert -w $size -h $size -o "$out/icon-$size.png" assets/icons/com.dravenholt.Pelmora.svg
 done
+rsvg-convert -w 512 -h 512 -o "$out/icon-maskable-512.png" assets/icons/maskable.svg
 
 # The service worker caches exactly this build's files under a name that
 # changes with their contents, so an update replaces the old cache.

@@ -30,7 +30,7 @@ root=$(cd "$here/../.." && pwd)
 mkdir -p "$build/web-probe"
 em++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -I"$root" \
   "$here/tests/store_probe.cpp" "$here/web_file_layer.cpp" \
-  "$root/storage/ini_file_store.cpp" "$root/storage/posix_file_layer.cpp" \
+  "$root/storage/ini_file_store.cpp" "$root/storage/posix_file_layer.cpp" "$root/storage/file_layer.cpp" \
   -sENVIRONMENT=node -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free \
   -o "$build/web-probe/store_probe.cjs"
 node "$here/tests/store_probe.mjs" "$build/web-probe/store_probe.cjs"

@@ -44,9 +44,14 @@ class local_storage_layer final : public file_layer {
 public:
     explicit local_storage_layer(std::string prefix) : prefix_(std::move(prefix)) {}
 
-    std::optional<std::string> read_whole(const std::filesystem::path& file) override {
+    std::optional<std::string> read_whole(const std::filesystem::path& file,
+                                          std::error_code& error) override {
+        error.clear();
         char* text = js_store_read(key_of(file).c_str());
-        if (!text) return std::nullopt;
+        if (!text) {
+            error = std::make_error_code(std::errc::no_such_file_or_directory);
+            return std::nullopt;
+        }
         std::string copy(text);
         std::free(text);
         return copy;
@@ -63,13 +68,17 @@ public:
     }
 
     // One setItem replaces the whole text or, when storage is full, nothing.
-    bool write_atomically(const std::filesystem::path& file, std::string_view contents) override {
-        return js_store_write(key_of(file).c_str(), contents.data(),
-                              static_cast<int>(contents.size())) != 0;
+    std::error_code write_atomically(const std::filesystem::path& file,
+                                     std::string_view contents) override {
+        if (js_store_write(key_of(file).c_str(), contents.data(),
+                           static_cast<int>(contents.size())) != 0)
+            return {};
+        return make_error_code(save_file_error::storage_full);
     }
 
-    bool remove(const std::filesystem::path& file) override {
-        return js_store_remove(key_of(file).c_str()) != 0;
+    std::error_code remove(const std::filesystem::path& file) override {
+        if (js_store_remove(key_of(file).c_str()) != 0) return {};
+        return std::make_error_code(std::errc::io_error);
     }
 
 private:

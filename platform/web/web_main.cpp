@@ -241,7 +241,9 @@ struct web_platform {
     web_platform()
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store} {}
+                    random, system, social, ads, store} {
+        store.set_observer(&saves);
+    }
     web_platform(const web_platform&) = delete;
     web_platform& operator=(const web_platform&) = delete;
 
@@ -259,6 +261,10 @@ struct web_platform {
     web_social social;
     web_adverts ads;
     ini_file_store store;
+    // The user is told in the page; the console keeps every failure.
+    save_notice saves{messages, [this](const save_problem&, const std::string& cause) {
+                          messages.debug_log("pelmora: the save file failed: " + cause);
+                      }};
 
 private:
     services services_;

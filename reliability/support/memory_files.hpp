@@ -46,8 +46,12 @@ class memory_files final : public file_layer {
 public:
     explicit memory_files(memory_disk& disk) : disk_(disk) {}
 
-    std::optional<std::string> read_whole(const std::filesystem::path& file) override {
-        if (disk_.refuse_reads || !disk_.has(file)) return std::nullopt;
+    std::optional<std::string> read_whole(const std::filesystem::path& file,
+                                          std::error_code& error) override {
+        error.clear();
+        if (disk_.refuse_reads) error = std::make_error_code(std::errc::io_error);
+        else if (!disk_.has(file)) error = std::make_error_code(std::errc::no_such_file_or_directory);
+        if (error) return std::nullopt;
         return disk_.text(file);
     }
 
@@ -58,26 +62,33 @@ public:
         return file_stamp{true, found->second.size(), disk_.clock, disk_.inodes[file]};
     }
 
-    bool write_atomically(const std::filesystem::path& file, std::string_view contents) override {
+    std::error_code write_atomically(const std::filesystem::path& file,
+                                     std::string_view contents) override {
         ++disk_.writes_tried;
-        if (disk_.refuse_writes) return false;
-        const std::filesystem::path partial = partial_file_of(file);
+        if (disk_.refuse_writes) return std::make_error_code(std::errc::read_only_file_system);
+        const std::filesystem::path partial = temporary_of(file);
         if (disk_.space_left && contents.size() > *disk_.space_left) {
-            // The disk filled up while the temporary file was being written.
+            // The disk filled up while the temporary file was being written;
+            // the torn file stays behind, as after a crash in the real layer.
             disk_.put(partial, contents.substr(0, *disk_.space_left));
-            return false;
+            return std::make_error_code(std::errc::no_space_on_device);
         }
         disk_.files.erase(partial);
         disk_.put(file, contents);
         ++disk_.writes_done;
-        return true;
+        return {};
     }
 
-    bool remove(const std::filesystem::path& file) override {
-        if (disk_.refuse_removes) return false;
+    std::error_code remove(const std::filesystem::path& file) override {
+        if (disk_.refuse_removes) return std::make_error_code(std::errc::permission_denied);
         disk_.files.erase(file);
         ++disk_.clock;
-        return true;
+        return {};
+    }
+
+    // The one temporary file this disk writes through.
+    static std::filesystem::path temporary_of(const std::filesystem::path& file) {
+        return file.parent_path() / (temporary_prefix_of(file) + "memory");
     }
 
 private:

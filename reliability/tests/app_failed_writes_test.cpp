@@ -1,6 +1,7 @@
 // A training day on a disk that refuses every write, then one on a disk that
 // works again, must leave the same file as two days on a disk that never
-// failed, and the user must see and hear exactly the same run.
+// failed; the user sees and hears the same run, told once that the progress
+// could not be saved.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ struct run {
         sim::session_settings settings;
         parse_iso_text("2026-03-05T21:30:00", settings.now);
         settings.seed = 7;
+        settings.keep_events = true;
         session = std::make_unique<sim::headless_session>(store, settings);
+        session->watch_saves(store);
         session->launch();
     }
 
@@ -73,14 +76,22 @@ struct run {
 };
 
 TEST(FailedWritesInTheApp, ADayThatCannotBeSavedIsSavedWithTheNextOne) {
-    const std::vector<std::pair<std::string, std::function<void(memory_disk&, bool)>>> failures = {
-        {"refused", [](memory_disk& d, bool failing) { d.refuse_writes = failing; }},
-        {"disk full", [](memory_disk& d, bool failing) {
+    struct failure {
+        std::string name;
+        std::function<void(memory_disk&, bool)> set_failing;
+        std::string told;
+    };
+    const std::vector<failure> failures = {
+        {"read-only", [](memory_disk& d, bool failing) { d.refuse_writes = failing; },
+         "Your progress could not be saved: the disk is read-only."},
+        {"disk full",
+         [](memory_disk& d, bool failing) {
              if (failing) d.space_left = 16;
              else d.space_left.reset();
-         }},
+         },
+         "Your progress could not be saved: the disk is full."},
     };
-    for (const auto& [name, set_failing] : failures) {
+    for (const auto& [name, set_failing, told] : failures) {
         SCOPED_TRACE(name);
         run healthy;
         healthy.training_day();
@@ -105,10 +116,20 @@ TEST(FailedWritesInTheApp, ADayThatCannotBeSavedIsSavedWithTheNextOne) {
         EXPECT_EQ(failing.screens_seen, healthy.screens_seen);
 
         EXPECT_EQ(failing.disk.text(file_name), healthy.disk.text(file_name));
-        EXPECT_FALSE(failing.disk.has(partial_file_of(file_name)));
-        EXPECT_EQ(failing.session->platform().log.events(), healthy.session->platform().log.events())
-            << "the user saw or heard something of the failure";
-        EXPECT_EQ(failing.session->platform().log.count("message"), 0u);
+        EXPECT_FALSE(failing.disk.has(memory_files::temporary_of(file_name)));
+        // Told once, when the first set could not be saved, and nothing else
+        // of the run differs.
+        const sim::event_log& log = failing.session->platform().log;
+        const std::vector<sim::json> messages = log.named("message");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0]["text"], told);
+        const std::vector<sim::json> failed = log.named("save_failed");
+        EXPECT_EQ(failed.size(), 5u) << "three sets, the day and the rating";
+        std::vector<sim::json> rest;
+        for (const sim::json& event : log.events())
+            if (event["event"] != "message" && event["event"] != "save_failed") rest.push_back(event);
+        EXPECT_EQ(rest, healthy.session->platform().log.events());
+        EXPECT_EQ(healthy.session->platform().log.count("save_failed"), 0u);
 
         // The file is the two days' whole state: two more days in the history,
         // and every set of both days in the total.

@@ -80,7 +80,7 @@ failing_disk memory_disk_failing(memory_disk& disk, std::function<void(memory_di
             if (!disk.has(file)) return std::nullopt;
             return disk.text(file);
         },
-        [&disk, file] { return disk.has(partial_file_of(file)); }};
+        [&disk, file] { return disk.has(memory_files::temporary_of(file)); }};
 }
 
 TEST(FailedWrites, RefusedWritesLoseNothing) {
@@ -171,7 +171,7 @@ protected:
                                 if (!fs::is_regular_file(file, error)) return std::nullopt;
                                 return read_bytes(file);
                             },
-                            [file] { return fs::exists(partial_file_of(file)); }};
+                            [file] { return temporaries_beside(file) > 0; }};
     }
 
     // False (with the reason) where this machine does not let the test mount.

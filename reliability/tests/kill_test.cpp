@@ -18,10 +18,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "reliability/support/file_bytes.hpp"
 #include "reliability/support/memory_files.hpp"
 #include "reliability/support/training_units.hpp"
+#include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::reliability {
@@ -73,7 +75,6 @@ TEST(KillAtAnyMoment, EveryKillLeavesAWholeStateInTheFile) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path save_file = folder / "savedata.ini";
-    const fs::path partial = partial_file_of(save_file);
 
     // How long one unit takes on this disk, so the kills spread over many units.
     long unit_micros = 0;
@@ -114,7 +115,8 @@ TEST(KillAtAnyMoment, EveryKillLeavesAWholeStateInTheFile) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended by itself, status " << status;
 
-        if (fs::exists(partial)) ++partial_left;
+        // What the next start does: it sweeps the killed write's temporary away.
+        if (remove_stray_temporaries(save_file) > 0) ++partial_left;
         ini_file_store fresh(folder);
         long unit = 0;
         {
@@ -139,17 +141,16 @@ TEST(KillAtAnyMoment, EveryKillLeavesAWholeStateInTheFile) {
         last_unit = std::max(last_unit, unit);
     }
 
-    // The next unit that writes replaces a temporary file left by a kill.
     ini_file_store last(folder);
     run_unit(last, last_unit + 1);
-    EXPECT_FALSE(fs::exists(partial)) << "a temporary file outlived the next write";
+    EXPECT_EQ(temporaries_beside(save_file), 0) << "a write that ended left its temporary file";
     ini_file_store check(folder);
     EXPECT_EQ(state_mismatch(check, last_unit + 1), "");
     EXPECT_EQ(read_bytes(save_file), reference.after(last_unit + 1));
 
     std::cout << "kills: " << kills << ", bad files: " << bad_files
               << ", files that went back: " << went_back
-              << ", kills that left " << partial.filename().string() << ": " << partial_left
+              << ", kills that left a temporary file: " << partial_left
               << ", kills after progress: " << units_seen_to_advance
               << ", units reached: " << last_unit << " (" << last_unit / units_per_day
               << " training days)\n";
@@ -158,8 +159,10 @@ TEST(KillAtAnyMoment, EveryKillLeavesAWholeStateInTheFile) {
 }
 
 // A temporary file that a kill left behind is never taken for the save file:
-// not when it holds junk, nor when it holds a plausible newer state.
-TEST(KillAtAnyMoment, StrayTemporaryFileIsIgnoredAndReplaced) {
+// not when it holds junk, nor when it holds a plausible newer state; and the
+// next app to take the folder sweeps it away, as it does the name that
+// earlier versions wrote through.
+TEST(KillAtAnyMoment, StrayTemporaryFileIsIgnoredAndSweptAtStart) {
     const fs::path folder =
         fs::temp_directory_path() / ("pelmora-partial-" + std::to_string(::getpid()));
     fs::remove_all(folder);
@@ -169,20 +172,26 @@ TEST(KillAtAnyMoment, StrayTemporaryFileIsIgnoredAndReplaced) {
         for (long unit = 1; unit <= 12; ++unit) run_unit(store, unit);
     }
     const fs::path save_file = folder / "savedata.ini";
-    const fs::path partial = partial_file_of(save_file);
     const std::string before = read_bytes(save_file);
+    const std::vector<fs::path> strays = {folder / "savedata.ini.partial",
+                                          folder / (temporary_prefix_of(save_file) + "Kil1ed")};
     for (const std::string& stray : {std::string("\0\x01junk[save1", 11),
                                     std::string("[save1]\nUnit=13\nTotal=9999\nDay=99\n"),
                                     std::string()}) {
         SCOPED_TRACE(stray);
-        { std::ofstream(partial, std::ios::binary) << stray; }
+        for (const fs::path& file : strays) std::ofstream(file, std::ios::binary) << stray;
         ini_file_store fresh(folder);
         EXPECT_EQ(state_mismatch(fresh, 12), "");
         EXPECT_EQ(read_bytes(save_file), before);
     }
+    {
+        const data_folder_lock start(folder);
+        ASSERT_TRUE(start.taken()) << start.error();
+        for (const fs::path& file : strays) EXPECT_FALSE(fs::exists(file)) << file;
+    }
     ini_file_store store(folder);
     run_unit(store, 13);
-    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_EQ(temporaries_beside(save_file), 0);
     ini_file_store fresh(folder);
     EXPECT_EQ(state_mismatch(fresh, 13), "");
     fs::remove_all(folder);

@@ -26,18 +26,21 @@ public:
     int reads = 0;
     int writes = 0;
 
-    std::optional<std::string> read_whole(const fs::path& file) override {
+    std::optional<std::string> read_whole(const fs::path& file, std::error_code& error) override {
         ++reads;
-        if (fail_reads) return std::nullopt;
-        return real_->read_whole(file);
+        if (fail_reads) {
+            error = std::make_error_code(std::errc::io_error);
+            return std::nullopt;
+        }
+        return real_->read_whole(file, error);
     }
     file_stamp stat(const fs::path& file) override { return real_->stat(file); }
-    bool write_atomically(const fs::path& file, std::string_view contents) override {
+    std::error_code write_atomically(const fs::path& file, std::string_view contents) override {
         ++writes;
-        if (fail_writes) return false;
+        if (fail_writes) return std::make_error_code(std::errc::no_space_on_device);
         return real_->write_atomically(file, contents);
     }
-    bool remove(const fs::path& file) override { return real_->remove(file); }
+    std::error_code remove(const fs::path& file) override { return real_->remove(file); }
 
 private:
     std::unique_ptr<file_layer> real_ = make_posix_file_layer();

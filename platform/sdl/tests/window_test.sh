@@ -31,6 +31,34 @@ sleep 0.5
 xdotool mousemove --window "$wid" 5 $((HEIGHT / 2)) click 1
 sleep 0.5
 
+# A second app on the same data folder says so in a message box and exits 1,
+# leaving the first one running.
+SDL_AUDIODRIVER=dummy "$app" --data-dir "$work/data" 2>"$work/err2" >/dev/null &
+second=$!
+box=
+for _ in $(seq 100); do
+    # SDL names its message box only by _NET_WM_NAME, which --name misses.
+    for w in $(xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null | grep -vx "$wid"); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Pelmora ] && box=$w
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || { echo "the second app showed no message box"; cat "$work/err2"; kill $pid $second; exit 1; }
+sleep 0.3
+[ -n "${PELMORA_SHOTS:-}" ] && import -window root "$PELMORA_SHOTS/second_app.png" 2>/dev/null
+# Its one button, OK, sits centred near the bottom of the box.
+eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
+xdotool mousemove --window "$box" $((BOX_WIDTH / 2)) $((BOX_HEIGHT - 27)) click 1
+for _ in $(seq 50); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
+kill -0 $second 2>/dev/null && { echo "the second app did not end"; kill $pid $second; exit 1; }
+wait $second
+second_status=$?
+[ $second_status -eq 1 ] || { echo "the second app ended with $second_status, not 1"; kill $pid; exit 1; }
+grep -q "already running on the data folder" "$work/err2" ||
+    { echo "the second app did not say why it ended"; cat "$work/err2"; kill $pid; exit 1; }
+kill -0 $pid || { echo "the first app ended with the second"; exit 1; }
+
 kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
 status=$?

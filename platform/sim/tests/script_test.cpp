@@ -102,7 +102,63 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_line{"now 2026-03-05 21:30:00", "extra argument"},
                     bad_line{"now 2026-03-05T24:00:00", "YYYY-MM-DDTHH:MM:SS"},
                     bad_line{"now tomorrow", "YYYY-MM-DDTHH:MM:SS"},
+                    bad_line{"now +026-03-05T21:30:00", "not '+026-03-05T21:30:00'"},
                     bad_line{"social-result maybe", "ok or fail, not 'maybe'"}));
+
+TEST(ScriptParser, TakesUtf8TextAndSkipsByteOrderMarks) {
+    const parsed_script script = parse_script(
+        "\xEF\xBB\xBF"
+        "frames 1\n"
+        "\xEF\xBB\xBF"
+        "social caf\xC3\xA9\n"
+        "ad \xF0\x9F\x92\xAA\n"
+        "# \xFF comments are not read\n");
+    ASSERT_TRUE(script.ok()) << script.error;
+    ASSERT_EQ(script.commands.size(), 3u);
+    EXPECT_EQ(script.commands[0].text, "frames 1");
+    EXPECT_EQ(std::get<set_social_status>(script.commands[1].action).status, "caf\xC3\xA9");
+    EXPECT_EQ(std::get<set_ad_status>(script.commands[2].action).status, "\xF0\x9F\x92\xAA");
+}
+
+// A line that is not text, such as a binary file named as the script, is
+// refused, and the message shows its bytes rather than printing them raw.
+TEST(ScriptParser, RefusesLinesThatAreNotTextAndShowsTheirBytes) {
+    struct bad_bytes {
+        std::string line;
+        std::string shown;
+        std::string problem;
+    };
+    using namespace std::string_literals;
+    const bad_bytes cases[] = {
+        {"frames 1\0"s, "'frames 1\\x00'", "holds a NUL byte"},
+        {"\0"s, "'\\x00'", "holds a NUL byte"},
+        {"social \xFF", "'social \\xFF'", "not UTF-8"},
+        {"social \x80", "'social \\x80'", "not UTF-8"},             // a lone continuation
+        {"social \xC0\x80", "'social \\xC0\\x80'", "not UTF-8"},   // an overlong NUL
+        {"social \xED\xA0\x80", "'social \\xED\\xA0\\x80'", "not UTF-8"},  // a surrogate
+        {"social \xF4\x90\x80\x80", "'social \\xF4\\x90\\x80\\x80'", "not UTF-8"},  // past U+10FFFF
+        {"social caf\xC3", "'social caf\\xC3'", "not UTF-8"},      // cut short
+        {"fra\x01mes 2", "'fra\\x01mes'", "unknown command"},
+        {"frames 1\x7F", "'frames 1\\x7F'", "whole number of frames, not '1\\x7F'"},
+    };
+    for (const bad_bytes& bad : cases) {
+        const parsed_script script = parse_script("frames 1\n" + bad.line + "\ndump\n");
+        EXPECT_FALSE(script.ok()) << bad.shown;
+        EXPECT_TRUE(script.commands.empty()) << bad.shown;
+        EXPECT_EQ(script.error.rfind("script line 2 ", 0), 0u) << script.error;
+        EXPECT_NE(script.error.find(bad.shown), std::string::npos) << script.error;
+        EXPECT_NE(script.error.find(bad.problem), std::string::npos) << script.error;
+    }
+}
+
+TEST(ScriptParser, AVeryLongBadLineIsCutInTheMessage) {
+    const std::string line = "jump " + std::string(5000, 'x');
+    const parsed_script script = parse_script(line);
+    EXPECT_FALSE(script.ok());
+    EXPECT_LT(script.error.size(), 300u) << script.error.size();
+    EXPECT_NE(script.error.find("'jump xxxx"), std::string::npos) << script.error;
+    EXPECT_NE(script.error.find("...'"), std::string::npos) << script.error;
+}
 
 TEST(ScriptParser, ReportsOnlyTheFirstBadLine) {
     const parsed_script script = parse_script("frames 1\njump\nfly\n");

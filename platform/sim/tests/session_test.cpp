@@ -3,11 +3,13 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "frame/date_time.hpp"
 #include "platform/sim/dump.hpp"
+#include "platform/sim/no_store.hpp"
 #include "platform/sim/test_app.hpp"
 
 namespace pelmora::sim {
@@ -220,6 +222,26 @@ TEST(HeadlessSession, SocialAndAdvertCommandsSetWhatThePlatformAnswers) {
     t.run_script("social-result ok\n");
     EXPECT_EQ(p.social.post_result(p.social.send_request("me/feed", "POST", {})),
               post_outcome::succeeded);
+}
+
+TEST(HeadlessSession, WithTheRunnersSettingsEveryEventIsStreamedAndNoneIsHeld) {
+    no_store store;
+    headless_session session(store, session_settings{});
+    std::size_t streamed = 0;
+    std::size_t clicks = 0;
+    session.set_output([&](const json& e) {
+        ++streamed;
+        if (e["event"] == "click") ++clicks;
+    });
+    session.launch();
+    std::string script = "frames 15\n";
+    for (int i = 0; i < 10000; ++i) script += "press 10 10\nframes 1\n";
+    EXPECT_EQ(read_commands(script, [&](const script_command& c) { session.run(c); }), "");
+
+    EXPECT_EQ(clicks, 10000u);
+    EXPECT_GT(streamed, clicks);
+    EXPECT_EQ(session.platform().log.held(), 0u);
+    EXPECT_THROW(session.platform().log.events(), std::logic_error);
 }
 
 TEST(HeadlessSession, SystemTellsIosApart) {

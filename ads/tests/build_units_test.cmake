@@ -1,0 +1,36 @@
+# The app built here starts the adverts with the units this build was
+# configured with (or the defaults it reports): on iOS the iOS pair, on every
+# other system the other pair.
+#   cmake -DAPP=... -DDATA=... -DUNITS=BANNER,INTERSTITIAL -DUNITS_IOS=... -P build_units_test.cmake
+file(WRITE ${DATA}/launch.script "frames 1\n")
+foreach(system IN ITEMS ios android desktop)
+  if(system STREQUAL "ios")
+    set(want "${UNITS_IOS}")
+  else()
+    set(want "${UNITS}")
+  endif()
+  file(REMOVE_RECURSE ${DATA}/${system})
+  execute_process(COMMAND ${APP} --headless --data-dir ${DATA}/${system} --system ${system}
+                          --script ${DATA}/launch.script
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${system}: exit status ${status}: ${err}")
+  endif()
+  string(REGEX MATCH "[^\n]*\"event\": *\"ads_init\"[^\n]*" line "${out}")
+  if(line STREQUAL "")
+    message(FATAL_ERROR "${system}: no ads_init event in:\n${out}")
+  endif()
+  string(JSON count LENGTH "${line}" units)
+  set(got "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON unit GET "${line}" units ${i})
+      list(APPEND got "${unit}")
+    endforeach()
+  endif()
+  list(JOIN got "," got)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${system}: the adverts started with ${got}, the build carries ${want}")
+  endif()
+endforeach()

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Checks that the manual page keeps up with the program: every option that --help lists
+and every command of the headless script reader is described in it, and groff formats it
+without a warning.
+
+Usage: check_man_page.py PELMORA_BINARY MAN_PAGE SCRIPT_READER_SOURCE
+"""
+import re
+import subprocess
+import sys
+
+
+def main(binary, man_page, script_source):
+    page = open(man_page, encoding="utf-8").read()
+    # In roff a minus is written \-; read the page as it prints.
+    text = page.replace("\\-", "-")
+    faults = []
+
+    usage = subprocess.run([binary, "--help"], capture_output=True, text=True, check=True).stdout
+    options = sorted(set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", usage)))
+    if "--help" not in options:
+        faults.append("--help printed no options:\n" + usage)
+    for option in options:
+        # An option is described where it stands at the start of an item: .B/.BI/.BR lines.
+        if not re.search(r"^\.(B|BI|BR)\s+%s\b" % re.escape(option), text, re.M) and \
+                not re.search(r"^\.BR .*\b%s\b" % re.escape(option.lstrip("-")), text, re.M):
+            faults.append("the option %s is not described" % option)
+
+    source = open(script_source, encoding="utf-8").read()
+    # The reader's table of forms: {"name", arguments, "usage"}.
+    commands = re.findall(r'\{"([a-z][a-z-]*)",\s*\d+,\s*"[^"]*"\}', source)
+    if len(commands) < 5:
+        faults.append("found only %d script commands in %s" % (len(commands), script_source))
+    section = text.split('.SH "HEADLESS SCRIPTS"', 1)[-1].split(".SH ", 1)[0]
+    for command in commands:
+        if not re.search(r"^\.(B|BI)\s+%s(\s|\\c|$)" % re.escape(command), section, re.M):
+            faults.append("the script command %s is not described" % command)
+
+    groff = subprocess.run(["groff", "-man", "-ww", "-z", "-t", man_page],
+                           capture_output=True, text=True)
+    if groff.returncode != 0 or groff.stderr.strip():
+        faults.append("groff warns: " + groff.stderr.strip())
+
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if len(sys.argv) != 4:
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)
+sys.exit(main(*sys.argv[1:]))

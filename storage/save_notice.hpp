@@ -1,0 +1,57 @@
+#pragma once
+
+// What the user learns of a save file that fails. The store keeps the changes
+// in memory and tries again with the next unit that writes, so nothing is lost
+// while the app runs; but a user who closes the app meanwhile loses them, so
+// the user is told, once for each run of failures, in the app's own words.
+
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "frame/services.hpp"
+
+namespace pelmora {
+
+struct save_problem {
+    enum class kind {
+        read,   // the file is there but could not be read; nothing is written over it
+        write,  // the changes could not be put in the file
+    };
+    kind what = kind::write;
+    std::error_code why;
+};
+
+// The cause as the user is told it, such as "the disk is full".
+std::string save_problem_cause(std::error_code why);
+// The whole message: "Your progress could not be saved: the disk is full."
+std::string save_problem_message(const save_problem& problem);
+
+class save_observer {
+public:
+    virtual ~save_observer() = default;
+    virtual void save_failed(const save_problem& problem) = 0;
+    // A write went into the file after one or more failures.
+    virtual void save_recovered() = 0;
+};
+
+// Tells the user through the platform's messages, once until a write has
+// succeeded again, and hands every failure to the platform's own report (the
+// headless runner's event, the desktop's log).
+class save_notice final : public save_observer {
+public:
+    using report = std::function<void(const save_problem&, const std::string& cause)>;
+
+    explicit save_notice(message_box& messages, report on_failure = {})
+        : messages_(messages), report_(std::move(on_failure)) {}
+
+    void save_failed(const save_problem& problem) override;
+    void save_recovered() override { told_ = false; }
+
+private:
+    message_box& messages_;
+    report report_;
+    bool told_ = false;
+};
+
+}  // namespace pelmora
