@@ -119,6 +119,19 @@ def report(medians, errors, start, instructions, table):
                   r <= 1.1 and rendered == 0)
     else:
         table.add("desktop drawing, record page 2", "not measured", "–", None)
+    long_dates = [medians.get(f"BM_DrawFrame/record_page_1/long_date/date_bytes:{n}/real_time")
+                  for n in (8, 100 << 10, 1 << 20)]
+    if all(long_dates):
+        floor, *long = long_dates
+        r = max(b["us"] for b in long) / floor["us"]
+        cache = max(b["cached_line_bytes"] for b in long_dates) / (1 << 20)
+        table.add("record page 1 frame, app and drawing, newest Date of 100 KB / 1 MB: "
+                  f"{fmt_us(long[0]['us'])} / {fmt_us(long[1]['us'])}, against a date of the usual "
+                  f"length ({fmt_us(floor['us'])}); line cache at most {cache:.1f} MiB",
+                  f"{r:.2f}", "≤ 1.5, no line rendered again",
+                  r <= 1.5 and all(b["lines_rendered_per_frame"] == 0 for b in long_dates))
+    else:
+        table.add("record page 1 with a long Date value", "not measured", "–", None)
     with_ads = us_of(medians, "BM_MainMenuFrame/ad_control:1")
     without = us_of(medians, "BM_MainMenuFrame/ad_control:0")
     r = ratio(with_ads, without)
