@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -151,27 +152,42 @@ TEST_F(LocalFiles, ASweepGivesTheSameWhateverPiecesTheFileArrivesIn) {
     }
 }
 
+// A file whose last line has no line ending (written by hand or by another
+// program): what the app appends stands on a line of its own, and the line
+// before it stays as it was.
 TEST_F(LocalFiles, AnAppendStartsOnALineOfItsOwn) {
     reminder_file reminders(dir_);
     outbox_file outbox(dir_);
-    const std::string unended = R"({"fire":1,"title":"t","body":"no line ending","data":"d"})";
-    put(reminders.file(), unended);
-    put(outbox.file(), R"({"path":"me/feed","method":"POST","fields":{}})");
-    ASSERT_TRUE(reminders.add({2, "Time to Workout!", "appended", "daily_reward"}));
-    ASSERT_TRUE(outbox.append("me/feed", "POST", {{"message", "appended"}}));
-
-    const auto reminder_lines = lines(reminders.file());
-    ASSERT_EQ(reminder_lines.size(), 2u);
-    EXPECT_EQ(reminder_lines[0], unended);
-    const due_reminders due = reminders.take_due(3);
-    EXPECT_EQ(due.count, 2u);
-    EXPECT_EQ(due.latest.body, "appended");
-
-    const auto posts = lines(outbox.file());
-    ASSERT_EQ(posts.size(), 2u);
-    for (const std::string& post : posts)
-        EXPECT_TRUE(nlohmann::json::accept(post)) << post;
-    EXPECT_EQ(nlohmann::json::parse(posts[1])["fields"]["message"], "appended");
+    const std::string unended_reminder = R"({"fire":1,"title":"t","body":"no line ending","data":"d"})";
+    const std::string unended_post = R"({"path":"me/feed","method":"POST","fields":{}})";
+    const struct {
+        std::filesystem::path file;
+        std::string unended;
+        std::function<bool()> append;
+        std::function<std::string(const nlohmann::json&)> appended;
+    } cases[] = {
+        {reminders.file(), unended_reminder,
+         [&] { return reminders.add({2, "Time to Workout!", "appended", "daily_reward"}); },
+         [](const nlohmann::json& line) { return line.value("body", ""); }},
+        {outbox.file(), unended_post,
+         [&] { return outbox.append("me/feed", "POST", {{"message", "appended"}}); },
+         [](const nlohmann::json& line) { return line["fields"].value("message", ""); }},
+    };
+    for (const auto& c : cases) {
+        put(c.file, c.unended);
+        ASSERT_TRUE(c.append()) << c.file;
+        EXPECT_TRUE(bytes(c.file).ends_with("\n")) << c.file;
+        const auto written = lines(c.file);
+        ASSERT_EQ(written.size(), 2u) << c.file;
+        EXPECT_EQ(written[0], c.unended) << c.file;
+        const auto appended = nlohmann::json::parse(written[1], nullptr, false);
+        ASSERT_TRUE(appended.is_object()) << written[1];
+        EXPECT_EQ(c.appended(appended), "appended") << c.file;
+    }
+    // On an empty file nothing comes before the line.
+    put(reminders.file(), "");
+    ASSERT_TRUE(reminders.add({3, "t", "first", "d"}));
+    EXPECT_EQ(bytes(reminders.file()).front(), '{');
 }
 
 TEST_F(LocalFiles, AChangeMadeOutsideTheAppIsSeenAtTheNextLook) {
