@@ -132,6 +132,14 @@ def report(medians, errors, start, instructions, table):
                   r <= 1.5 and all(b["lines_rendered_per_frame"] == 0 for b in long_dates))
     else:
         table.add("record page 1 with a long Date value", "not measured", "–", None)
+    for piled in (1000, 100000):
+        waits = us_of(medians, f"BM_StartReminders/start_waits/piled_up:{piled}/iterations:20")
+        look = us_of(medians, f"BM_StartReminders/take_due/piled_up:{piled}")
+        floor = us_of(medians, f"BM_StartReminders/rewrite_floor/piled_up:{piled}")
+        table.add(f"start with {piled:,} reminders piled up: the look off the frame loop "
+                  f"{fmt_us(look)} / the file read and rewritten ({fmt_us(floor)}); the start waits",
+                  fmt_us(waits), "≤ 1 ms (a thread started)",
+                  None if waits is None else waits <= 1000)
     with_ads = us_of(medians, "BM_MainMenuFrame/ad_control:1")
     without = us_of(medians, "BM_MainMenuFrame/ad_control:0")
     r = ratio(with_ads, without)

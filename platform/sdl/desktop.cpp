@@ -79,7 +79,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
     store.set_observer(&saves);
     app pelmora_app(platform.platform());
     pelmora_app.launch();
-    platform.reminders.show_due(platform.clock.now());
+    platform.reminders.look_at_start(platform.clock.now());
 
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
@@ -107,7 +107,8 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         pelmora_app.run_frame();
         platform.ads.tick();
         platform.shown.tick();
-        if (++frames % frames_between_reminder_checks == 0)
+        // Every frame until the look at the start has shown what it found.
+        if (++frames % frames_between_reminder_checks == 0 || platform.reminders.looking())
             platform.reminders.show_due(platform.clock.now());
 
         drawing.begin_frame(metrics.output_width, metrics.output_height);

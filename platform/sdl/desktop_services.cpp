@@ -4,6 +4,7 @@
 #include <libnotify/notify.h>
 
 #include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -185,23 +186,47 @@ desktop_reminders::desktop_reminders(const std::filesystem::path& data_dir, over
 
 void desktop_reminders::schedule(double fire_time, std::string_view title,
                                  std::string_view body, std::string_view data) {
+    const std::lock_guard lock(file_mutex_);
     if (!file_.add({fire_time, std::string(title), std::string(body), std::string(data)}))
         SDL_Log("pelmora: cannot keep a reminder in %s", file_.file().string().c_str());
 }
 
+desktop_reminders::look desktop_reminders::look_at(double now) {
+    const std::lock_guard lock(file_mutex_);
+    look found;
+    found.due = file_.take_due(now);
+    found.trouble = file_.trouble();
+    return found;
+}
+
+void desktop_reminders::look_at_start(double now) {
+    try {
+        start_look_ = std::async(std::launch::async, [this, now] { return look_at(now); });
+    } catch (const std::system_error&) {
+        show(look_at(now));
+    }
+}
+
 std::size_t desktop_reminders::show_due(double now) {
-    const due_reminders due = file_.take_due(now);
+    if (start_look_.valid()) {
+        if (start_look_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return 0;
+        return show(start_look_.get());
+    }
+    return show(look_at(now));
+}
+
+std::size_t desktop_reminders::show(const look& found) {
     // Said once, not at every look at the file.
-    if (file_.trouble() != logged_trouble_) {
-        logged_trouble_ = file_.trouble();
+    if (found.trouble != logged_trouble_) {
+        logged_trouble_ = found.trouble;
         if (!logged_trouble_.empty())
             SDL_Log("pelmora: %s %s; its reminders are not shown", file_.file().string().c_str(),
                     logged_trouble_.c_str());
     }
-    if (due.count == 0) return 0;
-    shown_.show_reminder(due.latest.title, due.latest.body);
-    if (notifier_) notifier_->notify(due.latest);
-    return due.count;
+    if (found.due.count == 0) return 0;
+    shown_.show_reminder(found.due.latest.title, found.due.latest.body);
+    if (notifier_) notifier_->notify(found.due.latest);
+    return found.due.count;
 }
 
 std::size_t device_random::pick(std::size_t count) {

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -128,20 +130,41 @@ class desktop_reminders final : public notification_scheduler {
 public:
     desktop_reminders(const std::filesystem::path& data_dir, overlays& shown,
                       std::unique_ptr<desktop_notifier> notifier = libnotify_notifier());
+    // Waits for the look at the start, if it still runs.
+    ~desktop_reminders() override = default;
+    desktop_reminders(const desktop_reminders&) = delete;
+    desktop_reminders& operator=(const desktop_reminders&) = delete;
 
     void schedule(double fire_time, std::string_view title, std::string_view body,
                   std::string_view data) override;
+    // Looks for the reminders that came due while the app was closed on a
+    // thread of its own: those that piled up can make a long file, and the
+    // start never waits on it. Without a thread to be had, looks here.
+    void look_at_start(double now);
+    // True until what the look at the start found has been shown.
+    bool looking() const { return start_look_.valid(); }
     // Removes every reminder due at now and shows the one that fired last,
     // once as a banner and once on the desktop: those that piled up while
     // the app was closed all said it is time to train, and only the newest
-    // is still news. Returns how many were due.
+    // is still news. Returns how many were due. While the look at the start
+    // runs it does nothing and returns 0; once that look is done, it shows
+    // what that look found.
     std::size_t show_due(double now);
 
 private:
+    struct look {
+        due_reminders due;
+        std::string trouble;
+    };
+    look look_at(double now);
+    std::size_t show(const look& found);
+
     reminder_file file_;
+    std::mutex file_mutex_;  // held by the look at the start while it runs
     overlays& shown_;
     std::unique_ptr<desktop_notifier> notifier_;
     std::string logged_trouble_;
+    std::future<look> start_look_;  // last: waited for before the rest goes
 };
 
 class device_random final : public random_source {

@@ -57,6 +57,17 @@ struct counting_notifier final : desktop_notifier {
     std::vector<std::string> shown;
 };
 
+// What the look at the start found, once it is done.
+std::size_t shown_at_start(desktop_reminders& reminders, double now) {
+    reminders.look_at_start(now);
+    std::size_t due = 0;
+    while (reminders.looking()) {
+        due = reminders.show_due(now);
+        std::this_thread::yield();
+    }
+    return due;
+}
+
 // Reminders that came due while the app was closed show as one: the newest,
 // once in the app and once on the desktop.
 TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
@@ -71,7 +82,7 @@ TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
     auto notifier = std::make_unique<counting_notifier>();
     const counting_notifier& desktop = *notifier;
     desktop_reminders reminders(dir, shown, std::move(notifier));
-    EXPECT_EQ(reminders.show_due(47500), 1000u);
+    EXPECT_EQ(shown_at_start(reminders, 47500), 1000u);
     EXPECT_EQ(desktop.shown, std::vector<std::string>{"day 999"});
     EXPECT_TRUE(shown.press(320, 60));  // one banner, pressed away
     EXPECT_FALSE(shown.press(320, 60));
@@ -80,6 +91,29 @@ TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
     EXPECT_EQ(desktop.shown.size(), 1u);
     EXPECT_EQ(reminders.show_due(50000), 1u);
     EXPECT_EQ(desktop.shown.back(), "still to come");
+}
+
+// A day finished while the look at the start still runs over a long file:
+// its reminder is kept, and the look removes only what was due.
+TEST(DesktopReminders, AReminderScheduledWhileTheStartLooksIsKept) {
+    const auto dir = fresh_folder("pelmora_reminders_during_look");
+    {
+        std::ofstream out(dir / "reminders.jsonl", std::ios::binary);
+        for (int i = 0; i < 50000; ++i)
+            out << R"({"fire":46000,"title":"Time to Workout!","body":"old","data":"daily_reward"})"
+                << '\n';
+    }
+    overlays shown;
+    desktop_reminders reminders(dir, shown, std::make_unique<counting_notifier>());
+    reminders.look_at_start(47500);
+    reminders.schedule(47502, "Time to Workout!", "scheduled meanwhile", "daily_reward");
+    while (reminders.looking()) {
+        reminders.show_due(47500);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(reminders.show_due(47503), 1u);
+    EXPECT_EQ(reminders.show_due(47503), 0u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "reminders.jsonl"), 0u);
 }
 
 // A show that blocks, as libnotify does while a session bus starts or when
