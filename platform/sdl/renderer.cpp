@@ -47,14 +47,6 @@ constexpr double small_button_width = 200;
 constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
-// A line is cut to as many characters as could stand side by side across the
-// screen: 640 units over the narrowest glyph of the smallest faces (the hair
-// space, 2 units). More could only be squeezed past reading, and a line with
-// no end (a hand-edited save file) would be rasterized whole every frame.
-constexpr std::size_t longest_drawn_line = 320;  // characters
-// A character is at most this many bytes of UTF-8; bytes that are not UTF-8
-// are cut by this too.
-constexpr std::size_t longest_character = 4;
 
 struct labelled_image {
     image id;
@@ -98,16 +90,6 @@ std::uint32_t packed(colour c) {
 
 colour text_colour_of(text_colour c) {
     return c == text_colour::white ? colour{255, 255, 255, 255} : colour{0, 0, 0, 255};
-}
-
-std::string_view cut_to_screen(std::string_view line) {
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        if (at == longest_drawn_line * longest_character) return line.substr(0, at);
-        const bool starts_character = (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80;
-        if (starts_character && characters++ == longest_drawn_line) return line.substr(0, at);
-    }
-    return line;
 }
 
 bool read_file(const std::filesystem::path& path, std::string& contents) {
@@ -295,7 +277,7 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     const double screen_bottom = box_.to_pixels_y(design_height);
     for (std::string_view rest = text; top < screen_bottom; top += skip) {
         const std::size_t end = rest.find(line_break);
-        const std::string_view one = cut_to_screen(rest.substr(0, end));
+        const std::string_view one = drawn_part(rest.substr(0, end));
         if (!one.empty() && top + skip > screen_top) {
             if (const line_texture* drawn = line(font, ink, one)) {
                 // A line wider than the screen (a long title) is narrowed to fit it.

@@ -283,8 +283,10 @@ std::string draw_list_json(const draw_list& ops) {
             append_json_number(out, t->x);
             out += ",\"y\":";
             append_json_number(out, t->y);
+            // The page lays out no more of a line than could be seen, and a
+            // value with no end is not copied out every frame either.
             out += ",\"text\":";
-            append_json_string(out, t->text);
+            append_json_string(out, drawn_text(t->text));
             out += '}';
         } else {
             const auto& i = std::get<image_op>(op);

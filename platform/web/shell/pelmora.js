@@ -139,23 +139,8 @@
     return LABELS[name];
   }
 
-  // A line is cut to as many characters as could stand side by side across
-  // the screen (640 units over the narrowest glyph, 2 units), and only lines
-  // on the screen are drawn: a value with no end (a hand-edited save file)
-  // would otherwise be laid out whole.
-  const LONGEST_DRAWN_LINE = 320;
-
-  function cutToScreen(line) {
-    if (line.length <= LONGEST_DRAWN_LINE) return line;
-    let characters = 0;
-    let end = 0;
-    for (const character of line) {
-      if (characters++ === LONGEST_DRAWN_LINE) break;
-      end += character.length;
-    }
-    return line.slice(0, end);
-  }
-
+  // Only the lines on the screen are drawn; the core has already cut each
+  // to what could stand across it.
   function drawLines(op) {
     const size = FONT_SIZES[op.font] || FONT_SIZES[3];
     context.font = size + 'px ' + FONT;
@@ -166,7 +151,7 @@
     for (let i = 0; i < lines.length; i++) {
       const top = op.y + i * size * LINE_HEIGHT;
       if (top >= DESIGN_HEIGHT) break;
-      if (top + size * LINE_HEIGHT > 0) context.fillText(cutToScreen(lines[i]), op.x, top);
+      if (top + size * LINE_HEIGHT > 0) context.fillText(lines[i], op.x, top);
     }
   }
 
