@@ -168,6 +168,8 @@ int run_desktop(const launch_options& options) {
     }
     if (!lock.taken())
         std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
+    else
+        desktop::reminder_file(data_dir).remove_stray_temporaries();
 
     int width = 0, height = 0;
     initial_window_size(width, height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "frame/date_time.hpp"
@@ -151,6 +152,8 @@ std::optional<reminder_file::stamp> reminder_file::stamp_now() const {
     return stamp{size, written};
 }
 
+void reminder_file::remove_stray_temporaries() const { pelmora::remove_stray_temporaries(file_); }
+
 bool reminder_file::add(const reminder_entry& entry) {
     const bool as_swept = swept_ && swept_ == stamp_now();
     if (!append_line(file_, json{{"fire", entry.fire_time},
@@ -197,30 +200,22 @@ due_reminders reminder_file::take_due(double now) {
         return {};
     }
 
-    // The rest goes into a new file that then replaces the old one, so a
-    // crash halfway keeps every reminder. A symbolic link stays one: its
-    // target is what is rewritten.
-    std::error_code failed;
-    std::filesystem::path real = std::filesystem::canonical(file_, failed);
-    if (failed) real = file_;
-    std::filesystem::path fresh = real;
-    fresh += ".new";
-    std::filesystem::remove(fresh, failed);
-    std::ofstream out(fresh, std::ios::trunc | std::ios::binary);
-    line_filter keep(look.due_lines(), out);
-    const bool copied = out && feed_file(file_, keep);
-    out.close();
+    // The rest replaces the file as the save file is replaced: through a
+    // temporary file of its own, flushed before it takes the file's place,
+    // so a crash or a power cut halfway keeps every reminder. A symbolic
+    // link stays one: its target is what is rewritten.
+    std::ostringstream kept;
+    line_filter keep(look.due_lines(), kept);
+    const bool copied = feed_file(file_, keep);
     // The lines dropped are those the first pass found, so the file must
     // not have changed since.
-    const bool unchanged = stamp_now() == before;
-    std::error_code rename_failed;
-    if (copied && out && unchanged) std::filesystem::rename(fresh, real, rename_failed);
-    if (!copied || !out || !unchanged || rename_failed) {
-        std::filesystem::remove(fresh, failed);
-        if (!unchanged) return {};  // read afresh at the next look
+    if (stamp_now() != before) return {};  // read afresh at the next look
+    const std::error_code failed =
+        copied ? files_->write_atomically(file_, kept.str()) : std::make_error_code(std::errc::io_error);
+    if (failed) {
         // Nothing is removed, so nothing is shown: the reminders stay for a
         // later try, a minute on or once the file has changed.
-        trouble_ = "cannot be rewritten";
+        trouble_ = "cannot be rewritten (" + failed.message() + ")";
         swept_ = before;
         next_fire_ = now + retry_after_days;
         return {};

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "frame/services.hpp"
+#include "storage/file_layer.hpp"
 
 namespace pelmora::desktop {
 
@@ -104,6 +106,9 @@ class reminder_file {
 public:
     explicit reminder_file(std::filesystem::path data_dir)
         : file_(std::move(data_dir) / "reminders.jsonl") {}
+    // The temporary files a rewrite left behind when the app stopped
+    // halfway; only the app that holds the data folder calls this.
+    void remove_stray_temporaries() const;
 
     // False when the file could not be written.
     bool add(const reminder_entry& entry);
@@ -127,6 +132,7 @@ private:
     void forget() { swept_.reset(); }
 
     std::filesystem::path file_;
+    std::unique_ptr<file_layer> files_ = make_posix_file_layer();
     // The file as it was after the last sweep, and its next reminder's time.
     std::optional<stamp> swept_;
     double next_fire_ = 0;

@@ -227,6 +227,27 @@ TEST_F(LocalFiles, AFileTooLargeToBeTheAppsIsNotRead) {
     EXPECT_EQ(std::filesystem::file_size(reminders.file()), largest_reminder_file + 1);
 }
 
+// The rewrite goes through a temporary file of its own, as the save file's
+// does; one that an app stopped halfway left behind goes at the next start.
+TEST_F(LocalFiles, ARewriteLeavesNoTemporaryFileAndKeepsThePermissions) {
+    reminder_file reminders(dir_);
+    put(reminders.file(), reminder_line(1, "due") + "\n" + reminder_line(99, "later") + "\n");
+    std::filesystem::permissions(reminders.file(), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+    const auto stray = dir_ / (temporary_prefix_of(reminders.file()) + "Kil1ed");
+    put(stray, "half a file");
+    EXPECT_EQ(reminders.take_due(10).count, 1u);
+    EXPECT_EQ(bytes(reminders.file()), reminder_line(99, "later") + "\n");
+    EXPECT_EQ(std::filesystem::status(reminders.file()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(std::filesystem::exists(stray));  // not this look's to remove
+    reminders.remove_stray_temporaries();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"reminders.jsonl"});
+}
+
 TEST_F(LocalFiles, ARemindersFileBehindALinkStaysBehindIt) {
     reminder_file reminders(dir_);
     const auto target = dir_ / "synced.jsonl";
