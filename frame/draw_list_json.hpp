@@ -5,8 +5,12 @@
 //   {"op":"text","font":F,"align":"center"|"left","colour":"black"|"white",
 //    "x":X,"y":Y,"text":T}
 //   {"op":"image","image":NAME,"frame":F,"x":X,"y":Y,"frames":N}
+//   {"op":"rect","colour":NAME,"rgb":"#RRGGBB","x":X,"y":Y,"w":W,"h":H}
+//   {"op":"line","colour":NAME,"rgb":"#RRGGBB","x1":X,"y1":Y,"x2":X,"y2":Y,"width":W}
 // where a button image adds "label":TEXT and "badge":true|false, as the image
-// catalogue gives them. Whole numbers are written without a fraction.
+// catalogue gives them, and a colour is named by the palette. A text holds
+// what the renderers lay out of it (drawn_text). Whole numbers are written
+// without a fraction.
 // A button that keyboard focus reaches (frame/focus.hpp) is
 //   {"label":NAME,"x":X,"y":Y} and "selected":true|false where it has a state,
 // (x, y) the press that activates it.
@@ -33,7 +37,30 @@ void write_draw_op(const draw_op& op, Writer& out) {
         out.text("colour", t->colour == text_colour::white ? "white" : "black");
         out.number("x", t->x);
         out.number("y", t->y);
-        out.text("text", t->text);
+        // No more of a line than a renderer lays out: a hand-edited value
+        // with no end is not copied out every frame.
+        out.text("text", drawn_text(t->text));
+        return;
+    }
+    if (const auto* r = std::get_if<rect_op>(&op)) {
+        out.text("op", "rect");
+        out.text("colour", palette_of(r->colour).name);
+        out.text("rgb", palette_of(r->colour).hex);
+        out.number("x", r->x);
+        out.number("y", r->y);
+        out.number("w", r->w);
+        out.number("h", r->h);
+        return;
+    }
+    if (const auto* l = std::get_if<line_op>(&op)) {
+        out.text("op", "line");
+        out.text("colour", palette_of(l->colour).name);
+        out.text("rgb", palette_of(l->colour).hex);
+        out.number("x1", l->x1);
+        out.number("y1", l->y1);
+        out.number("x2", l->x2);
+        out.number("y2", l->y2);
+        out.number("width", l->width);
         return;
     }
     const image_op& drawn = std::get<image_op>(op);

@@ -31,7 +31,6 @@ constexpr std::array<placed_image, 2> buttons = {{
 }  // namespace
 
 void training_control_2::on_creation() {
-    checked = 0;
     globals& values = global_values();
     values.dailytotal = values.set1 + values.set2 + values.set3;
 }
@@ -39,31 +38,31 @@ void training_control_2::on_creation() {
 void training_control_2::on_press(double, double y) {
     globals& values = global_values();
     if (armed() && done_band.holds(y)) {
-        // One after the other in the same press; `checked` keeps the press
-        // that has just finished set 1 from finishing set 2 as well.
-        if (values.set == 1 && checked == 0) {
-            values.display = values.set2;
-            values.set = 2;
-            checked = 1;
-            create<training_control_3>();
-            add_to_total(values.set1);
-        }
-        if (values.set == 2 && checked == 0) {
-            values.display = values.set3;
-            values.set = 3;
-            checked = 1;
-            create<training_control_3>();
-            add_to_total(values.set2);
-        }
-        if (values.set == 3 && checked == 0) {
-            // The feedback screen records the day as it is created.
-            create<training_control_4>();
-            add_to_total(values.set3);
+        // One press finishes the set it was made on, and only that one.
+        switch (values.set) {
+            case 1: finish_set(values.set1, values.set2); break;
+            case 2: finish_set(values.set2, values.set3); break;
+            case 3:
+                // The feedback screen records the day as it is created.
+                create<training_control_4>();
+                add_to_total(values.set3);
+                break;
+            default: break;  // no set under way: the screen only goes
         }
         destroy();
     }
     if (armed() && tutorial_band.holds(y)) open_tutorial();
     play_click();
+}
+
+// The rest countdown comes next, and after it the set screen for the next
+// set; the finished set goes into the total after the swap.
+void training_control_2::finish_set(int finished, int next) {
+    globals& values = global_values();
+    values.display = next;
+    ++values.set;
+    create<training_control_3>();
+    add_to_total(finished);
 }
 
 // The stored total is re-read on every set, so it stays the sum of all sets

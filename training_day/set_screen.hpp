@@ -21,10 +21,9 @@ protected:
     void press_areas(std::vector<open_box>& areas) const override;
 
 private:
+    void finish_set(int finished, int next);
     void add_to_total(int repetitions);
     void open_tutorial();
-
-    int checked = 0;  // 1 once this screen has moved `set` on
 };
 
 }  // namespace pelmora

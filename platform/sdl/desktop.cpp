@@ -1,10 +1,12 @@
 // The desktop window.
 //
 // Implements: a resizable portrait window showing the design space scaled
-//   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second;
-//   presses from the mouse and touch screen; keyboard focus over every
-//   screen and overlay, with a ring once the keyboard is used (hidden again by
-//   a press); overlays over the screens; the
+//   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
+//   strip; 30 frames a second; presses from the mouse and touch screen;
+//   keyboard focus over every screen and overlay, with a ring once the
+//   keyboard is used (hidden again by a press); overlays over the screens;
+//   Escape back from the history view; backups restored from the history
+//   view, the app then started again; the
 //   reminders that came due while the app was closed shown at start-up, the
 //   others as they come due; a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
@@ -19,11 +21,12 @@
 #include <memory>
 
 #include "app/app.hpp"
-#include "platform/sdl/demo.hpp"
+#include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/focus_ring.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "storage/backup.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
@@ -53,11 +56,12 @@ std::filesystem::path data_folder(const launch_options& options) {
 
 // A portrait window that fits the screen it opens on.
 void initial_window_size(int& width, int& height) {
-    height = 960;
+    height = 1000;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::min(height, usable.h * 9 / 10);
-    width = static_cast<int>(height * desktop::design_width / desktop::design_height);
+    width = static_cast<int>(height * desktop::design_width /
+                             (desktop::design_height + desktop::app_bar_height));
 }
 
 struct sdl_video {
@@ -81,8 +85,14 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
     });
     store.set_observer(&saves);
     app pelmora_app(platform.platform());
+    // A restore happens between frames, on a press of its confirmation.
+    platform.files.set_restorer([&](const std::string& bytes, const std::string& from) {
+        const restore_result result = restore_backup(store, bytes, from);
+        if (result.restored) pelmora_app.restart_now();
+        platform.messages.show_message(result.message);
+    });
     pelmora_app.launch();
-    platform.reminders.show_due(platform.clock.now());
+    platform.reminders.look_at_start(platform.clock.now());
 
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
@@ -98,6 +108,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         desktop::window_metrics metrics;
         SDL_GetWindowSize(window, &metrics.window_width, &metrics.window_height);
         SDL_GetRendererOutputSize(target, &metrics.output_width, &metrics.output_height);
+        metrics.strip_units = desktop::app_bar_height;
 
         for (SDL_Event event; SDL_PollEvent(&event);) {
             if (event.type == SDL_QUIT) running = false;
@@ -106,7 +117,20 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
                 if (!platform.shown.press(press->first, press->second))
                     hand_out(press->first, press->second);
             }
-            if (const auto k = desktop::focus_key_of(event)) {
+            // An open dialog is answered first: the screen under it must not move.
+            if (const auto bar = desktop::app_bar_press_of(event, metrics);
+                bar && !platform.shown.modal_open()) {
+                if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
+                    keyboard_used = false;
+                    pelmora_app.press_app_bar(*action);
+                    if (log_presses) std::cerr << "pelmora: app bar press" << std::endl;
+                }
+            }
+            const auto k = desktop::focus_key_of(event);
+            if (k && *k == focus_key::escape && pelmora_app.history_open() &&
+                !platform.shown.modal_open()) {
+                pelmora_app.back();  // Escape leaves the history view as its Back does
+            } else if (k) {
                 desktop::follow_overlays(focus, platform.shown);
                 const focus_step step = focus.key(*k);
                 if (step.what != focus_step::kind::nothing) keyboard_used = true;
@@ -124,13 +148,16 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         platform.shown.tick();
         focus.frame_drawn(pelmora_app.frame().focus_now());
         desktop::follow_overlays(focus, platform.shown);
-        if (++frames % frames_between_reminder_checks == 0)
+        // Every frame until the look at the start has shown what it found.
+        if (++frames % frames_between_reminder_checks == 0 || platform.reminders.looking())
             platform.reminders.show_due(platform.clock.now());
 
-        drawing.begin_frame(metrics.output_width, metrics.output_height);
+        drawing.begin_frame(metrics.output_width, metrics.output_height, metrics.strip_units);
         drawing.draw(pelmora_app.frame().last_frame());
         drawing.draw(desktop::over_the_frame(platform.shown, focus, keyboard_used, drawing,
                                              pelmora_app.frame().last_frame()));
+        drawing.draw_strip(desktop::draw_app_bar(drawing, drawing.box(), metrics.output_width,
+                                                 pelmora_app.history_open()));
         drawing.end_frame();
         SDL_RenderPresent(target);
 
@@ -143,7 +170,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
 
 }  // namespace
 
-int run_desktop(const launch_options& options) {
+int run_desktop(const launch_options& options, const std::function<int()>& without_display) {
     // A touch is taken as a finger only, never also as a mouse press.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -162,7 +189,7 @@ int run_desktop(const launch_options& options) {
                   << (video ? std::string(" (") + SDL_GetError() + ")" : std::string())
                   << "; running the first-training-day demo headless instead\n";
         video.reset();
-        return run_demo(options);
+        return without_display();
     }
 
     const std::filesystem::path data_dir = data_folder(options);
@@ -185,6 +212,8 @@ int run_desktop(const launch_options& options) {
     }
     if (!lock.taken())
         std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
+    else
+        desktop::reminder_file(data_dir).remove_stray_temporaries();
 
     int width = 0, height = 0;
     initial_window_size(width, height);

@@ -124,16 +124,17 @@ void renderer::close_fonts() {
 }
 
 void renderer::drop_caches() {
-    for (auto& [key, entry] : lines_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : lines_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     lines_.clear();
     for (auto& [key, entry] : images_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     images_.clear();
 }
 
-void renderer::begin_frame(int output_width, int output_height) {
+void renderer::begin_frame(int output_width, int output_height, double strip_units) {
     ++frame_;
-    box_ = letterbox::fit(output_width, output_height);
+    box_ = letterbox::fit(output_width, output_height, strip_units);
     // Text and images are rasterized for the pixels they land on, so a new
     // scale (a resized window, another display) renders them afresh.
     if (std::abs(box_.scale - font_scale_) > 1e-6) {
@@ -149,7 +150,7 @@ void renderer::begin_frame(int output_width, int output_height) {
 void renderer::end_frame() {
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.last_used > unused_line_frames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = lines_.erase(it);
         } else {
             ++it;
@@ -162,8 +163,12 @@ void renderer::draw(const draw_list& ops) {
         if (const auto* text = std::get_if<text_op>(&op))
             draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
                       text->text);
+        else if (const auto* image = std::get_if<image_op>(&op))
+            draw_image(*image);
+        else if (const auto* rect = std::get_if<rect_op>(&op))
+            draw_rect(*rect);
         else
-            draw_image(std::get<image_op>(op));
+            draw_line(std::get<line_op>(op));
     }
 }
 
@@ -206,6 +211,13 @@ void renderer::drawn_bounds(const draw_op& op, double& x, double& y, double& w, 
     y = text.y;
 }
 
+void renderer::draw_strip(const scene& ops) {
+    const letterbox game = box_;
+    box_ = game.strip_space();
+    draw(ops);
+    box_ = game;
+}
+
 double renderer::line_width(int font, std::string_view text) {
     if (font < 0 || font >= font_role_count || !fonts_[font] || text.empty()) return 0;
     int w = 0, h = 0;
@@ -218,25 +230,37 @@ double renderer::line_height(int font) {
     return TTF_FontLineSkip(fonts_[font]) / font_scale_;
 }
 
+std::size_t renderer::cached_line_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : lines_)
+        bytes += std::get<2>(key).size() + std::size_t(entry.width) * std::size_t(entry.height) * 4;
+    return bytes;
+}
+
 const renderer::line_texture* renderer::line(int font, colour ink, std::string_view text) {
     line_key key{font, packed(ink), std::string(text)};
     auto found = lines_.find(key);
     if (found == lines_.end()) {
+        // A line the font engine or the renderer cannot make (no glyph with
+        // a width, too wide a texture) is kept without a texture, so it is
+        // not tried again every frame.
+        line_texture made;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_[font], std::get<2>(key).c_str(),
                                                       SDL_Color{ink.r, ink.g, ink.b, ink.a});
         ++lines_rendered_;
-        if (!surface) return nullptr;
-        line_texture made;
-        made.texture = SDL_CreateTextureFromSurface(target_, surface);
-        if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
-        made.width = surface->w;
-        made.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!made.texture) return nullptr;
+        if (surface) {
+            made.texture = SDL_CreateTextureFromSurface(target_, surface);
+            if (made.texture) {
+                SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+                made.width = surface->w;
+                made.height = surface->h;
+            }
+            SDL_FreeSurface(surface);
+        }
         found = lines_.emplace(std::move(key), made).first;
     }
     found->second.last_used = frame_;
-    return &found->second;
+    return found->second.texture ? &found->second : nullptr;
 }
 
 void renderer::draw_text(int font, text_align align, colour ink, double x, double y,
@@ -245,8 +269,14 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     if (!fonts_[font]) return;
     const int skip = TTF_FontLineSkip(fonts_[font]);
     double top = box_.to_pixels_y(y);
-    for (std::string_view one : split_lines(text)) {
-        if (!one.empty()) {
+    // Only the lines that land on the screen are drawn, each cut to what the
+    // screen's width can show.
+    const double screen_top = box_.to_pixels_y(0);
+    const double screen_bottom = box_.to_pixels_y(design_height);
+    for (std::string_view rest = text; top < screen_bottom; top += skip) {
+        const std::size_t end = rest.find(line_break);
+        const std::string_view one = drawn_part(rest.substr(0, end));
+        if (!one.empty() && top + skip > screen_top) {
             if (const line_texture* drawn = line(font, ink, one)) {
                 // A line wider than the screen (a long title) is narrowed to fit it.
                 double w = drawn->width, h = drawn->height;
@@ -264,7 +294,8 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
                 SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
             }
         }
-        top += skip;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + line_break.size());
     }
 }
 
@@ -325,6 +356,41 @@ void renderer::draw_image(const image_op& op) {
     }
     draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, centre,
               op.y - line_height(font) / 2, label);
+}
+
+void renderer::draw_rect(const rect_op& op) {
+    const rgb c = palette_of(op.colour).value;
+    // Each edge rounds down on the left and up on the right, so a bar
+    // narrower than a pixel still shows as one.
+    const int x0 = static_cast<int>(std::floor(box_.to_pixels_x(op.x)));
+    const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(op.y)));
+    const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil(box_.to_pixels_x(op.x + op.w))));
+    const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(box_.to_pixels_y(op.y + op.h))));
+    const SDL_Rect where{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(target_, &where);
+}
+
+void renderer::draw_line(const line_op& op) {
+    const rgb c = palette_of(op.colour).value;
+    const double x1 = box_.to_pixels_x(op.x1), y1 = box_.to_pixels_y(op.y1);
+    const double x2 = box_.to_pixels_x(op.x2), y2 = box_.to_pixels_y(op.y2);
+    const double half = std::max(op.width * box_.scale, 1.0) / 2;
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    // Square ends: the quad reaches half the width past each point.
+    const double ux = length > 0 ? (x2 - x1) / length : 1, uy = length > 0 ? (y2 - y1) / length : 0;
+    const double nx = -uy * half, ny = ux * half;
+    const double ex = ux * half, ey = uy * half;
+    const SDL_Color colour{c.r, c.g, c.b, 255};
+    const auto at = [&](double x, double y) {
+        return SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, colour, {0, 0}};
+    };
+    const SDL_Vertex corners[] = {at(x1 - ex + nx, y1 - ey + ny), at(x2 + ex + nx, y2 + ey + ny),
+                                  at(x2 + ex - nx, y2 + ey - ny), at(x1 - ex - nx, y1 - ey - ny)};
+    static constexpr int triangles[] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(target_, nullptr, corners, 4, triangles, 6);
 }
 
 void renderer::draw_box(const box_op& op) {

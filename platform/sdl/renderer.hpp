@@ -7,11 +7,13 @@
 // Implements: the four font roles and button labels from DejaVu Sans, opened
 //   at the output scale; CR LF lines, centred or left-aligned; rendered lines
 //   cached as textures (font, colour, text) and dropped once unused for a
-//   while; SVG images from the assets folder rasterized at the output scale,
-//   placed by their centre, with the label that the image catalogue gives
-//   each button, clear of its badge; a labelled
-//   placeholder box for a missing or unreadable image file; where an op
-//   draws, for the focus ring.
+//   while, a line that cannot be drawn cached as such; only the lines that
+//   land on the screen drawn, each cut to what fits across it; SVG images
+//   from the assets folder rasterized at the output scale, placed by their
+//   centre, with the label that the image catalogue gives each button, clear
+//   of its badge; a labelled placeholder box for a missing or unreadable image
+//   file; filled rectangles and lines of any width in the app's palette; where
+//   an op draws, for the focus ring.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -42,10 +44,13 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
-    // Clears an output of these pixels and fits the design space into it.
-    void begin_frame(int output_width, int output_height);
+    // Clears an output of these pixels and fits the design space into it,
+    // below a strip of strip_units design units (the window's app bar).
+    void begin_frame(int output_width, int output_height, double strip_units = 0);
     void draw(const draw_list& ops);
     void draw(const scene& ops);
+    // Draws in the strip's space (letterbox::strip_space).
+    void draw_strip(const scene& ops);
     // Drops cached lines that no frame has drawn for a while.
     void end_frame();
 
@@ -60,10 +65,12 @@ public:
     // How many lines have been rendered by the font engine so far.
     long lines_rendered() const { return lines_rendered_; }
     std::size_t cached_lines() const { return lines_.size(); }
+    // What the cached lines hold: their texts and their pixels.
+    std::size_t cached_line_bytes() const;
 
 private:
     struct line_texture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // nullptr: the line cannot be drawn
         int width = 0, height = 0;  // pixels
         long last_used = 0;
     };
@@ -82,6 +89,8 @@ private:
     const image_texture& image_for(image id, int frame);
     void draw_image(const image_op& op);
     void draw_box(const box_op& op);
+    void draw_rect(const rect_op& op);
+    void draw_line(const line_op& op);
 
     SDL_Renderer* target_;
     std::filesystem::path assets_;

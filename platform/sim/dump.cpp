@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/app_bar.hpp"
 #include "frame/draw_list_json.hpp"
 #include "frame/rooms.hpp"
 #include "frame/screen_frame.hpp"
@@ -81,10 +82,19 @@ json focus_json(const focus_model& focus) {
 json dump_json(const screen_frame& frame, const globals& values) {
     json kinds = json::array();
     for (std::string_view kind : frame.live_kinds()) kinds.push_back(kind);
+    json paused = json::array();
+    for (std::string_view kind : frame.paused_kinds()) paused.push_back(kind);
+    json bar = json::array();
+    for (const app_bar_button& button : app_bar_buttons)
+        bar.push_back({{"label", button.label},
+                       {"name", button.accessible_name},
+                       {"open", button.action == app_bar_action::history && frame.view_open()}});
     return json{{"frame", frame.frames_run()},
                 {"event", "dump"},
                 {"room", room_name(frame.current_room())},
                 {"controllers", std::move(kinds)},
+                {"paused", std::move(paused)},
+                {"appbar", std::move(bar)},
                 {"globals", globals_json(values)},
                 {"draws", draw_list_json(frame.last_frame())}};
 }

@@ -23,7 +23,9 @@ json globals_json(const globals& values);
 // The draw list in its one form (frame/draw_list_json.hpp).
 json draw_list_json(const draw_list& draws);
 
-// {"frame": frames run, "event": "dump", "room", "controllers", "globals", "draws"}.
+// {"frame": frames run, "event": "dump", "room", "controllers", "paused" (the
+// controllers waiting under the history view), "appbar" (its buttons),
+// "globals", "draws"}.
 json dump_json(const screen_frame& frame, const globals& values);
 
 // The buttons keyboard focus reaches now, in order: the screen's, each with

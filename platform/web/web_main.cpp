@@ -19,6 +19,7 @@
 #include "frame/draw_list_json.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
+#include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::web {
@@ -70,6 +71,11 @@ EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
+// The bytes are copied out of the core's memory at once.
+EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
+    pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
 EM_JS(void, js_frame_done, (const char* draw_list, int length, const char* focus, const char* room), {
     pelmoraWeb.frameDone(UTF8ToString(draw_list, length), UTF8ToString(focus), UTF8ToString(room));
 });
@@ -209,11 +215,21 @@ public:
     void show_interstitial() override { js_ads_show(); }
 };
 
+// A kept file is downloaded; the backup to restore comes from the page's
+// file picker, through pelmora_restore.
+class web_files final : public file_exchange {
+public:
+    void keep_file(std::string_view name, std::string_view contents) override {
+        js_keep_file(std::string(name).c_str(), contents.data(), static_cast<int>(contents.size()));
+    }
+    void choose_backup() override { js_choose_backup(); }
+};
+
 struct web_platform {
     web_platform()
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store} {
+                    random, system, social, ads, store, files} {
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
@@ -232,6 +248,7 @@ struct web_platform {
     web_system system;
     web_social social;
     web_adverts ads;
+    web_files files;
     ini_file_store store;
     // The user is told in the page; the console keeps every failure.
     save_notice saves{messages, [this](const save_problem&, const std::string& cause) {
@@ -293,6 +310,11 @@ EMSCRIPTEN_KEEPALIVE int pelmora_key(int key_index, int focused) {
     if (key_index >= 0 && key_index < static_cast<int>(pelmora::focus_key_names.size())) {
         const pelmora::focus_key key =
             pelmora::focus_key_names[static_cast<std::size_t>(key_index)].first;
+        // Escape leaves the history view as its Back does.
+        if (key == pelmora::focus_key::escape && running->the_app.history_open()) {
+            running->the_app.back();
+            return -1;
+        }
         const pelmora::focus_step step = focus.key(key);
         if (step.what == pelmora::focus_step::kind::press) running->the_app.press(step.x, step.y);
     }
@@ -320,7 +342,30 @@ EMSCRIPTEN_KEEPALIVE void pelmora_answer(int id, int confirmed, int value) {
     if (running) running->platform.dialog.arrive({id, confirmed != 0, value});
 }
 
-// For the page's checks: the kinds of the live controllers and the room, as JSON.
+// The app bar's button of this label (see app/app_bar.hpp), and Escape.
+EMSCRIPTEN_KEEPALIVE void pelmora_app_bar(const char* label) {
+    if (!running) return;
+    if (const pelmora::app_bar_button* button = pelmora::find_app_bar_button(label))
+        running->the_app.press_app_bar(button->action);
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_back() {
+    if (running) running->the_app.back();
+}
+
+// A backup the user chose in the file picker, named `name`: checked, put in
+// place of the save file and the app restarted; the user is told either way.
+EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const char* name) {
+    if (!running || length < 0) return;
+    const pelmora::restore_result result = pelmora::restore_backup(
+        running->platform.store, std::string_view(bytes, static_cast<std::size_t>(length)), name);
+    if (result.restored) running->the_app.restart_now();
+    running->platform.messages.show_message(result.message);
+}
+
+// The room, the kinds of the live controllers and of those the history view
+// holds paused, and the app bar's buttons, as JSON: the page builds its bar
+// from it, and its checks read it.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     std::string& out = pelmora::web::reply;
     out = "{\"room\":";
@@ -329,12 +374,30 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     pelmora::append_json_string(out, pelmora::room_name(frame.current_room()));
     out += ",\"frames\":";
     out += std::to_string(frame.frames_run());
-    out += ",\"kinds\":[";
-    bool first = true;
-    for (const std::string_view kind : frame.live_kinds()) {
-        if (!first) out += ',';
-        first = false;
-        pelmora::append_json_string(out, kind);
+    const auto list = [&](const char* key, const std::vector<std::string_view>& kinds) {
+        out += ",\"";
+        out += key;
+        out += "\":[";
+        bool first = true;
+        for (const std::string_view kind : kinds) {
+            if (!first) out += ',';
+            first = false;
+            pelmora::append_json_string(out, kind);
+        }
+        out += ']';
+    };
+    list("kinds", frame.live_kinds());
+    list("paused", frame.paused_kinds());
+    out += frame.view_open() ? ",\"view\":true" : ",\"view\":false";
+    out += ",\"appbar\":[";
+    for (const pelmora::app_bar_button& button : pelmora::app_bar_buttons) {
+        if (&button != pelmora::app_bar_buttons) out += ',';
+        out += "{\"label\":";
+        pelmora::append_json_string(out, button.label);
+        out += ",\"name\":";
+        pelmora::append_json_string(out, button.accessible_name);
+        const bool open = button.action == pelmora::app_bar_action::history && frame.view_open();
+        out += open ? ",\"open\":true}" : ",\"open\":false}";
     }
     return (out += "]}").c_str();
 }

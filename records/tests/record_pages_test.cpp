@@ -15,7 +15,7 @@
 #include "frame/date_time.hpp"
 #include "platform/sim/dump.hpp"
 #include "platform/sim/sim_services.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 #include "records/record_pages.hpp"
 
 namespace pelmora {

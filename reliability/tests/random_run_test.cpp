@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora::reliability {
 namespace {

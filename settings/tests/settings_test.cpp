@@ -6,7 +6,7 @@
 
 #include "frame/date_time.hpp"
 #include "platform/sim/dump.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

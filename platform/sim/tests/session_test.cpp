@@ -11,7 +11,7 @@
 #include "frame/draw_list_json.hpp"
 #include "platform/sim/dump.hpp"
 #include "platform/sim/no_store.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora::sim {
 namespace {
@@ -77,8 +77,8 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
 
     std::vector<std::string> keys;
     for (const auto& [key, value] : d.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "globals",
-                                              "draws", "focus", "buttons"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
+                                              "appbar", "globals", "draws", "focus", "buttons"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));
@@ -337,6 +337,27 @@ TEST(HeadlessSession, ScreenshotGoesToTheRecorderOrIsSkippedWithANote) {
     ASSERT_EQ(t.notes().size(), 2u);
     EXPECT_NE(t.notes()[1].find("b.png could not be written: disk full"), std::string::npos)
         << t.notes()[1];
+}
+
+// The desktop demo names its pictures relative to its shots folder; the
+// process's current folder stays where it was.
+TEST(HeadlessSession, ScreenshotNamesAreTakenInThePicturesFolder) {
+    no_store store;
+    session_settings settings;
+    settings.pictures_folder = "/pictures";
+    headless_session session(store, settings);
+    fake_recorder recorder;
+    session.set_recorder(&recorder);
+    session.set_notes([](const std::string&) {});
+    session.launch();
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::string bad = read_commands(
+        "frames 1\nscreenshot a.png\nscreenshot day/b.png\nscreenshot /elsewhere/c.png\n",
+        [&session](const script_command& command) { session.run(command); });
+    ASSERT_EQ(bad, "");
+    EXPECT_EQ(recorder.files, (std::vector<std::filesystem::path>{
+                                  "/pictures/a.png", "/pictures/day/b.png", "/elsewhere/c.png"}));
+    EXPECT_EQ(std::filesystem::current_path(), here);
 }
 
 TEST(TestApp, SaveFileWrittenBeforeStartIsTheOneTheAppReads) {

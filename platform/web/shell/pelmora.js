@@ -27,6 +27,11 @@
   const LABEL_INK = '#0B3B40';
   const SELECTED_LABEL_INK = '#fff';
   const PLACEHOLDER_SIZE = [200, 60];
+  // The app bar takes the space above the game area, at least this much.
+  const APP_BAR_HEIGHT = 48;
+  // The most of a chosen backup handed to the core: it refuses anything
+  // larger than 16 MiB, and so sees that this one is.
+  const LARGEST_BACKUP = 16 * 1024 * 1024;
   const INTERSTITIAL_LOAD_MS = 3000;
   const KEY_PREFIX = 'pelmora/';
   const REMINDERS_KEY = KEY_PREFIX + 'reminders';
@@ -44,7 +49,10 @@
   let lastFocus = '{"screen":0,"focus":null,"back":null,"buttons":[]}';
   let room = 'room_start';
   let painted = '';
+  let firstPaint = null;
   let imageSizes = {};
+  // The first screen's pictures, carried inside images.json.
+  let inlinePictures = {};
   const images = new Map();
   const debugLines = [];
   const openedLinks = [];
@@ -89,19 +97,26 @@
   const context = canvas.getContext('2d');
   let unit = 0.5;
 
+  // The game area stays centred in the window; it shrinks only where the
+  // space above it would be less than the app bar (on a 390 × 844 phone
+  // the 76 px above it are already there).
   function layout() {
     // The layout viewport's size, which a pinch-zoom leaves as it is.
     const width = document.documentElement.clientWidth || window.innerWidth;
     const height = document.documentElement.clientHeight || window.innerHeight;
-    unit = Math.min(width / DESIGN_WIDTH, height / DESIGN_HEIGHT);
+    unit = Math.min(width / DESIGN_WIDTH, (height - 2 * APP_BAR_HEIGHT) / DESIGN_HEIGHT);
     const w = DESIGN_WIDTH * unit;
     const h = DESIGN_HEIGHT * unit;
+    const left = (width - w) / 2;
+    const top = (height - h) / 2;
     Object.assign(stage.style, {
-      left: (width - w) / 2 + 'px',
-      top: (height - h) / 2 + 'px',
+      left: left + 'px',
+      top: top + 'px',
       width: w + 'px',
       height: h + 'px',
     });
+    $('appbar').style.height = top + 'px';
+    Object.assign($('appbar-buttons').style, { left: left + 'px', width: w - 8 + 'px' });
     stage.style.setProperty('--u', unit + 'px');
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
@@ -117,6 +132,8 @@
     return op.frames > 1 ? op.image + '_' + op.frame : op.image;
   }
 
+  // Only the lines on the screen are drawn; the core has already cut each
+  // to what could stand across it.
   function drawLines(op) {
     const size = FONT_SIZES[op.font] || FONT_SIZES[3];
     context.font = size + 'px ' + FONT;
@@ -124,12 +141,18 @@
     context.textAlign = op.align === 'left' ? 'left' : 'center';
     context.textBaseline = 'top';
     const lines = op.text.split(/\r\n/);
-    lines.forEach((line, i) => context.fillText(line, op.x, op.y + i * size * LINE_HEIGHT));
+    for (let i = 0; i < lines.length; i++) {
+      const top = op.y + i * size * LINE_HEIGHT;
+      if (top >= DESIGN_HEIGHT) break;
+      if (top + size * LINE_HEIGHT > 0) context.fillText(lines[i], op.x, top);
+    }
   }
 
   function drawImage(op) {
     const file = imageFile(op);
-    const picture = images.get(file);
+    const picture = requestImage(file);
+    // A picture still on its way is drawn when it arrives, not as a placeholder.
+    if (picture && !picture.complete) return;
     const [w, h] = imageSizes[file] || PLACEHOLDER_SIZE;
     const left = op.x - w / 2;
     const top = op.y - h / 2;
@@ -167,6 +190,11 @@
   function paint() {
     if (painted === lastDrawList && viewed === lastFocus) return;
     const ops = JSON.parse(lastDrawList);
+    if (!firstPaint && ops.length) {
+      firstPaint = ops;
+      performance.mark('pelmora-first-paint');
+      setTimeout(afterFirstPaint, 0);
+    }
     if (painted !== lastDrawList) {
       painted = lastDrawList;
       const scale = canvas.width / DESIGN_WIDTH;
@@ -174,8 +202,22 @@
       context.fillStyle = '#fff';
       context.fillRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
       for (const op of ops) {
-        if (op.op === 'text') drawLines(op);
-        else drawImage(op);
+        if (op.op === 'text') {
+          drawLines(op);
+        } else if (op.op === 'rect') {
+          context.fillStyle = op.rgb;
+          context.fillRect(op.x, op.y, op.w, op.h);
+        } else if (op.op === 'line') {
+          context.strokeStyle = op.rgb;
+          context.lineWidth = op.width;
+          context.lineCap = 'square';
+          context.beginPath();
+          context.moveTo(op.x1, op.y1);
+          context.lineTo(op.x2, op.y2);
+          context.stroke();
+        } else {
+          drawImage(op);
+        }
       }
     }
     viewed = lastFocus;
@@ -396,6 +438,7 @@
     }
     if (owed >= FRAME_MS) owed = 0;
     paint();
+    if (ran) updateAppBar();
     requestAnimationFrame(tick);
   }
 
@@ -713,6 +756,90 @@
     },
   };
 
+  // ---- the app bar, and the files the user keeps --------------------------
+
+  // Built from the core's own list of buttons; each press waits for no frame.
+  function buildAppBar() {
+    const bar = $('appbar-buttons');
+    bar.textContent = '';
+    for (const button of core ? JSON.parse(core.UTF8ToString(core._pelmora_state())).appbar : []) {
+      const element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = button.label;
+      element.setAttribute('aria-label', button.name);
+      element.setAttribute('aria-pressed', 'false');
+      element.dataset.label = button.label;
+      element.addEventListener('click', () => pressAppBar(button.label));
+      bar.appendChild(element);
+    }
+  }
+
+  function withCoreText(text, use) {
+    const bytes = core.lengthBytesUTF8(text) + 1;
+    const copy = core._malloc(bytes);
+    core.stringToUTF8(text, copy, bytes);
+    try {
+      use(copy);
+    } finally {
+      core._free(copy);
+    }
+  }
+
+  function pressAppBar(label) {
+    // An open dialog answers first; the screen under it must not move.
+    if (!core || openModal) return;
+    wakeAudio();
+    withCoreText(label, (text) => core._pelmora_app_bar(text));
+  }
+
+  // The bar shows which of its views is open.
+  let barState = '';
+  function updateAppBar() {
+    const shown = JSON.parse(core.UTF8ToString(core._pelmora_state())).appbar;
+    const text = JSON.stringify(shown);
+    if (text === barState) return;
+    barState = text;
+    for (const button of shown) {
+      const element = $('appbar-buttons').querySelector(`[data-label="${button.label}"]`);
+      if (element) element.setAttribute('aria-pressed', button.open ? 'true' : 'false');
+    }
+  }
+
+  const keptFiles = [];
+  function keepFile(name, bytes) {
+    keptFiles.push({ name, bytes: Array.from(bytes) });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: name.endsWith('.csv') ? 'text/csv' : 'text/plain' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    message(name + ' is downloaded: your browser keeps it with your downloads.');
+  }
+
+  function chooseBackup() {
+    const input = $('restore-file');
+    input.value = '';
+    input.click();
+  }
+
+  function restoreChosen() {
+    const file = $('restore-file').files[0];
+    if (!file || !core) return;
+    file.slice(0, LARGEST_BACKUP + 1).arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const copy = core._malloc(Math.max(bytes.length, 1));
+      core.HEAPU8.set(bytes, copy);
+      try {
+        withCoreText(file.name, (name) => core._pelmora_restore(copy, bytes.length, name));
+      } finally {
+        core._free(copy);
+      }
+      painted = '';
+    }).catch((e) => message(file.name + ' could not be read: ' + e));
+  }
+
   // ---- wiring -------------------------------------------------------------
 
   function wire() {
@@ -733,6 +860,13 @@
     window.addEventListener('popstate', onPopState);
     document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
     window.addEventListener('resize', layout);
+    // A face's margin part is fetched only when a text first needs it; the
+    // screen is painted again once it is there.
+    if (document.fonts) {
+      document.fonts.addEventListener('loadingdone', () => {
+        painted = '';
+      });
+    }
 
     $('question-form').addEventListener('submit', (e) => {
       e.preventDefault();
@@ -748,6 +882,7 @@
     $('reminder-ok').addEventListener('click', () => {
       $('reminder').hidden = true;
     });
+    $('restore-file').addEventListener('change', restoreChosen);
     document.addEventListener('keydown', (e) => {
       if (openModal) {
         if (e.key === 'Escape') escapeModal();
@@ -755,43 +890,115 @@
         return;
       }
       if (e.altKey || e.ctrlKey || e.metaKey) return;
-      const onScreen = spotIndex(document.activeElement) >= 0 || document.activeElement === document.body;
-      if (!onScreen) return;
+      // Escape is the screen's way back, or leaves the history view, wherever
+      // the page's focus is.
       if (e.key === 'Escape') {
         e.preventDefault();
         screenKey('escape');
-      } else if (ARROWS[e.key]) {
+        return;
+      }
+      const onScreen = spotIndex(document.activeElement) >= 0 || document.activeElement === document.body;
+      if (onScreen && ARROWS[e.key]) {
         e.preventDefault();
         screenKey(ARROWS[e.key]);
       }
     });
   }
 
-  function loadImages() {
-    return fetch('images.json').then((r) => r.json()).catch(() => ({})).then((sizes) => {
-      imageSizes = sizes;
-      return Promise.all(Object.keys(sizes).map((file) => new Promise((resolve) => {
-        const picture = new Image();
-        picture.onload = picture.onerror = () => resolve();
-        picture.src = 'images/' + file + '.svg';
-        images.set(file, picture);
-      })));
+  // Pictures load when a screen first draws them; one that arrives after its
+  // screen was painted paints it again.
+  const imageLoads = new Map();
+
+  function requestImage(file) {
+    if (!images.has(file) && file in imageSizes) {
+      const picture = new Image();
+      const inline = inlinePictures[file];
+      imageLoads.set(file, new Promise((resolve) => {
+        picture.onload = picture.onerror = () => {
+          painted = '';
+          resolve();
+        };
+      }));
+      picture.src = inline ? 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(inline) : 'images/' + file + '.svg';
+      images.set(file, picture);
+    }
+    return images.get(file);
+  }
+
+  // The first screen's pictures, awaited before its first paint.
+  function loadImagesOf(drawList) {
+    const files = JSON.parse(drawList).filter((op) => op.op === 'image').map(imageFile);
+    for (const file of files) requestImage(file);
+    return Promise.all(files.map((file) => imageLoads.get(file)));
+  }
+
+  // The offline cache and the other screens' pictures wait until the first
+  // screen is painted, so that nothing else shares the network before it.
+  function afterFirstPaint() {
+    const warm = () => Object.keys(imageSizes).forEach(requestImage);
+    if (!('serviceWorker' in navigator)) {
+      warm();
+      return;
+    }
+    // Once the worker answers for the page, the pictures come from its cache.
+    const controlled = () => (navigator.serviceWorker.controller ? Promise.resolve()
+      : new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })));
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then(controlled).then(warm, (e) => {
+      console.warn('pelmora: no offline cache', e);
+      warm();
     });
+  }
+
+  // The core's WebAssembly is compiled as it arrives, from the download the
+  // page's head started, instead of after the last byte. A host that sends it
+  // with another type than application/wasm (or an older browser) gets the
+  // whole-buffer compile, and the console says why.
+  const CORE_WASM = 'pelmora-core.wasm';
+  let coreFailed = null;
+
+  function instantiateCore(imports, receive) {
+    const download = window.pelmoraCoreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
+    const whole = (why) => {
+      console.warn('pelmora: the core is compiled after its download, not while it arrives: ' + why);
+      return fetch(CORE_WASM, { credentials: 'same-origin' })
+        .then((response) => {
+          if (!response.ok) throw new Error(CORE_WASM + ': ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.instantiate(bytes, imports));
+    };
+    const made = typeof WebAssembly.instantiateStreaming === 'function'
+      ? WebAssembly.instantiateStreaming(download, imports).catch(whole)
+      : whole('this browser has no WebAssembly.instantiateStreaming');
+    made.then((result) => receive(result.instance, result.module), (e) => coreFailed(e));
+    return {};
   }
 
   function boot() {
     wire();
     layout();
-    if ('serviceWorker' in navigator) {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('pelmora: no offline cache', e));
-    }
     const font = document.fonts
       ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT), document.fonts.load(SMALL_LABEL_FONT)]).catch(() => {})
       : null;
-    Promise.all([font, loadImages(), createPelmoraCore()]).then(([, , module]) => {
+    const sizes = fetch('images.json').then((r) => r.json()).catch(() => ({})).then((found) => {
+      imageSizes = found.sizes || {};
+      inlinePictures = found.inline || {};
+      // The first screen's pictures decode while the core still downloads.
+      Object.keys(inlinePictures).forEach(requestImage);
+    });
+    const failed = new Promise((resolve, reject) => {
+      coreFailed = reject;
+    });
+    const started = createPelmoraCore({ instantiateWasm: instantiateCore });
+    Promise.all([font, sizes, Promise.race([started, failed])]).then(([, , module]) => {
       core = module;
       startReminders();
       core._pelmora_start();
+      buildAppBar();
+      // The first frame runs now, so that its pictures are known and fetched.
+      core._pelmora_frame();
+      return loadImagesOf(lastDrawList);
+    }).then(() => {
       $('loading').hidden = true;
       document.body.dataset.ready = '1';
       requestAnimationFrame(tick);
@@ -833,12 +1040,15 @@
       lastFocus = focus;
       room = roomName;
     },
+    keepFile,
+    chooseBackup,
   };
 
   // What a test (or a curious developer) can read of the running app.
   window.pelmoraDebug = {
     drawList: () => JSON.parse(lastDrawList),
     focus: () => JSON.parse(lastFocus),
+    firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
     interstitialPending: () => interstitialReadyAt !== null,
@@ -846,6 +1056,7 @@
     openedLinks: () => openedLinks.slice(),
     reminders: () => readJson(REMINDERS_KEY, []),
     outbox: () => readJson(OUTBOX_KEY, []),
+    keptFiles: () => keptFiles.slice(),
     designToPage(x, y) {
       const box = canvas.getBoundingClientRect();
       return { x: box.left + (x / DESIGN_WIDTH) * box.width, y: box.top + (y / DESIGN_HEIGHT) * box.height };
