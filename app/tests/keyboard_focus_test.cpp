@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/focus.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

@@ -203,9 +203,9 @@ std::vector<overlay_button> overlays::focus_buttons() const {
         out.push_back({"OK", ok_button()});
     } else if (std::holds_alternative<message>(front)) {
         out.push_back({"OK", ok_button()});
-    } else if (std::holds_alternative<consent>(front)) {
-        out.push_back({"Deny", cancel_button()});
-        out.push_back({"Allow", ok_button()});
+    } else if (const auto* c = std::get_if<confirmation>(&front)) {
+        out.push_back({c->no, cancel_button()});
+        out.push_back({c->yes, ok_button()});
     } else {
         out.push_back({"Close", interstitial_close()});
         out.push_back({"Get the Full Version", interstitial_get()});
@@ -215,10 +215,11 @@ std::vector<overlay_button> overlays::focus_buttons() const {
 
 std::size_t overlays::focus_start() const {
     if (modals_.empty()) return 0;
-    // OK on the question, Allow on the consent.
+    // OK on the question, Allow on the consent; No on any other yes-or-no
+    // question (restoring a backup), so Enter never replaces data by default.
     const modal& front = modals_.front();
     if (std::holds_alternative<question>(front)) return 13;
-    if (std::holds_alternative<consent>(front)) return 1;
+    if (const auto* c = std::get_if<confirmation>(&front); c && c->consent) return 1;
     return 0;
 }
 
