@@ -2,7 +2,11 @@
 
 #include <string_view>
 
+#include <vector>
+
+#include "frame/bands.hpp"
 #include "frame/canvas.hpp"
+#include "frame/focus.hpp"
 #include "frame/globals.hpp"
 #include "frame/rooms.hpp"
 #include "frame/save_unit.hpp"
@@ -12,12 +16,30 @@ namespace pelmora {
 
 class screen_frame;
 
+// Most screens ignore presses for their first frames, so that the press that
+// opened a screen, or one made just after, never acts on it.
+enum class tap_arming {
+    none,   // every press acts, however young the screen is
+    waits,  // presses act only from the arming_frames-th frame after creation
+};
+
+// A screen that waits for arming is armed this many frames after its creation.
+inline constexpr int arming_frames = 15;
+
 // One live instance of a controller kind. A kind overrides the hooks it has;
 // the others ignore their occasion. Every kind declares
 //   static constexpr std::string_view kind_name = "...";
-// and is created through create<Kind>().
+// and every screen, beside it, whether its presses wait for arming:
+//   static constexpr tap_arming arming = tap_arming::waits;
+// Controllers that take no presses keep the default. A screen also says
+// which of its buttons keyboard focus starts on and which Escape activates:
+//   static constexpr focus_roles focus{image::img_start_today, image::img_main_menu};
+// A kind is created through create<Kind>().
 class controller {
 public:
+    static constexpr tap_arming arming = tap_arming::none;
+    static constexpr focus_roles focus{};
+
     virtual ~controller() = default;
     controller() = default;
     controller(const controller&) = delete;
@@ -25,6 +47,9 @@ public:
 
     std::string_view kind() const { return kind_; }
     bool alive() const { return alive_; }
+    // Whether a press may act on this controller now; the frame counts the
+    // arming in its timer step. The click sound is not subject to it.
+    bool armed() const { return frames_to_arming_ == 0; }
 
 protected:
     virtual void on_creation() {}
@@ -37,6 +62,9 @@ protected:
     virtual void on_draw(canvas& canvas) { (void)canvas; }
     virtual void on_destruction() {}
     virtual void on_answer(const dialog_answer& answer) { (void)answer; }
+    // Every band and box the press hook tests now, for keyboard focus and
+    // screen readers: a button drawn inside one is pressed at its centre.
+    virtual void press_areas(std::vector<open_box>& areas) const { (void)areas; }
 
     // The new controller joins the current room and its creation hook runs
     // before this call returns.
@@ -71,7 +99,10 @@ private:
     bool alive_ = true;
     bool room_bound_ = true;
     int timers_[2] = {0, 0};  // frames still to run; 0 is idle
+    int frames_to_arming_ = 0;
     long frames_lived_ = 0;
+    long serial_ = 0;  // counts creations: a new screen has a new one
+    focus_roles focus_;
 };
 
 }  // namespace pelmora

@@ -55,15 +55,32 @@ struct image_entry {
     image id;
     std::string_view name;
     int frames;  // selectable buttons: frame 0 selected, frame 1 not
+    // What a button says; empty for a picture. The art carries no words:
+    // every platform draws the label over its button, and the label is the
+    // button's name for keyboard focus and screen readers.
+    std::string_view label;
+    // Whether the button has a pictogram in a circle at its left end, which
+    // the label keeps clear of. Selectable buttons have none.
+    bool badge;
 };
 
 // The catalogue, in the order of the enum.
 const std::array<image_entry, image_count>& image_catalogue();
 
+const image_entry& image_info(image id);
 std::string_view image_name(image id);
 int image_frames(image id);
 
 // The level button img_1 ... img_8 for level 1 ... 8.
 image level_button_image(int level);
+
+// What keyboard focus and screen readers call a button: its label, or where
+// the label alone says too little (a level button reads "6"), a name that
+// holds it ("Level 6"). Empty for a picture.
+std::string_view button_name(image id);
+
+// Texts that a screen draws as a button, where a band holds them: the record
+// pages' page turns. Their name, or empty for any other text.
+std::string_view text_button_name(std::string_view text);
 
 }  // namespace pelmora

@@ -43,10 +43,14 @@ void screen_frame::set_room_opener(room r, opener open) {
 void screen_frame::set_launch_hook(opener hook) { launch_hook_ = std::move(hook); }
 
 void screen_frame::adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
+                                    tap_arming arming, const focus_roles& focus,
                                     bool room_bound) {
     c->frame_ = this;
+    c->serial_ = ++created_;
+    c->focus_ = focus;
     c->kind_ = kind;
     c->room_bound_ = room_bound;
+    c->frames_to_arming_ = arming == tap_arming::waits ? arming_frames : 0;
     controller& made = *c;
     controllers_.push_back(std::move(c));
     made.on_creation();
@@ -90,6 +94,28 @@ std::vector<controller*> screen_frame::live_controllers() const {
     return live;
 }
 
+screen_focus screen_frame::focus_now() const {
+    screen_focus out;
+    std::vector<open_box> areas;
+    bool drawn = true;
+    for (const auto& c : controllers_) {
+        if (!c->alive_) continue;
+        const std::size_t before = areas.size();
+        c->press_areas(areas);
+        // The advert controller and the share posters take no presses.
+        if (areas.size() > before && c->serial_ > out.screen) {
+            out.screen = c->serial_;
+            out.roles = c->focus_;
+            drawn = c->frames_lived_ > 0;
+        }
+    }
+    // A room opened at the end of the last frame has drawn nothing yet: the
+    // picture is still the room left, whose bands are gone.
+    if (!drawn) return {};
+    out.buttons = focus_buttons(canvas_.ops(), areas);
+    return out;
+}
+
 void screen_frame::open_room(room r) {
     room_ = r;
     if (observer_) observer_->room_entered(r);
@@ -122,12 +148,15 @@ void screen_frame::run_frame() {
     // An answer that has arrived is handed out here, where no hook runs.
     hand_out_answers();
 
-    // 1. Timers. A controller created during this step starts counting in
-    // the next frame, so "15 frames" always means 15 whole frames.
+    // 1. Timers, and the count to arming, which runs as a timer does. A
+    // controller created during this step starts counting in the next frame,
+    // so "15 frames" always means 15 whole frames, and a screen armed in this
+    // step acts on this frame's presses.
     {
         const std::size_t live_now = controllers_.size();
         for (std::size_t i = 0; i < live_now; ++i) {
             controller& c = *controllers_[i];
+            if (c.alive_ && c.frames_to_arming_ > 0) --c.frames_to_arming_;
             for (int t = 0; t < 2 && c.alive_; ++t) {
                 if (c.timers_[t] == 0) continue;
                 if (--c.timers_[t] == 0) c.on_timer(t);

@@ -11,19 +11,19 @@ namespace pelmora {
 class training_control_4 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_4";
+    static constexpr tap_arming arming = tap_arming::waits;
+    static constexpr focus_roles focus{image::img_just_right, {}};
 
 protected:
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     void record_the_day();
     void schedule_reminder();
     void rate(rating given);
-
-    int con = 0;  // the arming flag
 };
 
 }  // namespace pelmora

@@ -48,41 +48,6 @@ constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
 
-struct labelled_image {
-    image id;
-    std::string_view label;
-};
-
-constexpr labelled_image button_labels[] = {
-    {image::img_training, "Training"},
-    {image::img_fullversion, "Full Version"},
-    {image::img_record, "Record"},
-    {image::img_setting, "Settings"},
-    {image::img_moreapps, "More Apps"},
-    {image::img_fb_icon, "Follow"},
-    {image::img_start_today, "Start Today"},
-    {image::img_main_menu, "Main Menu"},
-    {image::img_tutorial, "Tutorial"},
-    {image::img_done, "Done"},
-    {image::img_continue, "Continue"},
-    {image::img_too_hard, "Too Hard"},
-    {image::img_just_right, "Just Right"},
-    {image::img_too_easy, "Too Easy"},
-    {image::img_fb, "Share"},
-    {image::img_easy, "Easy"},
-    {image::img_normal, "Normal"},
-    {image::img_hard, "Hard"},
-    {image::img_1, "1"},
-    {image::img_2, "2"},
-    {image::img_3, "3"},
-    {image::img_4, "4"},
-    {image::img_5, "5"},
-    {image::img_6, "6"},
-    {image::img_7, "7"},
-    {image::img_8, "8"},
-    {image::img_reset_everthing, "Reset Everything"},
-};
-
 std::uint32_t packed(colour c) {
     return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) |
            (std::uint32_t{c.b} << 8) | c.a;
@@ -119,12 +84,6 @@ bool svg_size(const std::string& svg, double& width, double& height) {
 }
 
 }  // namespace
-
-std::string_view button_label(image id) {
-    for (const labelled_image& entry : button_labels)
-        if (entry.id == id) return entry.label;
-    return {};
-}
 
 renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
     : target_(target), assets_(std::move(assets)) {
@@ -165,7 +124,8 @@ void renderer::close_fonts() {
 }
 
 void renderer::drop_caches() {
-    for (auto& [key, entry] : lines_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : lines_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     lines_.clear();
     for (auto& [key, entry] : images_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -190,7 +150,7 @@ void renderer::begin_frame(int output_width, int output_height, double strip_uni
 void renderer::end_frame() {
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.last_used > unused_line_frames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = lines_.erase(it);
         } else {
             ++it;
@@ -223,6 +183,34 @@ void renderer::draw(const scene& ops) {
     }
 }
 
+void renderer::drawn_bounds(const draw_op& op, double& x, double& y, double& w, double& h) {
+    if (const auto* picture = std::get_if<image_op>(&op)) {
+        const int frames = std::max(1, image_frames(picture->id));
+        const image_texture& art =
+            image_for(picture->id, ((picture->frame % frames) + frames) % frames);
+        x = picture->x - art.width / 2;
+        y = picture->y - art.height / 2;
+        w = art.width;
+        h = art.height;
+        return;
+    }
+    const auto* line = std::get_if<text_op>(&op);
+    if (!line) {
+        x = y = w = h = 0;
+        return;
+    }
+    const text_op& text = *line;
+    const int font = text.font >= 0 && text.font < font_role_count ? text.font : font_body;
+    w = 0;
+    h = 0;
+    for (std::string_view one : split_lines(text.text)) {
+        w = std::max(w, line_width(font, one));
+        h += line_height(font);
+    }
+    x = text.align == text_align::center ? text.x - w / 2 : text.x;
+    y = text.y;
+}
+
 void renderer::draw_strip(const scene& ops) {
     const letterbox game = box_;
     box_ = game.strip_space();
@@ -242,25 +230,37 @@ double renderer::line_height(int font) {
     return TTF_FontLineSkip(fonts_[font]) / font_scale_;
 }
 
+std::size_t renderer::cached_line_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : lines_)
+        bytes += std::get<2>(key).size() + std::size_t(entry.width) * std::size_t(entry.height) * 4;
+    return bytes;
+}
+
 const renderer::line_texture* renderer::line(int font, colour ink, std::string_view text) {
     line_key key{font, packed(ink), std::string(text)};
     auto found = lines_.find(key);
     if (found == lines_.end()) {
+        // A line the font engine or the renderer cannot make (no glyph with
+        // a width, too wide a texture) is kept without a texture, so it is
+        // not tried again every frame.
+        line_texture made;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_[font], std::get<2>(key).c_str(),
                                                       SDL_Color{ink.r, ink.g, ink.b, ink.a});
         ++lines_rendered_;
-        if (!surface) return nullptr;
-        line_texture made;
-        made.texture = SDL_CreateTextureFromSurface(target_, surface);
-        if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
-        made.width = surface->w;
-        made.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!made.texture) return nullptr;
+        if (surface) {
+            made.texture = SDL_CreateTextureFromSurface(target_, surface);
+            if (made.texture) {
+                SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+                made.width = surface->w;
+                made.height = surface->h;
+            }
+            SDL_FreeSurface(surface);
+        }
         found = lines_.emplace(std::move(key), made).first;
     }
     found->second.last_used = frame_;
-    return &found->second;
+    return found->second.texture ? &found->second : nullptr;
 }
 
 void renderer::draw_text(int font, text_align align, colour ink, double x, double y,
@@ -269,8 +269,14 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     if (!fonts_[font]) return;
     const int skip = TTF_FontLineSkip(fonts_[font]);
     double top = box_.to_pixels_y(y);
-    for (std::string_view one : split_lines(text)) {
-        if (!one.empty()) {
+    // Only the lines that land on the screen are drawn, each cut to what the
+    // screen's width can show.
+    const double screen_top = box_.to_pixels_y(0);
+    const double screen_bottom = box_.to_pixels_y(design_height);
+    for (std::string_view rest = text; top < screen_bottom; top += skip) {
+        const std::size_t end = rest.find(line_break);
+        const std::string_view one = drawn_part(rest.substr(0, end));
+        if (!one.empty() && top + skip > screen_top) {
             if (const line_texture* drawn = line(font, ink, one)) {
                 // A line wider than the screen (a long title) is narrowed to fit it.
                 double w = drawn->width, h = drawn->height;
@@ -288,7 +294,8 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
                 SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
             }
         }
-        top += skip;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + line_break.size());
     }
 }
 
@@ -332,16 +339,16 @@ void renderer::draw_image(const image_op& op) {
     } else {
         draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
     }
-    std::string label(button_label(op.id));
-    if (label.empty() && !art.texture) label = std::string(image_name(op.id));
+    const image_entry& info = image_info(op.id);
+    std::string label(info.label);
+    if (label.empty() && !art.texture) label = std::string(info.name);
     if (label.empty()) return;
-    const bool selectable = image_frames(op.id) > 1;
-    const bool selected = selectable && frame == 0 && art.texture;
+    const bool selected = info.frames > 1 && frame == 0 && art.texture;
     int font = art.texture || label.size() < 14 ? font_label : font_body;
     double centre = op.x;
-    // Selectable buttons and placeholders carry no badge. A label that would
-    // reach the badge moves into the face right of it.
-    if (art.texture && !selectable) {
+    // A placeholder carries no badge. A label that would reach the badge
+    // moves into the face right of it.
+    if (art.texture && info.badge) {
         if (art.width < small_button_width) font = font_small_label;
         const double room_left = left + art.height - badge_short_of_height + label_gap;
         const double room_right = left + art.width - label_right_margin;

@@ -7,10 +7,13 @@
 // Implements: the four font roles and button labels from DejaVu Sans, opened
 //   at the output scale; CR LF lines, centred or left-aligned; rendered lines
 //   cached as textures (font, colour, text) and dropped once unused for a
-//   while; SVG images from the assets folder rasterized at the output scale,
-//   placed by their centre, with the label of each button image; a labelled
-//   placeholder box for a missing or unreadable image file; filled
-//   rectangles and lines of any width in the app's palette.
+//   while, a line that cannot be drawn cached as such; only the lines that
+//   land on the screen drawn, each cut to what fits across it; SVG images
+//   from the assets folder rasterized at the output scale, placed by their
+//   centre, with the label that the image catalogue gives each button, clear
+//   of its badge; a labelled placeholder box for a missing or unreadable image
+//   file; filled rectangles and lines of any width in the app's palette; where
+//   an op draws, for the focus ring.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -28,9 +31,6 @@
 #include "platform/sdl/scene.hpp"
 
 namespace pelmora::desktop {
-
-// The text drawn on a button image, empty for pictures.
-std::string_view button_label(image id);
 
 class renderer final : public text_measure {
 public:
@@ -55,6 +55,9 @@ public:
     void end_frame();
 
     const letterbox& box() const { return box_; }
+    // Where an op of the draw list draws, in design units: an image's art
+    // (or its placeholder), the lines of a text.
+    void drawn_bounds(const draw_op& op, double& x, double& y, double& w, double& h);
 
     double line_width(int font, std::string_view line) override;
     double line_height(int font) override;
@@ -62,10 +65,12 @@ public:
     // How many lines have been rendered by the font engine so far.
     long lines_rendered() const { return lines_rendered_; }
     std::size_t cached_lines() const { return lines_.size(); }
+    // What the cached lines hold: their texts and their pixels.
+    std::size_t cached_line_bytes() const;
 
 private:
     struct line_texture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // nullptr: the line cannot be drawn
         int width = 0, height = 0;  // pixels
         long last_used = 0;
     };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/canvas.hpp"
+#include "frame/focus.hpp"
 #include "frame/globals.hpp"
 #include "platform/sim/sim_services.hpp"
 
@@ -19,12 +20,17 @@ namespace pelmora::sim {
 json number_json(double value);
 
 json globals_json(const globals& values);
+// The draw list in its one form (frame/draw_list_json.hpp).
 json draw_list_json(const draw_list& draws);
 
 // {"frame": frames run, "event": "dump", "room", "controllers", "paused" (the
 // controllers waiting under the history view), "appbar" (its buttons),
 // "globals", "draws"}.
 json dump_json(const screen_frame& frame, const globals& values);
+
+// The buttons keyboard focus reaches now, in order: the screen's, each with
+// its press, or an open overlay's by label alone.
+json focus_json(const focus_model& focus);
 
 // One line of JSON Lines. Text that is not valid UTF-8 (a damaged save file)
 // is written with replacement characters rather than stopping the run.

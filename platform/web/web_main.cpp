@@ -6,18 +6,17 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
-#include "frame/canvas.hpp"
-#include "frame/images.hpp"
+#include "frame/draw_list_json.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
@@ -42,7 +41,7 @@ EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body,
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
 EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
-// A malloc'd copy of the status text.
+// A malloc'd copy of the login status's text.
 EM_JS(char*, js_social_status, (), {
     const text = pelmoraWeb.social.status();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -60,7 +59,14 @@ EM_JS(int, js_social_post, (const char* path, const char* method, const char* fi
 EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.ads.init(JSON.parse(UTF8ToString(units))); });
 EM_JS(void, js_ads_banner, (), { pelmoraWeb.ads.addBanner(); });
 EM_JS(void, js_ads_load, (), { pelmoraWeb.ads.loadInterstitial(); });
-EM_JS(int, js_ads_ready, (), { return pelmoraWeb.ads.ready() ? 1 : 0; });
+// A malloc'd copy of the interstitial status's text.
+EM_JS(char*, js_ads_status, (), {
+    const text = pelmoraWeb.ads.status();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(text, copy, bytes);
+    return copy;
+});
 EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
@@ -70,38 +76,18 @@ EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
-EM_JS(void, js_frame_done, (const char* draw_list, int length), {
-    pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
+EM_JS(void, js_frame_done, (const char* draw_list, int length, const char* focus, const char* room), {
+    pelmoraWeb.frameDone(UTF8ToString(draw_list, length), UTF8ToString(focus), UTF8ToString(room));
 });
 // clang-format on
 
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-void append_json_number(std::string& out, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    out += text;
+// The page names statuses by their text forms; one it has no word for is
+// taken as the first, the one every backend starts at.
+template <class Status, std::size_t count>
+Status status_from_page(char* text, const status_texts<Status, count>& texts) {
+    const std::optional<Status> status = status_of(texts, text);
+    std::free(text);
+    return status.value_or(texts[0].first);
 }
 
 std::string json_list(const std::vector<std::string>& items) {
@@ -186,11 +172,8 @@ public:
 class web_social final : public social_network {
 public:
     void init() override { js_social_init(); }
-    std::string login_status() override {
-        char* text = js_social_status();
-        std::string status(text);
-        std::free(text);
-        return status;
+    pelmora::login_status login_status() override {
+        return status_from_page(js_social_status(), login_status_texts);
     }
     void request_login(const std::vector<std::string>& permissions) override {
         js_social_login(json_list(permissions).c_str());
@@ -225,22 +208,11 @@ class web_adverts final : public adverts {
 public:
     void init(const std::vector<std::string>& units) override { js_ads_init(json_list(units).c_str()); }
     void add_banner() override { js_ads_banner(); }
-    void load_interstitial() override {
-        loading_ = true;
-        js_ads_load();
+    void load_interstitial() override { js_ads_load(); }
+    pelmora::interstitial_status interstitial_status() override {
+        return status_from_page(js_ads_status(), interstitial_status_texts);
     }
-    // The page tells only whether the interstitial is ready; the texts stay here.
-    std::string_view interstitial_status() override {
-        if (!loading_) return "Idle";
-        return js_ads_ready() != 0 ? "Ready" : "Loading";
-    }
-    void show_interstitial() override {
-        loading_ = false;
-        js_ads_show();
-    }
-
-private:
-    bool loading_ = false;
+    void show_interstitial() override { js_ads_show(); }
 };
 
 // A kept file is downloaded; the backup to restore comes from the page's
@@ -287,66 +259,10 @@ private:
     services services_;
 };
 
-std::string draw_list_json(const draw_list& ops) {
-    std::string out = "[";
-    for (const draw_op& op : ops) {
-        if (out.size() > 1) out += ',';
-        if (const auto* t = std::get_if<text_op>(&op)) {
-            out += "{\"op\":\"text\",\"font\":";
-            out += std::to_string(t->font);
-            out += t->align == text_align::left ? ",\"align\":\"left\"" : ",\"align\":\"center\"";
-            out += t->colour == text_colour::white ? ",\"colour\":\"white\"" : ",\"colour\":\"black\"";
-            out += ",\"x\":";
-            append_json_number(out, t->x);
-            out += ",\"y\":";
-            append_json_number(out, t->y);
-            out += ",\"text\":";
-            append_json_string(out, t->text);
-            out += '}';
-        } else if (const auto* r = std::get_if<rect_op>(&op)) {
-            out += "{\"op\":\"rect\",\"colour\":";
-            append_json_string(out, palette_of(r->colour).hex);
-            for (const auto& [name, value] : {std::pair{"x", r->x}, {"y", r->y}, {"w", r->w},
-                                              {"h", r->h}}) {
-                out += ",\"";
-                out += name;
-                out += "\":";
-                append_json_number(out, value);
-            }
-            out += '}';
-        } else if (const auto* l = std::get_if<line_op>(&op)) {
-            out += "{\"op\":\"line\",\"colour\":";
-            append_json_string(out, palette_of(l->colour).hex);
-            for (const auto& [name, value] :
-                 {std::pair{"x1", l->x1}, {"y1", l->y1}, {"x2", l->x2}, {"y2", l->y2},
-                  {"width", l->width}}) {
-                out += ",\"";
-                out += name;
-                out += "\":";
-                append_json_number(out, value);
-            }
-            out += '}';
-        } else {
-            const auto& i = std::get<image_op>(op);
-            out += "{\"op\":\"image\",\"name\":";
-            append_json_string(out, image_name(i.id));
-            out += ",\"frame\":";
-            out += std::to_string(i.frame);
-            out += ",\"frames\":";
-            out += std::to_string(image_frames(i.id));
-            out += ",\"x\":";
-            append_json_number(out, i.x);
-            out += ",\"y\":";
-            append_json_number(out, i.y);
-            out += '}';
-        }
-    }
-    return out + "]";
-}
-
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
+    focus_model focus;
 };
 
 std::unique_ptr<running_app> running;
@@ -372,9 +288,50 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 
 EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
     if (!running) return;
+    pelmora::screen_frame& frame = running->the_app.frame();
     running->the_app.run_frame();
-    const std::string list = pelmora::web::draw_list_json(running->the_app.frame().last_frame());
-    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
+    running->focus.frame_drawn(frame.focus_now());
+    const std::string list = pelmora::draw_list_json_text(frame.last_frame());
+    const std::string focus =
+        pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
+    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()), focus.c_str(),
+                                std::string(pelmora::room_name(frame.current_room())).c_str());
+}
+
+// A key of keyboard focus, by its place in focus_key_names (tab, shift-tab,
+// enter, space, escape, up, down, left, right), with the button the page's
+// focus is on (-1: none); gives the index of the button focused afterwards,
+// or -1. A press it makes is handed out in the next frame. The page's
+// dialogs take their own keys.
+EMSCRIPTEN_KEEPALIVE int pelmora_key(int key_index, int focused) {
+    if (!running) return -1;
+    pelmora::focus_model& focus = running->focus;
+    if (focused >= 0) focus.focus(static_cast<std::size_t>(focused));
+    if (key_index >= 0 && key_index < static_cast<int>(pelmora::focus_key_names.size())) {
+        const pelmora::focus_key key =
+            pelmora::focus_key_names[static_cast<std::size_t>(key_index)].first;
+        // Escape leaves the history view as its Back does.
+        if (key == pelmora::focus_key::escape && running->the_app.history_open()) {
+            running->the_app.back();
+            return -1;
+        }
+        const pelmora::focus_step step = focus.key(key);
+        if (step.what == pelmora::focus_step::kind::press) running->the_app.press(step.x, step.y);
+    }
+    const auto now = focus.focused();
+    return now ? static_cast<int>(*now) : -1;
+}
+
+// A button activated as a screen reader or the keyboard does it: a press at
+// its centre, in the next frame.
+EMSCRIPTEN_KEEPALIVE void pelmora_activate(int index) {
+    if (!running || index < 0) return;
+    pelmora::focus_model& focus = running->focus;
+    const auto& buttons = focus.screen().buttons;
+    if (static_cast<std::size_t>(index) >= buttons.size()) return;
+    focus.focus(static_cast<std::size_t>(index));
+    running->the_app.press(buttons[static_cast<std::size_t>(index)].x,
+                           buttons[static_cast<std::size_t>(index)].y);
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmora_press(double x, double y) {
@@ -414,7 +371,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     out = "{\"room\":";
     if (!running) return (out += "null}").c_str();
     pelmora::screen_frame& frame = running->the_app.frame();
-    pelmora::web::append_json_string(out, pelmora::room_name(frame.current_room()));
+    pelmora::append_json_string(out, pelmora::room_name(frame.current_room()));
     out += ",\"frames\":";
     out += std::to_string(frame.frames_run());
     const auto list = [&](const char* key, const std::vector<std::string_view>& kinds) {
@@ -425,7 +382,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
         for (const std::string_view kind : kinds) {
             if (!first) out += ',';
             first = false;
-            pelmora::web::append_json_string(out, kind);
+            pelmora::append_json_string(out, kind);
         }
         out += ']';
     };
@@ -436,9 +393,9 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     for (const pelmora::app_bar_button& button : pelmora::app_bar_buttons) {
         if (&button != pelmora::app_bar_buttons) out += ',';
         out += "{\"label\":";
-        pelmora::web::append_json_string(out, button.label);
+        pelmora::append_json_string(out, button.label);
         out += ",\"name\":";
-        pelmora::web::append_json_string(out, button.accessible_name);
+        pelmora::append_json_string(out, button.accessible_name);
         const bool open = button.action == pelmora::app_bar_action::history && frame.view_open();
         out += open ? ",\"open\":true}" : ",\"open\":false}";
     }

@@ -116,7 +116,7 @@ async function laterScreenWaitsForItsFaces(browser, url) {
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('pelmora-first-paint').length > 0,
     null, { timeout: 30000 });
-  const band = (await page.evaluate(() => pelmoraDebug.drawList())).find((op) => op.op === 'image' && op.name === 'img_record');
+  const band = (await page.evaluate(() => pelmoraDebug.drawList())).find((op) => op.op === 'image' && op.image === 'img_record');
   const armedAt = (await page.evaluate(() => pelmoraDebug.state())).frames + 16;
   await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, armedAt);
   const at = await page.evaluate(([x, y]) => pelmoraDebug.designToPage(x, y), [band.x, band.y]);
@@ -263,7 +263,7 @@ async function main() {
       firstBytes = sum(first.before);
       const laterPictures = first.before.filter((r) => /^\/images\//.test(r.path)).map((r) => r.path.slice(8, -4));
       const drawn = new Set(painted.filter((op) => op.op === 'image')
-        .map((op) => (op.frames > 1 ? `${op.name}_${op.frame}` : op.name)));
+        .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)));
       check(laterPictures.every((name) => drawn.has(name)),
         `before the first paint only the main menu's pictures are fetched (${laterPictures.length})`);
       check(!first.before.some((r) => r.path === '/sw.js'), 'the service worker is registered after the first paint');

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the headless runner's screenshot needs from a renderer. The headless
-// build has none; a desktop build plugs its renderer in from the command line.
+// What a headless run's screenshot needs from a renderer: the seam between
+// the runner on the simulated platform and a backend that can draw. A build
+// without a renderer runs without one; a desktop build plugs its renderer in.
 
 #include <filesystem>
 #include <optional>
@@ -9,13 +10,16 @@
 
 #include "frame/canvas.hpp"
 
-namespace pelmora::sim {
+namespace pelmora {
 
 // What the platform shows over the app's own drawing at that moment.
 struct screen_overlays {
     bool banner = false;                  // the banner advert has been added
     std::optional<std::string> question;  // the prompt of the open question
     std::optional<std::string> message;   // the last message shown, if any
+    // The draw list's op of the button keyboard focus is on, once a key has
+    // been used; a press hides the ring again.
+    std::optional<std::size_t> focused;
 };
 
 class frame_recorder {
@@ -26,4 +30,4 @@ public:
                            const std::filesystem::path& file, std::string& error) = 0;
 };
 
-}  // namespace pelmora::sim
+}  // namespace pelmora
