@@ -18,7 +18,7 @@
 
 #include "frame/services.hpp"
 #include "storage/file_layer.hpp"
-#include "storage/number_text.hpp"
+#include "frame/number_text.hpp"
 #include "storage/save_notice.hpp"
 
 namespace pelmora {

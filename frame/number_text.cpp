@@ -1,4 +1,4 @@
-#include "storage/number_text.hpp"
+#include "frame/number_text.hpp"
 
 #include <array>
 #include <bit>

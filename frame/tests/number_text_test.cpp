@@ -1,5 +1,5 @@
-// The save file's numbers read exactly as the C library's strtod reads them
-// and are written exactly as before, byte for byte: the reader is checked
+// Numbers read exactly as the C library's strtod reads them, and the save
+// file's numbers written exactly as before, byte for byte: the reader is checked
 // against strtod itself on hand-picked texts, on every form of random
 // doubles, on the halfway points between neighbouring doubles (where one
 // digit decides the rounding) and on texts longer than the digits it keeps.
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/number_text.hpp"
+#include "frame/number_text.hpp"
 
 namespace pelmora {
 namespace {
