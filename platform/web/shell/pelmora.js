@@ -121,6 +121,10 @@
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
+    // The canvas's pixels are made now, white as the page shows it, and not
+    // in the next paint: on a first visit, while the core is on its way.
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
     painted = '';
   }
 
@@ -230,11 +234,6 @@
     const ops = JSON.parse(lastDrawList);
     // The screen for keyboards waits with the canvas, so that the two agree.
     if (!facesReady(ops)) return;
-    if (!firstPaint && ops.length) {
-      firstPaint = ops;
-      performance.mark('pelmora-first-paint');
-      setTimeout(afterFirstPaint, 0);
-    }
     if (painted !== lastDrawList) {
       painted = lastDrawList;
       const scale = canvas.width / DESIGN_WIDTH;
@@ -259,6 +258,13 @@
           drawImage(op);
         }
       }
+    }
+    // Marked once the first screen is on the canvas, as the floor page marks
+    // its line once it is drawn.
+    if (!firstPaint && ops.length) {
+      firstPaint = ops;
+      performance.mark('pelmora-first-paint');
+      setTimeout(afterFirstPaint, 0);
     }
     viewed = lastFocus;
     updateView(ops, JSON.parse(lastFocus));

@@ -7,9 +7,9 @@
 //   (SHOTS_DIR: where the first visit's pictures go, while it loads and at
 //   its first paint)
 //   (PELMORA_TEST_MODULES: where playwright-core is; PELMORA_VISITS: visits
-//   of each kind, 5 unless told; PELMORA_EARLIER_PAGE: another build of the
-//   page, an earlier one, timed in the same turns beside its own floor page,
-//   for a before and after measured in one run)
+//   of each kind, 5 unless told; PELMORA_EARLIER_PAGES: other builds of the
+//   page, earlier ones, folders joined by ':', each timed in the same turns
+//   beside its own floor page, for a before and after measured in one run)
 //
 // What is timed: from the start of navigation (the page's time origin) to the
 // moment the page has drawn its first screen, the main menu with its title,
@@ -20,7 +20,7 @@
 // the times are measured and written to RESULTS_JSON, not asserted.
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { delimiter, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/server.mjs';
 import { check, findChromium, finish, playwright } from './browser_checks.mjs';
@@ -208,18 +208,17 @@ async function main() {
       '--disable-component-update', '--disable-sync'],
   });
 
-  // The earlier build, if any, and its own floor page.
-  const earlierDir = process.env.PELMORA_EARLIER_PAGE;
-  let earlier = null;
-  if (earlierDir) {
+  // The earlier builds, if any, each with its own floor page.
+  const earlier = [];
+  for (const dir of (process.env.PELMORA_EARLIER_PAGES || '').split(delimiter).filter(Boolean)) {
     const floor = mkdtempSync(join(tmpdir(), 'pelmora-floor-'));
-    writeFloorPage(floor, earlierDir);
-    earlier = { floorDir: floor, log: [] };
-    earlier.server = await serve(earlierDir, 0, '127.0.0.1', { onResponse: (r) => earlier.log.push(r) });
-    earlier.floorServer = await serve(floor, 0, '127.0.0.1', { onResponse: (r) => earlier.log.push(r) });
-    earlier.url = `http://127.0.0.1:${earlier.server.address().port}/`;
-    earlier.floorUrl = `http://127.0.0.1:${earlier.floorServer.address().port}/`;
-    earlier.runs = { first: [], floor: [] };
+    writeFloorPage(floor, dir);
+    const build = { dir, floorDir: floor, log: [], runs: { first: [], floor: [] } };
+    build.server = await serve(dir, 0, '127.0.0.1', { onResponse: (r) => build.log.push(r) });
+    build.floorServer = await serve(floor, 0, '127.0.0.1', { onResponse: (r) => build.log.push(r) });
+    build.url = `http://127.0.0.1:${build.server.address().port}/`;
+    build.floorUrl = `http://127.0.0.1:${build.floorServer.address().port}/`;
+    earlier.push(build);
   }
 
   const runs = { first: [], floor: [], second: [] };
@@ -231,13 +230,13 @@ async function main() {
   // Visits of each kind take turns, so that a slow moment of the machine
   // falls on all of them alike.
   for (let i = 0; i < VISITS; i++) {
-    if (earlier) {
-      for (const [kind, address, mark] of [['floor', earlier.floorUrl, 'floor-paint'],
-        ['first', earlier.url, 'pelmora-first-paint']]) {
+    for (const build of earlier) {
+      for (const [kind, address, mark] of [['floor', build.floorUrl, 'floor-paint'],
+        ['first', build.url, 'pelmora-first-paint']]) {
         const context = await newContext(browser);
-        const seen = await visit(context, address, mark, earlier.log);
-        earlier.runs[kind].push(seen.ms);
-        if (i === 0) earlier[kind + 'Bytes'] = sum(seen.before);
+        const seen = await visit(context, address, mark, build.log);
+        build.runs[kind].push(seen.ms);
+        if (i === 0) build[kind + 'Bytes'] = sum(seen.before);
         await context.close();
       }
     }
@@ -307,10 +306,10 @@ async function main() {
   server.close();
   floorServer.close();
   rmSync(floorDir, { recursive: true, force: true });
-  if (earlier) {
-    earlier.server.close();
-    earlier.floorServer.close();
-    rmSync(earlier.floorDir, { recursive: true, force: true });
+  for (const build of earlier) {
+    build.server.close();
+    build.floorServer.close();
+    rmSync(build.floorDir, { recursive: true, force: true });
   }
 
   const firstMs = median(runs.first);
@@ -336,21 +335,20 @@ async function main() {
   console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
   console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms, ${kb(floorBytes)}; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
   console.log(`     second visit (service worker) to the painted main menu: ${secondMs.toFixed(0)} ms (goal ${GOALS.secondVisitMs} ms)`);
-  let earlierResults;
-  if (earlier) {
-    const page = median(earlier.runs.first);
-    const floor = median(earlier.runs.floor);
-    earlierResults = {
-      page: earlierDir,
-      firstVisitMs: { median: page, runs: earlier.runs.first },
-      floorMs: { median: floor, runs: earlier.runs.floor },
+  const earlierResults = earlier.map((build) => {
+    const page = median(build.runs.first);
+    const floor = median(build.runs.floor);
+    console.log(`     ${build.dir}, in the same turns: ${page.toFixed(0)} ms, ${kb(build.firstBytes)}; ` +
+      `its floor page ${floor.toFixed(0)} ms, ${kb(build.floorBytes)}; the page / its floor: ${(page / floor).toFixed(2)}`);
+    return {
+      page: build.dir,
+      firstVisitMs: { median: page, runs: build.runs.first },
+      floorMs: { median: floor, runs: build.runs.floor },
       overFloor: page / floor,
-      firstVisitBytesToPaint: earlier.firstBytes,
-      floorBytesToPaint: earlier.floorBytes,
+      firstVisitBytesToPaint: build.firstBytes,
+      floorBytesToPaint: build.floorBytes,
     };
-    console.log(`     the earlier page, in the same turns: ${page.toFixed(0)} ms, ${kb(earlier.firstBytes)}; ` +
-      `its floor page ${floor.toFixed(0)} ms, ${kb(earlier.floorBytes)}; the page / its floor: ${(page / floor).toFixed(2)}`);
-  }
+  });
   writeFileSync(resultsFile, JSON.stringify({
     profile: { ...NETWORK, cpuSlowdown: CPU_SLOWDOWN },
     visits: VISITS,
@@ -365,7 +363,7 @@ async function main() {
     wholeFirstVisitBytesByFile: byFile(wholeVisit),
     secondVisitBytesToPaint: secondBytes,
     goals: { ...GOALS, firstVisitBytes: FIRST_VISIT_BUDGET },
-    ...(earlierResults ? { earlierPage: earlierResults } : {}),
+    ...(earlierResults.length ? { earlierPages: earlierResults } : {}),
   }, null, 2) + '\n');
   finish();
 }
