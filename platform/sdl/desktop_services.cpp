@@ -129,6 +129,8 @@ bool sdl_system::is_ios() const { return std::string_view(SDL_GetPlatform()) == 
 
 void local_social::request_login(const std::vector<std::string>&) {
     if (shown_.consent_open()) return;
+    // A login still to be answered is not decided, whatever the last answer was.
+    status_ = "IDLE";
     shown_.ask_consent([this](bool allowed) { status_ = allowed ? "AUTHORISED" : "DENIED"; });
 }
 

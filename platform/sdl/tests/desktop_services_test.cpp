@@ -29,6 +29,11 @@ TEST(LocalSocial, ConsentSetsTheLoginStatus) {
         press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
         EXPECT_FALSE(shown.modal_open());
         EXPECT_EQ(social.login_status(), allow ? "AUTHORISED" : "DENIED");
+        // Asked again, the login is undecided until the new answer.
+        social.request_login({"publish_stream"});
+        EXPECT_EQ(social.login_status(), "IDLE");
+        press_centre(shown, allow ? overlays::cancel_button() : overlays::ok_button());
+        EXPECT_EQ(social.login_status(), allow ? "DENIED" : "AUTHORISED");
     }
 }
 
