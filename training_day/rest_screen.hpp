@@ -11,6 +11,9 @@ class training_control_3 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_3";
 
+    // The number the countdown shows.
+    int units_left() const { return timer; }
+
 protected:
     void on_creation() override;
     void on_timer(int timer) override;

@@ -2,6 +2,7 @@
 //
 // Implements: a resizable portrait window showing the design space scaled
 //   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second;
+//   a sound as each rest nears its end and as it ends;
 //   presses from the mouse and touch screen; overlays over the screens; the
 //   reminders that came due while the app was closed shown at start-up, the
 //   others as they come due; a clean quit when the window closes.
@@ -24,6 +25,7 @@
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora {
 
@@ -83,6 +85,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
 
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
+    rest_cue_watch rest_cues;
     long frames = 0;
     for (bool running = true; running;) {
         const Uint32 started = SDL_GetTicks();
@@ -105,6 +108,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         if (!running) break;
 
         pelmora_app.run_frame();
+        platform.sound.play_cue(rest_cues.after_frame(pelmora_app.frame()));
         platform.ads.tick();
         platform.shown.tick();
         if (++frames % frames_between_reminder_checks == 0)

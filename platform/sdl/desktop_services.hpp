@@ -2,8 +2,8 @@
 
 // The platform services on a desktop.
 //
-// Implements: the click (synthesized here, played through SDL_mixer, mute
-//   when there is no audio device), the local clock, the question dialog and
+// Implements: the click and the rest's cues (synthesized here, played
+//   through SDL_mixer, mute when there is no audio device), the local clock, the question dialog and
 //   messages as overlays, the debug log through SDL_Log, links through the
 //   system browser, the screensaver kept off, reminders kept in the data
 //   folder and shown when due (desktop notification and in-app banner),
@@ -22,6 +22,7 @@
 
 #include "frame/services.hpp"
 #include "platform/sdl/local_files.hpp"
+#include "training_day/rest_cues.hpp"
 #include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
@@ -34,15 +35,22 @@ public:
     sdl_sound(const sdl_sound&) = delete;
     sdl_sound& operator=(const sdl_sound&) = delete;
     void play_click() override;
+    // The platform's own cue as a rest ends; never the click.
+    void play_cue(rest_cue cue);
     bool audible() const { return click_ != nullptr; }
 
 private:
     Mix_Chunk* click_ = nullptr;
+    Mix_Chunk* last_seconds_ = nullptr;
+    Mix_Chunk* rest_over_ = nullptr;
     bool audio_open_ = false;
 };
 
 // The click: a short decaying tone, as a WAV file in memory.
 std::string click_wav();
+// The cues, lower and longer than the click: a soft beep for each of the last
+// three seconds, a rising pair of notes as the rest ends.
+std::string cue_wav(rest_cue cue);
 
 class local_clock final : public clock_source {
 public:

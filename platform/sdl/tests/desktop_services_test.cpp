@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "platform/sdl/desktop_services.hpp"
 
@@ -68,6 +69,36 @@ TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     ads.show_interstitial();
     EXPECT_TRUE(shown.modal_open());
     EXPECT_NE(ads.interstitial_status(), "Ready");
+}
+
+// The samples of a WAV made here, and how often they cross zero a second.
+std::vector<std::int16_t> samples_of(const std::string& wav) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2)
+        samples.push_back(static_cast<std::int16_t>(
+            static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8));
+    return samples;
+}
+
+double pitch_of(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return crossings / 2.0 / (static_cast<double>(to - from) / 44100);
+}
+
+TEST(RestCueSound, LowerAndLongerThanTheClickAndTheEndRises) {
+    const std::vector<std::int16_t> click = samples_of(click_wav());
+    const std::vector<std::int16_t> beep = samples_of(cue_wav(rest_cue::last_seconds));
+    const std::vector<std::int16_t> over = samples_of(cue_wav(rest_cue::rest_over));
+    EXPECT_NEAR(pitch_of(click, 0, click.size()), 1800, 60);
+    EXPECT_GE(beep.size(), 3 * click.size());
+    EXPECT_NEAR(pitch_of(beep, 0, beep.size()), 880, 30);
+    EXPECT_GT(over.size(), beep.size());
+    // Two notes, the second higher.
+    const std::size_t first_note = 44100 * 12 / 100;
+    EXPECT_NEAR(pitch_of(over, 0, first_note), 660, 30);
+    EXPECT_NEAR(pitch_of(over, first_note, over.size()), 990, 30);
 }
 
 TEST(Click, IsAShortMonoWav) {
