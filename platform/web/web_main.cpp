@@ -21,6 +21,7 @@
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/ini_file_store.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora::web {
 namespace {
@@ -64,6 +65,7 @@ EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
+EM_JS(void, js_cue, (int rest_over), { pelmoraWeb.cue(rest_over ? 'rest-over' : 'last-seconds'); });
 EM_JS(void, js_frame_done, (const char* draw_list, int length), {
     pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
 });
@@ -307,6 +309,7 @@ std::string draw_list_json(const draw_list& ops) {
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
+    rest_cue_watch rest_cues;
 };
 
 std::unique_ptr<running_app> running;
@@ -333,6 +336,9 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
     if (!running) return;
     running->the_app.run_frame();
+    if (const auto cue = running->rest_cues.after_frame(running->the_app.frame());
+        cue != pelmora::rest_cue::none)
+        pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);
     const std::string list = pelmora::web::draw_list_json(running->the_app.frame().last_frame());
     pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
 }
