@@ -103,6 +103,22 @@ def report(medians, errors, start, instructions, table):
         r = ratio(unit, floor)
         table.add(f"Done press at {days:,} days: unit {fmt_us(unit)} / durable write {fmt_us(floor)}",
                   "–" if r is None else f"{r:.2f}", "≤ 1.3", None if r is None else r <= 1.3)
+    view = [us_of(medians, f"BM_HistoryFrame/days:{d}") for d in HISTORY]
+    floor = [us_of(medians, f"BM_HistoryFrameFloor/days:{d}") for d in HISTORY]
+    table.add("history view frame, 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in view), "–", None)
+    table.add("its floor: one unit and the same draw ops appended, 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in floor), "–", None)
+    for days, cost, least in ((35, view[1], floor[1]), (3650, view[2], floor[2])):
+        r = ratio(cost, least)
+        table.add(f"history view at {days:,} days: frame {fmt_us(cost)} / floor {fmt_us(least)}",
+                  "–" if r is None else f"{r:.2f}", "–", None)
+    r = ratio(view[2], view[1])
+    table.add("history view: frame(3,650 days) / frame(35 days)",
+              "–" if r is None else f"{r:.2f}", "≤ 1.5", None if r is None else r <= 1.5)
+    summary = [us_of(medians, f"BM_HistorySummary/days:{d}") for d in HISTORY]
+    table.add("history summary and layout, worked out when the view opens, 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in summary), "–", None)
     empty = us_of(medians, "BM_DrawFrame/empty")
     warm_run = medians.get("BM_DrawFrame/record_page_2/warm/frames:1")
     long_run = medians.get("BM_DrawFrame/record_page_2/run_of/frames:1000")

@@ -53,6 +53,9 @@ protected:
     // Noted now, carried out at the end of the frame.
     void go_to_room(room next);
     void restart();
+    // A view's way back: noted now; at the end of the frame the view ends and
+    // what it paused goes on (screen_frame::open_view).
+    void close_view();
     // Fires the timer hook once, frames (>= 1) frames from now.
     void set_timer(int timer, int frames);
     void play_click();

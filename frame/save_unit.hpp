@@ -29,6 +29,11 @@ public:
     bool write_text(std::string_view section, std::string_view key, std::string_view value) {
         return store_.write_text(section, key, value);
     }
+    // See settings_store::contents_version.
+    std::uint64_t contents_version() { return store_.contents_version(); }
+    std::optional<std::string> whole_file(std::error_code& error) {
+        return store_.whole_file(error);
+    }
 
 private:
     settings_store& store_;

@@ -6,7 +6,10 @@
 // the settings file. The screens never see how.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -130,6 +133,36 @@ public:
                             std::string_view value) = 0;
     // Deleting a file that does not exist does nothing.
     virtual void delete_file() = 0;
+
+    // A count that moves whenever what the reads give may have changed (the
+    // file was read afresh, written or deleted), so a reader that keeps what
+    // it worked out from many reads asks it in each unit and reads again only
+    // when it moved. A store that cannot tell gives a new count every time.
+    virtual std::uint64_t contents_version() { return ++unknown_version_; }
+    // The file's bytes exactly as they are, for a backup; nothing, with the
+    // reason, when it is absent or cannot be read.
+    virtual std::optional<std::string> whole_file(std::error_code& error) {
+        error = std::make_error_code(std::errc::operation_not_supported);
+        return std::nullopt;
+    }
+
+private:
+    std::uint64_t unknown_version_ = 0;
+};
+
+// Files the user keeps outside the app: the history view's exports and
+// backups, and the backup to restore.
+class file_exchange {
+public:
+    virtual ~file_exchange() = default;
+    // Hands the user a file under this name: the desktop writes it into the
+    // documents folder, the web page downloads it; the platform tells the
+    // user where it went.
+    virtual void keep_file(std::string_view name, std::string_view contents) = 0;
+    // Asks the user for a backup to restore, without waiting; the platform
+    // checks and restores what is chosen (storage/backup.hpp) and restarts
+    // the app.
+    virtual void choose_backup() = 0;
 };
 
 // Everything the screens reach, handed to the frame when the app is built.
@@ -146,6 +179,7 @@ struct services {
     social_network& social;
     adverts& ads;
     settings_store& store;
+    file_exchange& files;
 };
 
 }  // namespace pelmora

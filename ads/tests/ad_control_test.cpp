@@ -35,7 +35,7 @@ protected:
           wired{platform.sound,  platform.clock,  platform.dialog, platform.messages,
                 platform.links,  platform.power,  platform.notifications,
                 platform.random, platform.system, platform.social,
-                ads,             store},
+                ads,             store,           platform.files},
           pelmora(wired) {
         platform.log.set_frame_source([this] { return pelmora.frame().event_frame(); });
     }

@@ -1,9 +1,11 @@
 // The desktop window.
 //
 // Implements: a resizable portrait window showing the design space scaled
-//   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second;
-//   a sound as each rest nears its end and as it ends;
-//   presses from the mouse and touch screen; overlays over the screens; the
+//   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
+//   strip; 30 frames a second; a sound as each rest nears its end and as it
+//   ends; presses from the mouse and touch screen;
+//   overlays over the screens; Escape back from the history view; backups
+//   restored from the history view, the app then started again; the
 //   reminders that came due while the app was closed shown at start-up, the
 //   others as they come due; a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
@@ -18,10 +20,12 @@
 #include <memory>
 
 #include "app/app.hpp"
+#include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "storage/backup.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
@@ -52,11 +56,12 @@ std::filesystem::path data_folder(const launch_options& options) {
 
 // A portrait window that fits the screen it opens on.
 void initial_window_size(int& width, int& height) {
-    height = 960;
+    height = 1000;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::min(height, usable.h * 9 / 10);
-    width = static_cast<int>(height * desktop::design_width / desktop::design_height);
+    width = static_cast<int>(height * desktop::design_width /
+                             (desktop::design_height + desktop::app_bar_height));
 }
 
 struct sdl_video {
@@ -80,6 +85,12 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
     });
     store.set_observer(&saves);
     app pelmora_app(platform.platform());
+    // A restore happens between frames, on a press of its confirmation.
+    platform.files.set_restorer([&](const std::string& bytes, const std::string& from) {
+        const restore_result result = restore_backup(store, bytes, from);
+        if (result.restored) pelmora_app.restart_now();
+        platform.messages.show_message(result.message);
+    });
     pelmora_app.launch();
     platform.reminders.show_due(platform.clock.now());
 
@@ -92,6 +103,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         desktop::window_metrics metrics;
         SDL_GetWindowSize(window, &metrics.window_width, &metrics.window_height);
         SDL_GetRendererOutputSize(target, &metrics.output_width, &metrics.output_height);
+        metrics.strip_units = desktop::app_bar_height;
 
         for (SDL_Event event; SDL_PollEvent(&event);) {
             if (event.type == SDL_QUIT) running = false;
@@ -103,7 +115,18 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
                                   << std::endl;
                 }
             }
-            if (const auto key = desktop::key_of(event)) platform.shown.key(*key);
+            // An open dialog is answered first: the screen under it must not move.
+            if (const auto bar = desktop::app_bar_press_of(event, metrics);
+                bar && !platform.shown.modal_open()) {
+                if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
+                    pelmora_app.press_app_bar(*action);
+                    if (log_presses) std::cerr << "pelmora: app bar press" << std::endl;
+                }
+            }
+            if (const auto key = desktop::key_of(event)) {
+                if (!platform.shown.key(*key) && key->kind == desktop::key_press::escape)
+                    pelmora_app.back();
+            }
         }
         if (!running) break;
 
@@ -114,9 +137,11 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         if (++frames % frames_between_reminder_checks == 0)
             platform.reminders.show_due(platform.clock.now());
 
-        drawing.begin_frame(metrics.output_width, metrics.output_height);
+        drawing.begin_frame(metrics.output_width, metrics.output_height, metrics.strip_units);
         drawing.draw(pelmora_app.frame().last_frame());
         drawing.draw(platform.shown.draw(drawing));
+        drawing.draw_strip(desktop::draw_app_bar(drawing, drawing.box(), metrics.output_width,
+                                                 pelmora_app.history_open()));
         drawing.end_frame();
         SDL_RenderPresent(target);
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "frame/services.hpp"
+#include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/local_files.hpp"
 #include "training_day/rest_cues.hpp"
 #include "platform/sdl/overlays.hpp"
@@ -161,9 +162,9 @@ private:
 struct desktop_platform {
     desktop_platform(const std::filesystem::path& data_dir, settings_store& store)
         : dialog(shown), messages(shown), reminders(data_dir, shown), social(data_dir, shown),
-          ads(shown),
+          ads(shown), files(shown, messages),
           services_{sound, clock, dialog, messages, links, power, reminders,
-                    random, system, social, ads, store} {
+                    random, system, social, ads, store, files} {
         shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
     }
     desktop_platform(const desktop_platform&) = delete;
@@ -183,6 +184,7 @@ struct desktop_platform {
     sdl_system system;
     local_social social;
     house_adverts ads;
+    desktop_files files;
 
 private:
     services services_;

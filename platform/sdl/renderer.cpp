@@ -172,9 +172,9 @@ void renderer::drop_caches() {
     images_.clear();
 }
 
-void renderer::begin_frame(int output_width, int output_height) {
+void renderer::begin_frame(int output_width, int output_height, double strip_units) {
     ++frame_;
-    box_ = letterbox::fit(output_width, output_height);
+    box_ = letterbox::fit(output_width, output_height, strip_units);
     // Text and images are rasterized for the pixels they land on, so a new
     // scale (a resized window, another display) renders them afresh.
     if (std::abs(box_.scale - font_scale_) > 1e-6) {
@@ -203,8 +203,12 @@ void renderer::draw(const draw_list& ops) {
         if (const auto* text = std::get_if<text_op>(&op))
             draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
                       text->text);
+        else if (const auto* image = std::get_if<image_op>(&op))
+            draw_image(*image);
+        else if (const auto* rect = std::get_if<rect_op>(&op))
+            draw_rect(*rect);
         else
-            draw_image(std::get<image_op>(op));
+            draw_line(std::get<line_op>(op));
     }
 }
 
@@ -217,6 +221,13 @@ void renderer::draw(const scene& ops) {
         else
             draw_image(std::get<image_op>(op));
     }
+}
+
+void renderer::draw_strip(const scene& ops) {
+    const letterbox game = box_;
+    box_ = game.strip_space();
+    draw(ops);
+    box_ = game;
 }
 
 double renderer::line_width(int font, std::string_view text) {
@@ -338,6 +349,41 @@ void renderer::draw_image(const image_op& op) {
     }
     draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, centre,
               op.y - line_height(font) / 2, label);
+}
+
+void renderer::draw_rect(const rect_op& op) {
+    const rgb c = palette_of(op.colour).value;
+    // Each edge rounds down on the left and up on the right, so a bar
+    // narrower than a pixel still shows as one.
+    const int x0 = static_cast<int>(std::floor(box_.to_pixels_x(op.x)));
+    const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(op.y)));
+    const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil(box_.to_pixels_x(op.x + op.w))));
+    const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(box_.to_pixels_y(op.y + op.h))));
+    const SDL_Rect where{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(target_, &where);
+}
+
+void renderer::draw_line(const line_op& op) {
+    const rgb c = palette_of(op.colour).value;
+    const double x1 = box_.to_pixels_x(op.x1), y1 = box_.to_pixels_y(op.y1);
+    const double x2 = box_.to_pixels_x(op.x2), y2 = box_.to_pixels_y(op.y2);
+    const double half = std::max(op.width * box_.scale, 1.0) / 2;
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    // Square ends: the quad reaches half the width past each point.
+    const double ux = length > 0 ? (x2 - x1) / length : 1, uy = length > 0 ? (y2 - y1) / length : 0;
+    const double nx = -uy * half, ny = ux * half;
+    const double ex = ux * half, ey = uy * half;
+    const SDL_Color colour{c.r, c.g, c.b, 255};
+    const auto at = [&](double x, double y) {
+        return SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, colour, {0, 0}};
+    };
+    const SDL_Vertex corners[] = {at(x1 - ex + nx, y1 - ey + ny), at(x2 + ex + nx, y2 + ey + ny),
+                                  at(x2 + ex - nx, y2 + ey - ny), at(x1 - ex - nx, y1 - ey - ny)};
+    static constexpr int triangles[] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(target_, nullptr, corners, 4, triangles, 6);
 }
 
 void renderer::draw_box(const box_op& op) {

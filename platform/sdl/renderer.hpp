@@ -9,7 +9,8 @@
 //   cached as textures (font, colour, text) and dropped once unused for a
 //   while; SVG images from the assets folder rasterized at the output scale,
 //   placed by their centre, with the label of each button image; a labelled
-//   placeholder box for a missing or unreadable image file.
+//   placeholder box for a missing or unreadable image file; filled
+//   rectangles and lines of any width in the app's palette.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -43,10 +44,13 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
-    // Clears an output of these pixels and fits the design space into it.
-    void begin_frame(int output_width, int output_height);
+    // Clears an output of these pixels and fits the design space into it,
+    // below a strip of strip_units design units (the window's app bar).
+    void begin_frame(int output_width, int output_height, double strip_units = 0);
     void draw(const draw_list& ops);
     void draw(const scene& ops);
+    // Draws in the strip's space (letterbox::strip_space).
+    void draw_strip(const scene& ops);
     // Drops cached lines that no frame has drawn for a while.
     void end_frame();
 
@@ -80,6 +84,8 @@ private:
     const image_texture& image_for(image id, int frame);
     void draw_image(const image_op& op);
     void draw_box(const box_op& op);
+    void draw_rect(const rect_op& op);
+    void draw_line(const line_op& op);
 
     SDL_Renderer* target_;
     std::filesystem::path assets_;

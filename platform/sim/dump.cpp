@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/app_bar.hpp"
 #include "frame/rooms.hpp"
 #include "frame/screen_frame.hpp"
 
@@ -56,6 +57,23 @@ struct op_json {
                     {"x", number_json(op.x)},
                     {"y", number_json(op.y)}};
     }
+    json operator()(const rect_op& op) const {
+        return json{{"op", "rect"},
+                    {"colour", palette_of(op.colour).name},
+                    {"x", number_json(op.x)},
+                    {"y", number_json(op.y)},
+                    {"w", number_json(op.w)},
+                    {"h", number_json(op.h)}};
+    }
+    json operator()(const line_op& op) const {
+        return json{{"op", "line"},
+                    {"colour", palette_of(op.colour).name},
+                    {"x1", number_json(op.x1)},
+                    {"y1", number_json(op.y1)},
+                    {"x2", number_json(op.x2)},
+                    {"y2", number_json(op.y2)},
+                    {"width", number_json(op.width)}};
+    }
 };
 
 }  // namespace
@@ -69,10 +87,19 @@ json draw_list_json(const draw_list& draws) {
 json dump_json(const screen_frame& frame, const globals& values) {
     json kinds = json::array();
     for (std::string_view kind : frame.live_kinds()) kinds.push_back(kind);
+    json paused = json::array();
+    for (std::string_view kind : frame.paused_kinds()) paused.push_back(kind);
+    json bar = json::array();
+    for (const app_bar_button& button : app_bar_buttons)
+        bar.push_back({{"label", button.label},
+                       {"name", button.accessible_name},
+                       {"open", button.action == app_bar_action::history && frame.view_open()}});
     return json{{"frame", frame.frames_run()},
                 {"event", "dump"},
                 {"room", room_name(frame.current_room())},
                 {"controllers", std::move(kinds)},
+                {"paused", std::move(paused)},
+                {"appbar", std::move(bar)},
                 {"globals", globals_json(values)},
                 {"draws", draw_list_json(frame.last_frame())}};
 }

@@ -89,6 +89,10 @@ struct headless_session::action_runner {
         session.platform_.social.set_posts_succeed(a.succeed);
     }
     void operator()(const set_ad_status& a) const { session.platform_.ads.set_status(a.status); }
+    void operator()(const press_app_bar& a) const {
+        if (session.app_.history_open()) note("the history view is open already; nothing done");
+        session.app_.press_app_bar(a.action);
+    }
     void operator()(const dump_state&) const {
         const json dumped = session.dump();
         if (session.output_) session.output_(dumped);

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/app_bar.hpp"
+
 namespace pelmora::sim {
 
 struct run_frames {
@@ -35,6 +37,9 @@ struct set_post_result {
 struct set_ad_status {
     std::string status;
 };
+struct press_app_bar {
+    app_bar_action action = app_bar_action::history;
+};
 struct dump_state {};
 struct take_screenshot {
     std::string file;
@@ -42,7 +47,7 @@ struct take_screenshot {
 
 using script_action = std::variant<run_frames, press_at, answer_question, cancel_question,
                                    set_clock, set_social_status, set_post_result,
-                                   set_ad_status, dump_state, take_screenshot>;
+                                   set_ad_status, press_app_bar, dump_state, take_screenshot>;
 
 struct script_command {
     int line = 0;      // counting from 1

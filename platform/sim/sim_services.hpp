@@ -202,13 +202,31 @@ private:
     bool banner_ = false;
 };
 
+// Files handed to the user are told as events and kept here for tests; a
+// backup to restore is asked for and nothing is chosen.
+class sim_files : public file_exchange {
+public:
+    explicit sim_files(event_log& log) : log_(log) {}
+    void keep_file(std::string_view name, std::string_view contents) override;
+    void choose_backup() override { log_.add("choose_backup"); }
+
+    // The last file kept: its name and its bytes; empty before any.
+    const std::string& kept_name() const { return kept_name_; }
+    const std::string& kept_contents() const { return kept_contents_; }
+
+private:
+    event_log& log_;
+    std::string kept_name_;
+    std::string kept_contents_;
+};
+
 // All simulated services over one event log, with the store given from
 // outside (the real save file in a data folder, or a test's own).
 struct sim_platform {
     explicit sim_platform(settings_store& store, unsigned long long seed = 0)
         : random(seed),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store} {}
+                    random, system, social, ads, store, files} {}
     sim_platform(const sim_platform&) = delete;
     sim_platform& operator=(const sim_platform&) = delete;
 
@@ -226,6 +244,7 @@ struct sim_platform {
     sim_system system;
     sim_social social{log};
     sim_adverts ads{log};
+    sim_files files{log};
 
 private:
     services services_;

@@ -20,6 +20,7 @@
 #include "frame/images.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
+#include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 #include "training_day/rest_cues.hpp"
 
@@ -66,6 +67,11 @@ EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
 EM_JS(void, js_cue, (int rest_over), { pelmoraWeb.cue(rest_over ? 'rest-over' : 'last-seconds'); });
+// The bytes are copied out of the core's memory at once.
+EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
+    pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
 EM_JS(void, js_frame_done, (const char* draw_list, int length), {
     pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
 });
@@ -239,11 +245,21 @@ private:
     bool loading_ = false;
 };
 
+// A kept file is downloaded; the backup to restore comes from the page's
+// file picker, through pelmora_restore.
+class web_files final : public file_exchange {
+public:
+    void keep_file(std::string_view name, std::string_view contents) override {
+        js_keep_file(std::string(name).c_str(), contents.data(), static_cast<int>(contents.size()));
+    }
+    void choose_backup() override { js_choose_backup(); }
+};
+
 struct web_platform {
     web_platform()
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store} {
+                    random, system, social, ads, store, files} {
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
@@ -262,6 +278,7 @@ struct web_platform {
     web_system system;
     web_social social;
     web_adverts ads;
+    web_files files;
     ini_file_store store;
     // The user is told in the page; the console keeps every failure.
     save_notice saves{messages, [this](const save_problem&, const std::string& cause) {
@@ -287,6 +304,29 @@ std::string draw_list_json(const draw_list& ops) {
             append_json_number(out, t->y);
             out += ",\"text\":";
             append_json_string(out, t->text);
+            out += '}';
+        } else if (const auto* r = std::get_if<rect_op>(&op)) {
+            out += "{\"op\":\"rect\",\"colour\":";
+            append_json_string(out, palette_of(r->colour).hex);
+            for (const auto& [name, value] : {std::pair{"x", r->x}, {"y", r->y}, {"w", r->w},
+                                              {"h", r->h}}) {
+                out += ",\"";
+                out += name;
+                out += "\":";
+                append_json_number(out, value);
+            }
+            out += '}';
+        } else if (const auto* l = std::get_if<line_op>(&op)) {
+            out += "{\"op\":\"line\",\"colour\":";
+            append_json_string(out, palette_of(l->colour).hex);
+            for (const auto& [name, value] :
+                 {std::pair{"x1", l->x1}, {"y1", l->y1}, {"x2", l->x2}, {"y2", l->y2},
+                  {"width", l->width}}) {
+                out += ",\"";
+                out += name;
+                out += "\":";
+                append_json_number(out, value);
+            }
             out += '}';
         } else {
             const auto& i = std::get<image_op>(op);
@@ -351,7 +391,30 @@ EMSCRIPTEN_KEEPALIVE void pelmora_answer(int id, int confirmed, int value) {
     if (running) running->platform.dialog.arrive({id, confirmed != 0, value});
 }
 
-// For the page's checks: the kinds of the live controllers and the room, as JSON.
+// The app bar's button of this label (see app/app_bar.hpp), and Escape.
+EMSCRIPTEN_KEEPALIVE void pelmora_app_bar(const char* label) {
+    if (!running) return;
+    if (const pelmora::app_bar_button* button = pelmora::find_app_bar_button(label))
+        running->the_app.press_app_bar(button->action);
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_back() {
+    if (running) running->the_app.back();
+}
+
+// A backup the user chose in the file picker, named `name`: checked, put in
+// place of the save file and the app restarted; the user is told either way.
+EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const char* name) {
+    if (!running || length < 0) return;
+    const pelmora::restore_result result = pelmora::restore_backup(
+        running->platform.store, std::string_view(bytes, static_cast<std::size_t>(length)), name);
+    if (result.restored) running->the_app.restart_now();
+    running->platform.messages.show_message(result.message);
+}
+
+// The room, the kinds of the live controllers and of those the history view
+// holds paused, and the app bar's buttons, as JSON: the page builds its bar
+// from it, and its checks read it.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     std::string& out = pelmora::web::reply;
     out = "{\"room\":";
@@ -360,12 +423,30 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     pelmora::web::append_json_string(out, pelmora::room_name(frame.current_room()));
     out += ",\"frames\":";
     out += std::to_string(frame.frames_run());
-    out += ",\"kinds\":[";
-    bool first = true;
-    for (const std::string_view kind : frame.live_kinds()) {
-        if (!first) out += ',';
-        first = false;
-        pelmora::web::append_json_string(out, kind);
+    const auto list = [&](const char* key, const std::vector<std::string_view>& kinds) {
+        out += ",\"";
+        out += key;
+        out += "\":[";
+        bool first = true;
+        for (const std::string_view kind : kinds) {
+            if (!first) out += ',';
+            first = false;
+            pelmora::web::append_json_string(out, kind);
+        }
+        out += ']';
+    };
+    list("kinds", frame.live_kinds());
+    list("paused", frame.paused_kinds());
+    out += frame.view_open() ? ",\"view\":true" : ",\"view\":false";
+    out += ",\"appbar\":[";
+    for (const pelmora::app_bar_button& button : pelmora::app_bar_buttons) {
+        if (&button != pelmora::app_bar_buttons) out += ',';
+        out += "{\"label\":";
+        pelmora::web::append_json_string(out, button.label);
+        out += ",\"name\":";
+        pelmora::web::append_json_string(out, button.accessible_name);
+        const bool open = button.action == pelmora::app_bar_action::history && frame.view_open();
+        out += open ? ",\"open\":true}" : ",\"open\":false}";
     }
     return (out += "]}").c_str();
 }

@@ -54,7 +54,7 @@ protected:
           wired{platform.sound,  platform.clock,         platform.dialog, platform.messages,
                 platform.links,  platform.power,         platform.notifications,
                 platform.random, platform.system,        social,
-                platform.ads,    store},
+                platform.ads,    store,                  platform.files},
           frame(values, wired) {
         platform.log.set_frame_source([this] { return frame.event_frame(); });
         frame.set_room_opener(room::room_record,

@@ -4,14 +4,19 @@
 # question on the window's own keypad, then closes the window and checks the
 # save file that the day wrote. The house interstitial, which shows once a few
 # seconds after the start, is waited for on the main menu and closed first.
+# On the first set the app bar opens the history view, its Backup writes into
+# the documents folder, and Escape comes back to the set screen as it was.
 # Usage (under xvfb-run): window_first_day_test.sh build/pelmora
 set -u
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A press that lands on an advert must open no browser.
-BROWSER=true SDL_AUDIODRIVER=dummy "$app" --data-dir "$work/data" 2>"$work/err" >/dev/null &
+# A press that lands on an advert must open no browser. A home of its own,
+# with no documents folder set, so Backup writes into $HOME/Documents.
+mkdir -p "$work/home"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config BROWSER=true SDL_AUDIODRIVER=dummy \
+    "$app" --data-dir "$work/data" 2>"$work/err" >/dev/null &
 pid=$!
 wid=
 for _ in $(seq 100); do
@@ -22,12 +27,31 @@ done
 [ -n "$wid" ] || { echo "no window appeared"; cat "$work/err"; kill $pid; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
-# The window pixel of a point of the design space, which fills the window's
-# height or width, centred.
+# The window pixel of a point of the design space, which with the app bar's
+# strip of 64 units above it fills the window's height or width, centred.
 at() {
     awk -v w="$WIDTH" -v h="$HEIGHT" -v dx="$1" -v dy="$2" 'BEGIN {
-        s = w / 640; if (h / 1136 < s) s = h / 1136
-        printf "%d %d\n", (w - 640 * s) / 2 + dx * s, (h - 1136 * s) / 2 + dy * s }'
+        s = w / 640; if (h / 1200 < s) s = h / 1200
+        printf "%d %d\n", (w - 640 * s) / 2 + dx * s, 64 * s + (h - 1200 * s) / 2 + dy * s }'
+}
+
+# The History button, in the strip: its right end 16 units short of the game
+# area's, 150 wide, at the strip's middle.
+press_history() {
+    local x y
+    read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+        s = w / 640; if (h / 1200 < s) s = h / 1200
+        printf "%d %d\n", (w - 640 * s) / 2 + 549 * s, 32 * s }')
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+    sleep 0.5
+}
+
+# The game area as a picture, to compare a screen before and after.
+grab_game() {
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(at 0 0)
+    read -r x1 y1 < <(at 640 900)
+    import -window "$wid" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$1" 2>/dev/null
 }
 
 # Presses a point of the design space, then waits past the next screen's
@@ -59,6 +83,25 @@ press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
 press 260 735 0.3
 press 445 825
 press 320 750          # Start today
+
+# The history view over the first set, and back to the set as it was.
+grab_game "$work/set_before.png"
+press_history
+mist=$(colour_at 60 845)            # the Back button's face
+[ "$mist" = "#CDEFEB" ] || { echo "the history view did not open ($mist at its Back button)"; cat "$work/err"; kill $pid; exit 1; }
+[ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
+press 320 760 0.5      # Backup, and OK on its message
+press 445 825 0.5
+backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
+[ "$backups" -eq 1 ] || { echo "Backup wrote $backups files into ~/Documents"; cat "$work/err"; kill $pid; exit 1; }
+cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
+    { echo "the backup is not the save file byte for byte"; kill $pid; exit 1; }
+xdotool key --window "$wid" Escape
+sleep 0.5
+grab_game "$work/set_after.png"
+differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
+[ "$differ" = 0 ] || { echo "the set screen came back changed ($differ pixels differ)"; kill $pid; exit 1; }
+
 press 320 850          # Done on set 1, then Continue on the rest countdown
 press 320 850
 press 320 850          # set 2

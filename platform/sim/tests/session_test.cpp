@@ -76,8 +76,8 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
 
     std::vector<std::string> keys;
     for (const auto& [key, value] : d.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "globals",
-                                              "draws"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
+                                              "appbar", "globals", "draws"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));

@@ -27,6 +27,11 @@
   const LABEL_INK = '#0B3B40';
   const SELECTED_LABEL_INK = '#fff';
   const PLACEHOLDER_SIZE = [200, 60];
+  // The app bar takes the space above the game area, at least this much.
+  const APP_BAR_HEIGHT = 48;
+  // The most of a chosen backup handed to the core: it refuses anything
+  // larger than 16 MiB, and so sees that this one is.
+  const LARGEST_BACKUP = 16 * 1024 * 1024;
   const INTERSTITIAL_LOAD_MS = 3000;
   const KEY_PREFIX = 'pelmora/';
   const REMINDERS_KEY = KEY_PREFIX + 'reminders';
@@ -115,18 +120,25 @@
   const context = canvas.getContext('2d');
   let unit = 0.5;
 
+  // The game area stays centred in the window; it shrinks only where the
+  // space above it would be less than the app bar (on a 390 × 844 phone
+  // the 76 px above it are already there).
   function layout() {
     const width = window.innerWidth;
     const height = window.innerHeight;
-    unit = Math.min(width / DESIGN_WIDTH, height / DESIGN_HEIGHT);
+    unit = Math.min(width / DESIGN_WIDTH, (height - 2 * APP_BAR_HEIGHT) / DESIGN_HEIGHT);
     const w = DESIGN_WIDTH * unit;
     const h = DESIGN_HEIGHT * unit;
+    const left = (width - w) / 2;
+    const top = (height - h) / 2;
     Object.assign(stage.style, {
-      left: (width - w) / 2 + 'px',
-      top: (height - h) / 2 + 'px',
+      left: left + 'px',
+      top: top + 'px',
       width: w + 'px',
       height: h + 'px',
     });
+    $('appbar').style.height = top + 'px';
+    Object.assign($('appbar-buttons').style, { left: left + 'px', width: w - 8 + 'px' });
     stage.style.setProperty('--u', unit + 'px');
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
@@ -210,6 +222,17 @@
       if (op.op === 'text') {
         drawLines(op);
         words.push(op.text.replace(/\r\n/g, ' '));
+      } else if (op.op === 'rect') {
+        context.fillStyle = op.colour;
+        context.fillRect(op.x, op.y, op.w, op.h);
+      } else if (op.op === 'line') {
+        context.strokeStyle = op.colour;
+        context.lineWidth = op.width;
+        context.lineCap = 'square';
+        context.beginPath();
+        context.moveTo(op.x1, op.y1);
+        context.lineTo(op.x2, op.y2);
+        context.stroke();
       } else {
         drawImage(op);
         if (labelOf(op.name)) words.push(labelOf(op.name));
@@ -234,6 +257,7 @@
     }
     if (owed >= FRAME_MS) owed = 0;
     paint();
+    if (ran) updateAppBar();
     requestAnimationFrame(tick);
   }
 
@@ -556,6 +580,90 @@
     },
   };
 
+  // ---- the app bar, and the files the user keeps --------------------------
+
+  // Built from the core's own list of buttons; each press waits for no frame.
+  function buildAppBar() {
+    const bar = $('appbar-buttons');
+    bar.textContent = '';
+    for (const button of core ? JSON.parse(core.UTF8ToString(core._pelmora_state())).appbar : []) {
+      const element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = button.label;
+      element.setAttribute('aria-label', button.name);
+      element.setAttribute('aria-pressed', 'false');
+      element.dataset.label = button.label;
+      element.addEventListener('click', () => pressAppBar(button.label));
+      bar.appendChild(element);
+    }
+  }
+
+  function withCoreText(text, use) {
+    const bytes = core.lengthBytesUTF8(text) + 1;
+    const copy = core._malloc(bytes);
+    core.stringToUTF8(text, copy, bytes);
+    try {
+      use(copy);
+    } finally {
+      core._free(copy);
+    }
+  }
+
+  function pressAppBar(label) {
+    // An open dialog answers first; the screen under it must not move.
+    if (!core || openModal) return;
+    wakeAudio();
+    withCoreText(label, (text) => core._pelmora_app_bar(text));
+  }
+
+  // The bar shows which of its views is open.
+  let barState = '';
+  function updateAppBar() {
+    const shown = JSON.parse(core.UTF8ToString(core._pelmora_state())).appbar;
+    const text = JSON.stringify(shown);
+    if (text === barState) return;
+    barState = text;
+    for (const button of shown) {
+      const element = $('appbar-buttons').querySelector(`[data-label="${button.label}"]`);
+      if (element) element.setAttribute('aria-pressed', button.open ? 'true' : 'false');
+    }
+  }
+
+  const keptFiles = [];
+  function keepFile(name, bytes) {
+    keptFiles.push({ name, bytes: Array.from(bytes) });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: name.endsWith('.csv') ? 'text/csv' : 'text/plain' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    message(name + ' is downloaded: your browser keeps it with your downloads.');
+  }
+
+  function chooseBackup() {
+    const input = $('restore-file');
+    input.value = '';
+    input.click();
+  }
+
+  function restoreChosen() {
+    const file = $('restore-file').files[0];
+    if (!file || !core) return;
+    file.slice(0, LARGEST_BACKUP + 1).arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const copy = core._malloc(Math.max(bytes.length, 1));
+      core.HEAPU8.set(bytes, copy);
+      try {
+        withCoreText(file.name, (name) => core._pelmora_restore(copy, bytes.length, name));
+      } finally {
+        core._free(copy);
+      }
+      painted = '';
+    }).catch((e) => message(file.name + ' could not be read: ' + e));
+  }
+
   // ---- wiring -------------------------------------------------------------
 
   function wire() {
@@ -588,8 +696,13 @@
     $('reminder-ok').addEventListener('click', () => {
       $('reminder').hidden = true;
     });
+    $('restore-file').addEventListener('change', restoreChosen);
     document.addEventListener('keydown', (e) => {
-      if (e.key !== 'Escape' || !openModal) return;
+      if (e.key !== 'Escape') return;
+      if (!openModal) {
+        if (core) core._pelmora_back();
+        return;
+      }
       const id = openModal.element.id;
       if (id === 'question') answerQuestion(false);
       else if (id === 'consent') social.answer(false);
@@ -686,6 +799,7 @@
       core = module;
       startReminders();
       core._pelmora_start();
+      buildAppBar();
       // The first frame runs now, so that its pictures are known and fetched.
       core._pelmora_frame();
       return loadImagesOf(lastDrawList);
@@ -730,6 +844,8 @@
     frameDone(list) {
       lastDrawList = list;
     },
+    keepFile,
+    chooseBackup,
   };
 
   // What a test (or a curious developer) can read of the running app.
@@ -744,6 +860,7 @@
     openedLinks: () => openedLinks.slice(),
     reminders: () => readJson(REMINDERS_KEY, []),
     outbox: () => readJson(OUTBOX_KEY, []),
+    keptFiles: () => keptFiles.slice(),
     designToPage(x, y) {
       const box = canvas.getBoundingClientRect();
       return { x: box.left + (x / DESIGN_WIDTH) * box.width, y: box.top + (y / DESIGN_HEIGHT) * box.height };
