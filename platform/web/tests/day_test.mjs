@@ -510,6 +510,8 @@ async function look(page, url) {
 // The rest's cues: the page's clock runs through a whole countdown.
 async function restCues(context, url) {
   const { page, run, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
+    // Day 1 of level 1, easy: a rest of 60.
+    localStorage.setItem('pelmora/savedata.ini', '[save1]\nFirsttime=0\nProgress=111\n');
     window.pelmoraBuzz = [];
     navigator.vibrate = (pattern) => {
       window.pelmoraBuzz.push(pattern);
