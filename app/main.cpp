@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/data_commands.hpp"
@@ -15,6 +16,7 @@
 #include "frame/date_time.hpp"
 #include "platform/sim/headless_runner.hpp"
 #ifdef PELMORA_DESKTOP
+#include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/frame_pictures.hpp"
 #endif
@@ -27,6 +29,17 @@ int fail(const std::string& message) {
     std::cerr << "pelmora: " << message << "\nTry 'pelmora --help'.\n";
     return bad_usage;
 }
+
+#ifdef PELMORA_DESKTOP
+// Without a display the desktop plays its first-training-day demo through the
+// same runner as --headless, drawing its pictures with the desktop renderer.
+int run_demo(const pelmora::launch_options& options) {
+    const std::optional<pelmora::desktop::demo_run> demo = pelmora::desktop::prepare_demo(options);
+    if (!demo) return 1;
+    pelmora::desktop::frame_pictures pictures;
+    return pelmora::run_headless(demo->options, &pictures, demo->pictures_folder);
+}
+#endif
 
 }  // namespace
 
@@ -141,7 +154,7 @@ int main(int argc, char** argv) {
 #endif
     }
 #ifdef PELMORA_DESKTOP
-    return pelmora::run_desktop(options);
+    return pelmora::run_desktop(options, [&options] { return run_demo(options); });
 #else
     std::cerr << "pelmora: this build has no window; run it with --headless --script FILE\n";
     return 1;

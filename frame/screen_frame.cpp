@@ -43,10 +43,11 @@ void screen_frame::set_room_opener(room r, opener open) {
 void screen_frame::set_launch_hook(opener hook) { launch_hook_ = std::move(hook); }
 
 void screen_frame::adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
-                                    bool room_bound) {
+                                    tap_arming arming, bool room_bound) {
     c->frame_ = this;
     c->kind_ = kind;
     c->room_bound_ = room_bound;
+    c->frames_to_arming_ = arming == tap_arming::waits ? arming_frames : 0;
     controller& made = *c;
     controllers_.push_back(std::move(c));
     made.on_creation();
@@ -122,12 +123,15 @@ void screen_frame::run_frame() {
     // An answer that has arrived is handed out here, where no hook runs.
     hand_out_answers();
 
-    // 1. Timers. A controller created during this step starts counting in
-    // the next frame, so "15 frames" always means 15 whole frames.
+    // 1. Timers, and the count to arming, which runs as a timer does. A
+    // controller created during this step starts counting in the next frame,
+    // so "15 frames" always means 15 whole frames, and a screen armed in this
+    // step acts on this frame's presses.
     {
         const std::size_t live_now = controllers_.size();
         for (std::size_t i = 0; i < live_now; ++i) {
             controller& c = *controllers_[i];
+            if (c.alive_ && c.frames_to_arming_ > 0) --c.frames_to_arming_;
             for (int t = 0; t < 2 && c.alive_; ++t) {
                 if (c.timers_[t] == 0) continue;
                 if (--c.timers_[t] == 0) c.on_timer(t);

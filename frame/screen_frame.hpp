@@ -93,7 +93,8 @@ public:
 private:
     template <class Kind>
     Kind& make(bool room_bound);
-    void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind, bool room_bound);
+    void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
+                          tap_arming arming, bool room_bound);
     void open_room(room r);
     void end_of_frame();
     void restart_app();
@@ -132,7 +133,7 @@ template <class Kind>
 Kind& screen_frame::make(bool room_bound) {
     auto owned = std::make_unique<Kind>();
     Kind& made = *owned;
-    adopt_and_create(std::move(owned), Kind::kind_name, room_bound);
+    adopt_and_create(std::move(owned), Kind::kind_name, Kind::arming, room_bound);
     return made;
 }
 

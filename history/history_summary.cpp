@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "frame/date_time.hpp"
-#include "records/record_pages.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
@@ -30,11 +30,11 @@ std::optional<int> digits(std::string_view text, std::size_t most) {
 }  // namespace
 
 std::vector<history_entry> read_history(save_unit& file) {
-    const long long days = record_day_count(file.read_number("save1", "Day", 0));
+    const long long days = save_file::usable_day_count(file.read_number("save1", "Day", 0));
     std::vector<history_entry> entries;
     entries.reserve(static_cast<std::size_t>(days));
     for (long long index = 0; index < days; ++index) {
-        const std::string key = history_key(index);
+        const std::string key = save_file::history_key(index);
         entries.push_back(
             {index, file.read_text("Date", key, ""), file.read_text("Dailytotal", key, "")});
     }

@@ -21,7 +21,6 @@
 
 #include "app/app.hpp"
 #include "platform/sdl/app_bar.hpp"
-#include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
@@ -154,7 +153,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
 
 }  // namespace
 
-int run_desktop(const launch_options& options) {
+int run_desktop(const launch_options& options, const std::function<int()>& without_display) {
     // A touch is taken as a finger only, never also as a mouse press.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -173,7 +172,7 @@ int run_desktop(const launch_options& options) {
                   << (video ? std::string(" (") + SDL_GetError() + ")" : std::string())
                   << "; running the first-training-day demo headless instead\n";
         video.reset();
-        return run_demo(options);
+        return without_display();
     }
 
     const std::filesystem::path data_dir = data_folder(options);

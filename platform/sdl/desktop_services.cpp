@@ -172,8 +172,10 @@ bool sdl_system::is_ios() const { return std::string_view(SDL_GetPlatform()) == 
 void local_social::request_login(const std::vector<std::string>&) {
     if (shown_.consent_open()) return;
     // A login still to be answered is not decided, whatever the last answer was.
-    status_ = "IDLE";
-    shown_.ask_consent([this](bool allowed) { status_ = allowed ? "AUTHORISED" : "DENIED"; });
+    status_ = login_status::idle;
+    shown_.ask_consent([this](bool allowed) {
+        status_ = allowed ? login_status::authorised : login_status::denied;
+    });
 }
 
 int local_social::send_request(std::string_view path, std::string_view method,
@@ -190,17 +192,17 @@ post_outcome local_social::post_result(int request_id) {
 }
 
 void house_adverts::load_interstitial() {
-    status_ = "Loading";
+    status_ = interstitial_status::loading;
     frames_to_ready_ = interstitial_load_frames;
 }
 
 void house_adverts::show_interstitial() {
     shown_.show_interstitial();
-    status_ = "Shown";
+    status_ = interstitial_status::shown;
 }
 
 void house_adverts::tick() {
-    if (frames_to_ready_ > 0 && --frames_to_ready_ == 0) status_ = "Ready";
+    if (frames_to_ready_ > 0 && --frames_to_ready_ == 0) status_ = interstitial_status::ready;
 }
 
 }  // namespace pelmora::desktop

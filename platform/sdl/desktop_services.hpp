@@ -126,7 +126,7 @@ public:
     local_social(const std::filesystem::path& data_dir, overlays& shown)
         : outbox_(data_dir), shown_(shown) {}
     void init() override {}
-    std::string login_status() override { return status_; }
+    pelmora::login_status login_status() override { return status_; }
     void request_login(const std::vector<std::string>& permissions) override;
     int send_request(std::string_view path, std::string_view method,
                      const post_fields& fields) override;
@@ -135,7 +135,7 @@ public:
 private:
     outbox_file outbox_;
     overlays& shown_;
-    std::string status_ = "IDLE";
+    pelmora::login_status status_ = pelmora::login_status::idle;
     std::map<int, post_outcome> outcomes_;
     int next_request_ = 1;
 };
@@ -146,14 +146,14 @@ public:
     void init(const std::vector<std::string>&) override {}
     void add_banner() override { shown_.show_banner(); }
     void load_interstitial() override;
-    std::string_view interstitial_status() override { return status_; }
+    pelmora::interstitial_status interstitial_status() override { return status_; }
     void show_interstitial() override;
     // Once a frame: a loading interstitial is ready a few seconds later.
     void tick();
 
 private:
     overlays& shown_;
-    std::string_view status_ = "Not loaded";
+    pelmora::interstitial_status status_ = pelmora::interstitial_status::idle;
     int frames_to_ready_ = 0;
 };
 

@@ -48,41 +48,6 @@ constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
 
-struct labelled_image {
-    image id;
-    std::string_view label;
-};
-
-constexpr labelled_image button_labels[] = {
-    {image::img_training, "Training"},
-    {image::img_fullversion, "Full Version"},
-    {image::img_record, "Record"},
-    {image::img_setting, "Settings"},
-    {image::img_moreapps, "More Apps"},
-    {image::img_fb_icon, "Follow"},
-    {image::img_start_today, "Start Today"},
-    {image::img_main_menu, "Main Menu"},
-    {image::img_tutorial, "Tutorial"},
-    {image::img_done, "Done"},
-    {image::img_continue, "Continue"},
-    {image::img_too_hard, "Too Hard"},
-    {image::img_just_right, "Just Right"},
-    {image::img_too_easy, "Too Easy"},
-    {image::img_fb, "Share"},
-    {image::img_easy, "Easy"},
-    {image::img_normal, "Normal"},
-    {image::img_hard, "Hard"},
-    {image::img_1, "1"},
-    {image::img_2, "2"},
-    {image::img_3, "3"},
-    {image::img_4, "4"},
-    {image::img_5, "5"},
-    {image::img_6, "6"},
-    {image::img_7, "7"},
-    {image::img_8, "8"},
-    {image::img_reset_everthing, "Reset Everything"},
-};
-
 std::uint32_t packed(colour c) {
     return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) |
            (std::uint32_t{c.b} << 8) | c.a;
@@ -119,12 +84,6 @@ bool svg_size(const std::string& svg, double& width, double& height) {
 }
 
 }  // namespace
-
-std::string_view button_label(image id) {
-    for (const labelled_image& entry : button_labels)
-        if (entry.id == id) return entry.label;
-    return {};
-}
 
 renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
     : target_(target), assets_(std::move(assets)) {
@@ -332,16 +291,16 @@ void renderer::draw_image(const image_op& op) {
     } else {
         draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
     }
-    std::string label(button_label(op.id));
-    if (label.empty() && !art.texture) label = std::string(image_name(op.id));
+    const image_entry& info = image_info(op.id);
+    std::string label(info.label);
+    if (label.empty() && !art.texture) label = std::string(info.name);
     if (label.empty()) return;
-    const bool selectable = image_frames(op.id) > 1;
-    const bool selected = selectable && frame == 0 && art.texture;
+    const bool selected = info.frames > 1 && frame == 0 && art.texture;
     int font = art.texture || label.size() < 14 ? font_label : font_body;
     double centre = op.x;
-    // Selectable buttons and placeholders carry no badge. A label that would
-    // reach the badge moves into the face right of it.
-    if (art.texture && !selectable) {
+    // A placeholder carries no badge. A label that would reach the badge
+    // moves into the face right of it.
+    if (art.texture && info.badge) {
         if (art.width < small_button_width) font = font_small_label;
         const double room_left = left + art.height - badge_short_of_height + label_gap;
         const double room_right = left + art.width - label_right_margin;

@@ -8,9 +8,10 @@
 //   at the output scale; CR LF lines, centred or left-aligned; rendered lines
 //   cached as textures (font, colour, text) and dropped once unused for a
 //   while; SVG images from the assets folder rasterized at the output scale,
-//   placed by their centre, with the label of each button image; a labelled
-//   placeholder box for a missing or unreadable image file; filled
-//   rectangles and lines of any width in the app's palette.
+//   placed by their centre, with the label that the image catalogue gives
+//   each button, clear of its badge; a labelled placeholder box for a missing
+//   or unreadable image file; filled rectangles and lines of any width in the
+//   app's palette.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -28,9 +29,6 @@
 #include "platform/sdl/scene.hpp"
 
 namespace pelmora::desktop {
-
-// The text drawn on a button image, empty for pictures.
-std::string_view button_label(image id);
 
 class renderer final : public text_measure {
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app_bar.hpp"
+#include "frame/draw_list_json.hpp"
 #include "frame/rooms.hpp"
 #include "frame/screen_frame.hpp"
 
@@ -40,47 +41,25 @@ json globals_json(const globals& v) {
 
 namespace {
 
-struct op_json {
-    json operator()(const text_op& op) const {
-        return json{{"op", "text"},
-                    {"font", op.font},
-                    {"align", op.align == text_align::left ? "left" : "center"},
-                    {"colour", op.colour == text_colour::white ? "white" : "black"},
-                    {"x", number_json(op.x)},
-                    {"y", number_json(op.y)},
-                    {"text", op.text}};
+struct json_writer {
+    json& object;
+    void text(std::string_view name, std::string_view value) { object[std::string(name)] = value; }
+    void number(std::string_view name, double value) {
+        object[std::string(name)] = number_json(value);
     }
-    json operator()(const image_op& op) const {
-        return json{{"op", "image"},
-                    {"image", image_name(op.id)},
-                    {"frame", op.frame},
-                    {"x", number_json(op.x)},
-                    {"y", number_json(op.y)}};
-    }
-    json operator()(const rect_op& op) const {
-        return json{{"op", "rect"},
-                    {"colour", palette_of(op.colour).name},
-                    {"x", number_json(op.x)},
-                    {"y", number_json(op.y)},
-                    {"w", number_json(op.w)},
-                    {"h", number_json(op.h)}};
-    }
-    json operator()(const line_op& op) const {
-        return json{{"op", "line"},
-                    {"colour", palette_of(op.colour).name},
-                    {"x1", number_json(op.x1)},
-                    {"y1", number_json(op.y1)},
-                    {"x2", number_json(op.x2)},
-                    {"y2", number_json(op.y2)},
-                    {"width", number_json(op.width)}};
-    }
+    void flag(std::string_view name, bool value) { object[std::string(name)] = value; }
 };
 
 }  // namespace
 
 json draw_list_json(const draw_list& draws) {
     json list = json::array();
-    for (const draw_op& op : draws) list.push_back(std::visit(op_json{}, op));
+    for (const draw_op& op : draws) {
+        json object = json::object();
+        json_writer writer{object};
+        write_draw_op(op, writer);
+        list.push_back(std::move(object));
+    }
     return list;
 }
 

@@ -19,6 +19,7 @@ namespace pelmora::sim {
 json number_json(double value);
 
 json globals_json(const globals& values);
+// The draw list in its one form (frame/draw_list_json.hpp).
 json draw_list_json(const draw_list& draws);
 
 // {"frame": frames run, "event": "dump", "room", "controllers", "paused" (the

@@ -95,6 +95,17 @@ constexpr command_form forms[] = {
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
+// "A, B or C", the texts a status command takes.
+template <class Status, std::size_t count>
+std::string one_of(const status_texts<Status, count>& texts) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) list += i + 1 == count ? " or " : ", ";
+        list += texts[i].second;
+    }
+    return list;
+}
+
 // The action of a line whose command and argument count are right, or the
 // problem with its arguments.
 std::variant<script_action, std::string> read_action(std::string_view name,
@@ -123,13 +134,22 @@ std::variant<script_action, std::string> read_action(std::string_view name,
             return "now takes a local time YYYY-MM-DDTHH:MM:SS, not " + quoted(args[0]);
         return set_clock{date_time};
     }
-    if (name == "social") return set_social_status{std::string(args[0])};
+    if (name == "social") {
+        const auto status = status_of(login_status_texts, args[0]);
+        if (!status) return "social takes " + one_of(login_status_texts) + ", not " + quoted(args[0]);
+        return set_social_status{*status};
+    }
     if (name == "social-result") {
         if (args[0] == "ok") return set_post_result{true};
         if (args[0] == "fail") return set_post_result{false};
         return "social-result takes ok or fail, not " + quoted(args[0]);
     }
-    if (name == "ad") return set_ad_status{std::string(args[0])};
+    if (name == "ad") {
+        const auto status = status_of(interstitial_status_texts, args[0]);
+        if (!status)
+            return "ad takes " + one_of(interstitial_status_texts) + ", not " + quoted(args[0]);
+        return set_ad_status{*status};
+    }
     if (name == "appbar") {
         if (const app_bar_button* button = find_app_bar_button(args[0]))
             return press_app_bar{button->action};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_bar.hpp"
+#include "frame/services.hpp"
 
 namespace pelmora::sim {
 
@@ -29,13 +30,13 @@ struct set_clock {
     double date_time = 0;
 };
 struct set_social_status {
-    std::string status;
+    login_status status = login_status::idle;
 };
 struct set_post_result {
     bool succeed = true;
 };
 struct set_ad_status {
-    std::string status;
+    interstitial_status status = interstitial_status::idle;
 };
 struct press_app_bar {
     app_bar_action action = app_bar_action::history;

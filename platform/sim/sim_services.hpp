@@ -163,19 +163,19 @@ class sim_social : public social_network {
 public:
     explicit sim_social(event_log& log) : log_(log) {}
     void init() override { log_.add("social_init"); }
-    std::string login_status() override { return status_; }
+    pelmora::login_status login_status() override { return status_; }
     void request_login(const std::vector<std::string>& permissions) override;
     int send_request(std::string_view path, std::string_view method,
                      const post_fields& fields) override;
     post_outcome post_result(int request_id) override;
 
-    void set_status(std::string status) { status_ = std::move(status); }
+    void set_status(pelmora::login_status status) { status_ = status; }
     // How posts sent from now on end.
     void set_posts_succeed(bool succeed) { posts_succeed_ = succeed; }
 
 private:
     event_log& log_;
-    std::string status_ = "IDLE";
+    pelmora::login_status status_ = pelmora::login_status::idle;
     bool posts_succeed_ = true;
     std::map<int, post_outcome> outcomes_;
     int next_request_ = 1;
@@ -190,15 +190,16 @@ public:
         log_.add("ad_banner");
     }
     void load_interstitial() override { log_.add("ad_load"); }
-    std::string_view interstitial_status() override { return status_; }
+    pelmora::interstitial_status interstitial_status() override { return status_; }
     void show_interstitial() override { log_.add("ad_show"); }
 
-    void set_status(std::string status) { status_ = std::move(status); }
+    // Loading and showing leave the status as the script or test set it.
+    void set_status(pelmora::interstitial_status status) { status_ = status; }
     bool banner_added() const { return banner_; }
 
 private:
     event_log& log_;
-    std::string status_ = "Loading";
+    pelmora::interstitial_status status_ = pelmora::interstitial_status::idle;
     bool banner_ = false;
 };
 

@@ -6,18 +6,17 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
-#include "frame/canvas.hpp"
-#include "frame/images.hpp"
+#include "frame/draw_list_json.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
@@ -43,7 +42,7 @@ EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body,
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
 EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
-// A malloc'd copy of the status text.
+// A malloc'd copy of the login status's text.
 EM_JS(char*, js_social_status, (), {
     const text = pelmoraWeb.social.status();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -61,7 +60,14 @@ EM_JS(int, js_social_post, (const char* path, const char* method, const char* fi
 EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.ads.init(JSON.parse(UTF8ToString(units))); });
 EM_JS(void, js_ads_banner, (), { pelmoraWeb.ads.addBanner(); });
 EM_JS(void, js_ads_load, (), { pelmoraWeb.ads.loadInterstitial(); });
-EM_JS(int, js_ads_ready, (), { return pelmoraWeb.ads.ready() ? 1 : 0; });
+// A malloc'd copy of the interstitial status's text.
+EM_JS(char*, js_ads_status, (), {
+    const text = pelmoraWeb.ads.status();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(text, copy, bytes);
+    return copy;
+});
 EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
@@ -77,33 +83,13 @@ EM_JS(void, js_frame_done, (const char* draw_list, int length), {
 });
 // clang-format on
 
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-void append_json_number(std::string& out, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    out += text;
+// The page names statuses by their text forms; one it has no word for is
+// taken as the first, the one every backend starts at.
+template <class Status, std::size_t count>
+Status status_from_page(char* text, const status_texts<Status, count>& texts) {
+    const std::optional<Status> status = status_of(texts, text);
+    std::free(text);
+    return status.value_or(texts[0].first);
 }
 
 std::string json_list(const std::vector<std::string>& items) {
@@ -188,11 +174,8 @@ public:
 class web_social final : public social_network {
 public:
     void init() override { js_social_init(); }
-    std::string login_status() override {
-        char* text = js_social_status();
-        std::string status(text);
-        std::free(text);
-        return status;
+    pelmora::login_status login_status() override {
+        return status_from_page(js_social_status(), login_status_texts);
     }
     void request_login(const std::vector<std::string>& permissions) override {
         js_social_login(json_list(permissions).c_str());
@@ -227,22 +210,11 @@ class web_adverts final : public adverts {
 public:
     void init(const std::vector<std::string>& units) override { js_ads_init(json_list(units).c_str()); }
     void add_banner() override { js_ads_banner(); }
-    void load_interstitial() override {
-        loading_ = true;
-        js_ads_load();
+    void load_interstitial() override { js_ads_load(); }
+    pelmora::interstitial_status interstitial_status() override {
+        return status_from_page(js_ads_status(), interstitial_status_texts);
     }
-    // The page tells only whether the interstitial is ready; the texts stay here.
-    std::string_view interstitial_status() override {
-        if (!loading_) return "Idle";
-        return js_ads_ready() != 0 ? "Ready" : "Loading";
-    }
-    void show_interstitial() override {
-        loading_ = false;
-        js_ads_show();
-    }
-
-private:
-    bool loading_ = false;
+    void show_interstitial() override { js_ads_show(); }
 };
 
 // A kept file is downloaded; the backup to restore comes from the page's
@@ -289,63 +261,6 @@ private:
     services services_;
 };
 
-std::string draw_list_json(const draw_list& ops) {
-    std::string out = "[";
-    for (const draw_op& op : ops) {
-        if (out.size() > 1) out += ',';
-        if (const auto* t = std::get_if<text_op>(&op)) {
-            out += "{\"op\":\"text\",\"font\":";
-            out += std::to_string(t->font);
-            out += t->align == text_align::left ? ",\"align\":\"left\"" : ",\"align\":\"center\"";
-            out += t->colour == text_colour::white ? ",\"colour\":\"white\"" : ",\"colour\":\"black\"";
-            out += ",\"x\":";
-            append_json_number(out, t->x);
-            out += ",\"y\":";
-            append_json_number(out, t->y);
-            out += ",\"text\":";
-            append_json_string(out, t->text);
-            out += '}';
-        } else if (const auto* r = std::get_if<rect_op>(&op)) {
-            out += "{\"op\":\"rect\",\"colour\":";
-            append_json_string(out, palette_of(r->colour).hex);
-            for (const auto& [name, value] : {std::pair{"x", r->x}, {"y", r->y}, {"w", r->w},
-                                              {"h", r->h}}) {
-                out += ",\"";
-                out += name;
-                out += "\":";
-                append_json_number(out, value);
-            }
-            out += '}';
-        } else if (const auto* l = std::get_if<line_op>(&op)) {
-            out += "{\"op\":\"line\",\"colour\":";
-            append_json_string(out, palette_of(l->colour).hex);
-            for (const auto& [name, value] :
-                 {std::pair{"x1", l->x1}, {"y1", l->y1}, {"x2", l->x2}, {"y2", l->y2},
-                  {"width", l->width}}) {
-                out += ",\"";
-                out += name;
-                out += "\":";
-                append_json_number(out, value);
-            }
-            out += '}';
-        } else {
-            const auto& i = std::get<image_op>(op);
-            out += "{\"op\":\"image\",\"name\":";
-            append_json_string(out, image_name(i.id));
-            out += ",\"frame\":";
-            out += std::to_string(i.frame);
-            out += ",\"frames\":";
-            out += std::to_string(image_frames(i.id));
-            out += ",\"x\":";
-            append_json_number(out, i.x);
-            out += ",\"y\":";
-            append_json_number(out, i.y);
-            out += '}';
-        }
-    }
-    return out + "]";
-}
-
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
@@ -379,7 +294,7 @@ EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
     if (const auto cue = running->rest_cues.after_frame(running->the_app.frame());
         cue != pelmora::rest_cue::none)
         pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);
-    const std::string list = pelmora::web::draw_list_json(running->the_app.frame().last_frame());
+    const std::string list = pelmora::draw_list_json_text(running->the_app.frame().last_frame());
     pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
 }
 
@@ -420,7 +335,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     out = "{\"room\":";
     if (!running) return (out += "null}").c_str();
     pelmora::screen_frame& frame = running->the_app.frame();
-    pelmora::web::append_json_string(out, pelmora::room_name(frame.current_room()));
+    pelmora::append_json_string(out, pelmora::room_name(frame.current_room()));
     out += ",\"frames\":";
     out += std::to_string(frame.frames_run());
     const auto list = [&](const char* key, const std::vector<std::string_view>& kinds) {
@@ -431,7 +346,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
         for (const std::string_view kind : kinds) {
             if (!first) out += ',';
             first = false;
-            pelmora::web::append_json_string(out, kind);
+            pelmora::append_json_string(out, kind);
         }
         out += ']';
     };
@@ -442,9 +357,9 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     for (const pelmora::app_bar_button& button : pelmora::app_bar_buttons) {
         if (&button != pelmora::app_bar_buttons) out += ',';
         out += "{\"label\":";
-        pelmora::web::append_json_string(out, button.label);
+        pelmora::append_json_string(out, button.label);
         out += ",\"name\":";
-        pelmora::web::append_json_string(out, button.accessible_name);
+        pelmora::append_json_string(out, button.accessible_name);
         const bool open = button.action == pelmora::app_bar_action::history && frame.view_open();
         out += open ? ",\"open\":true}" : ",\"open\":false}";
     }

@@ -22,19 +22,19 @@ TEST(LocalSocial, ConsentSetsTheLoginStatus) {
     for (bool allow : {true, false}) {
         overlays shown;
         local_social social(dir, shown);
-        EXPECT_EQ(social.login_status(), "IDLE");
+        EXPECT_EQ(social.login_status(), login_status::idle);
         social.request_login({"publish_stream"});
         social.request_login({"publish_stream"});  // asked again while open: one overlay
         EXPECT_TRUE(shown.consent_open());
-        EXPECT_EQ(social.login_status(), "IDLE");
+        EXPECT_EQ(social.login_status(), login_status::idle);
         press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
         EXPECT_FALSE(shown.modal_open());
-        EXPECT_EQ(social.login_status(), allow ? "AUTHORISED" : "DENIED");
+        EXPECT_EQ(social.login_status(), allow ? login_status::authorised : login_status::denied);
         // Asked again, the login is undecided until the new answer.
         social.request_login({"publish_stream"});
-        EXPECT_EQ(social.login_status(), "IDLE");
+        EXPECT_EQ(social.login_status(), login_status::idle);
         press_centre(shown, allow ? overlays::cancel_button() : overlays::ok_button());
-        EXPECT_EQ(social.login_status(), allow ? "DENIED" : "AUTHORISED");
+        EXPECT_EQ(social.login_status(), allow ? login_status::denied : login_status::authorised);
     }
 }
 
@@ -59,16 +59,17 @@ TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     overlays shown;
     house_adverts ads(shown);
     ads.init({"a", "b"});
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::idle);
     ads.load_interstitial();
     for (int frame = 1; frame < 90; ++frame) {
         ads.tick();
-        ASSERT_NE(ads.interstitial_status(), "Ready") << frame;
+        ASSERT_EQ(ads.interstitial_status(), interstitial_status::loading) << frame;
     }
     ads.tick();
-    EXPECT_EQ(ads.interstitial_status(), "Ready");
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::ready);
     ads.show_interstitial();
     EXPECT_TRUE(shown.modal_open());
-    EXPECT_NE(ads.interstitial_status(), "Ready");
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
 }
 
 // The samples of a WAV made here, and how often they cross zero a second.

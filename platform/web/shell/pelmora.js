@@ -43,31 +43,6 @@
   // setTimeout takes at most this delay.
   const LONGEST_TIMEOUT_MS = 2147483647;
 
-  // The words on each button; the art carries none.
-  const LABELS = {
-    img_training: 'Training',
-    img_fullversion: 'Full Version',
-    img_record: 'Record',
-    img_setting: 'Settings',
-    img_moreapps: 'More Apps',
-    img_fb_icon: 'Follow',
-    img_start_today: 'Start Today',
-    img_main_menu: 'Main Menu',
-    img_tutorial: 'Tutorial',
-    img_done: 'Done',
-    img_continue: 'Continue',
-    img_too_hard: 'Too Hard',
-    img_just_right: 'Just Right',
-    img_too_easy: 'Too Easy',
-    img_fb: 'Share',
-    img_easy: 'Easy',
-    img_normal: 'Normal',
-    img_hard: 'Hard',
-    img_1: '1', img_2: '2', img_3: '3', img_4: '4',
-    img_5: '5', img_6: '6', img_7: '7', img_8: '8',
-    img_reset_everthing: 'Reset Everything',
-  };
-
   const $ = (id) => document.getElementById(id);
   let core = null;
   let lastDrawList = '[]';
@@ -148,12 +123,10 @@
 
   // ---- painting -----------------------------------------------------------
 
+  // The draw list's form is the core's (frame/draw_list_json.hpp): a button
+  // image brings its label and whether it has a badge; the art has no words.
   function imageFile(op) {
-    return op.frames > 1 ? op.name + '_' + op.frame : op.name;
-  }
-
-  function labelOf(name) {
-    return LABELS[name];
+    return op.frames > 1 ? op.image + '_' + op.frame : op.image;
   }
 
   function drawLines(op) {
@@ -185,13 +158,13 @@
       context.strokeRect(left + 1, top + 1, w - 2, h - 2);
     }
     const drawn = picture && picture.naturalWidth > 0;
-    const label = labelOf(op.name) || (drawn ? '' : file);
+    const label = op.label || (drawn ? '' : file);
     if (label) {
       // A selectable button's frame 0 is the selected one, drawn dark.
       const selected = drawn && op.frames > 1 && op.frame === 0;
       context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
       let centre = op.x;
-      if (drawn && op.frames === 1) {
+      if (drawn && op.badge) {
         if (w < SMALL_BUTTON_WIDTH) context.font = SMALL_LABEL_FONT;
         const roomLeft = left + h - BADGE_SHORT_OF_HEIGHT + LABEL_GAP;
         const roomRight = left + w - LABEL_RIGHT_MARGIN;
@@ -223,10 +196,10 @@
         drawLines(op);
         words.push(op.text.replace(/\r\n/g, ' '));
       } else if (op.op === 'rect') {
-        context.fillStyle = op.colour;
+        context.fillStyle = op.rgb;
         context.fillRect(op.x, op.y, op.w, op.h);
       } else if (op.op === 'line') {
-        context.strokeStyle = op.colour;
+        context.strokeStyle = op.rgb;
         context.lineWidth = op.width;
         context.lineCap = 'square';
         context.beginPath();
@@ -235,7 +208,7 @@
         context.stroke();
       } else {
         drawImage(op);
-        if (labelOf(op.name)) words.push(labelOf(op.name));
+        if (op.label) words.push(op.label);
       }
     }
     $('screen-text').textContent = words.join('. ');
@@ -512,6 +485,7 @@
 
   // ---- the social login and the outbox ------------------------------------
 
+  // The statuses go to the core in its own text forms (frame/services.hpp).
   let loginStatus = 'IDLE';
   let consentOpen = false;
 
@@ -560,6 +534,7 @@
   // ---- house adverts ------------------------------------------------------
 
   let interstitialReadyAt = null;
+  let interstitialStatus = 'Idle';
 
   const ads = {
     init(units) {
@@ -570,12 +545,15 @@
     },
     loadInterstitial() {
       interstitialReadyAt = performance.now() + INTERSTITIAL_LOAD_MS;
+      interstitialStatus = 'Loading';
     },
-    ready() {
-      return interstitialReadyAt !== null && performance.now() >= interstitialReadyAt;
+    status() {
+      if (interstitialStatus === 'Loading' && performance.now() >= interstitialReadyAt) interstitialStatus = 'Ready';
+      return interstitialStatus;
     },
     showInterstitial() {
       interstitialReadyAt = null;
+      interstitialStatus = 'Shown';
       showModal($('interstitial'), $('interstitial-close'));
     },
   };
