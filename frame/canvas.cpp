@@ -42,4 +42,26 @@ std::string whole_number_text(double value) {
     return text;
 }
 
+std::string_view drawn_part(std::string_view line) {
+    constexpr std::size_t longest_character = 4;  // bytes of UTF-8
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (at == longest_drawn_line * longest_character) return line.substr(0, at);
+        const bool starts_character = (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80;
+        if (starts_character && characters++ == longest_drawn_line) return line.substr(0, at);
+    }
+    return line;
+}
+
+std::string drawn_text(std::string_view text) {
+    std::string drawn;
+    for (;;) {
+        const std::size_t end = text.find(line_break);
+        drawn += drawn_part(text.substr(0, end));
+        if (end == std::string_view::npos) return drawn;
+        drawn += line_break;
+        text.remove_prefix(end + line_break.size());
+    }
+}
+
 }  // namespace pelmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -115,5 +116,18 @@ private:
 
 // The decimal text of a number drawn as a whole number.
 std::string whole_number_text(double value);
+
+// A renderer lays out at most this many characters of a line: as many as
+// could stand side by side across the screen, 640 units over the narrowest
+// glyph of the smallest face (the hair space, 2 units). A value with no end
+// (a hand-edited save file) would otherwise be laid out whole every frame.
+inline constexpr std::size_t longest_drawn_line = 320;
+
+// What a renderer lays out of one line (no line break in it): its first
+// longest_drawn_line characters of UTF-8, and never more than four bytes for
+// each, so bytes that are not UTF-8 are cut too.
+std::string_view drawn_part(std::string_view line);
+// The same for every line of a text, its line breaks kept.
+std::string drawn_text(std::string_view text);
 
 }  // namespace pelmora

@@ -8,8 +8,9 @@
 //   {"op":"rect","colour":NAME,"rgb":"#RRGGBB","x":X,"y":Y,"w":W,"h":H}
 //   {"op":"line","colour":NAME,"rgb":"#RRGGBB","x1":X,"y1":Y,"x2":X,"y2":Y,"width":W}
 // where a button image adds "label":TEXT and "badge":true|false, as the image
-// catalogue gives them, and a colour is named by the palette. Whole numbers
-// are written without a fraction.
+// catalogue gives them, and a colour is named by the palette. A text holds
+// what the renderers lay out of it (drawn_text). Whole numbers are written
+// without a fraction.
 
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ void write_draw_op(const draw_op& op, Writer& out) {
         out.text("colour", t->colour == text_colour::white ? "white" : "black");
         out.number("x", t->x);
         out.number("y", t->y);
-        out.text("text", t->text);
+        // No more of a line than a renderer lays out: a hand-edited value
+        // with no end is not copied out every frame.
+        out.text("text", drawn_text(t->text));
         return;
     }
     if (const auto* r = std::get_if<rect_op>(&op)) {

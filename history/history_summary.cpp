@@ -30,13 +30,13 @@ std::optional<int> digits(std::string_view text, std::size_t most) {
 }  // namespace
 
 std::vector<history_entry> read_history(save_unit& file) {
-    const long long days = save_file::usable_day_count(file.read_number("save1", "Day", 0));
+    const long long days = save_file::usable_day_count(file.read(save_file::day));
     std::vector<history_entry> entries;
     entries.reserve(static_cast<std::size_t>(days));
     for (long long index = 0; index < days; ++index) {
         const std::string key = save_file::history_key(index);
-        entries.push_back(
-            {index, file.read_text("Date", key, ""), file.read_text("Dailytotal", key, "")});
+        entries.push_back({index, file.read_text(save_file::date_section, key, ""),
+                           file.read_text(save_file::dailytotal_section, key, "")});
     }
     return entries;
 }

@@ -294,6 +294,32 @@ TEST(Canvas, StyleStaysInForceAcrossFramesAndNumbersAreWhole) {
     EXPECT_EQ(whole_number_text(1e300).size(), 301u);
 }
 
+// A renderer lays out at most 320 characters of a line, whole characters
+// only, and no more than four bytes for each.
+TEST(Canvas, ADrawnLineIsCutToWhatCouldStandAcrossTheScreen) {
+    const std::string e_acute = "\xC3\xA9", emoji = "\xF0\x9F\x92\xAA";
+    std::string accents, emojis;
+    for (int i = 0; i < 400; ++i) accents += e_acute, emojis += emoji;
+    const struct {
+        std::string line;
+        std::size_t kept_bytes;
+    } cases[] = {
+        {"", 0},
+        {"5/3/2026", 8},
+        {std::string(320, '9'), 320},
+        {std::string(321, '9'), 320},
+        {std::string(1 << 20, '9'), 320},
+        {accents, 640},
+        {emojis, 1280},
+        {std::string(2000, '\x80'), 1280},  // no character starts: cut by its bytes
+        {std::string(319, 'a') + e_acute + "b", 321},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drawn_part(c.line), c.line.substr(0, c.kept_bytes));
+    EXPECT_EQ(drawn_text(std::string(500, 'a') + "\r\n\r\nshort\r\n" + std::string(500, 'b')),
+              std::string(320, 'a') + "\r\n\r\nshort\r\n" + std::string(320, 'b'));
+    EXPECT_EQ(drawn_text("a\r\nb\r\n"), "a\r\nb\r\n");
+}
+
 TEST(Images, CatalogueNamesAndFrames) {
     EXPECT_EQ(image_name(image::img_reset_everthing), "img_reset_everthing");
     EXPECT_EQ(image_frames(image::img_easy), 2);

@@ -91,7 +91,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         platform.messages.show_message(result.message);
     });
     pelmora_app.launch();
-    platform.reminders.show_due(platform.clock.now());
+    platform.reminders.look_at_start(platform.clock.now());
 
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
@@ -133,7 +133,8 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         platform.sound.play_cue(rest_cues.after_frame(pelmora_app.frame()));
         platform.ads.tick();
         platform.shown.tick();
-        if (++frames % frames_between_reminder_checks == 0)
+        // Every frame until the look at the start has shown what it found.
+        if (++frames % frames_between_reminder_checks == 0 || platform.reminders.looking())
             platform.reminders.show_due(platform.clock.now());
 
         drawing.begin_frame(metrics.output_width, metrics.output_height, metrics.strip_units);
@@ -195,6 +196,8 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
     }
     if (!lock.taken())
         std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
+    else
+        desktop::reminder_file(data_dir).remove_stray_temporaries();
 
     int width = 0, height = 0;
     initial_window_size(width, height);

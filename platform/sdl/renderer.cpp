@@ -124,7 +124,8 @@ void renderer::close_fonts() {
 }
 
 void renderer::drop_caches() {
-    for (auto& [key, entry] : lines_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : lines_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     lines_.clear();
     for (auto& [key, entry] : images_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -149,7 +150,7 @@ void renderer::begin_frame(int output_width, int output_height, double strip_uni
 void renderer::end_frame() {
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.last_used > unused_line_frames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = lines_.erase(it);
         } else {
             ++it;
@@ -201,25 +202,37 @@ double renderer::line_height(int font) {
     return TTF_FontLineSkip(fonts_[font]) / font_scale_;
 }
 
+std::size_t renderer::cached_line_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : lines_)
+        bytes += std::get<2>(key).size() + std::size_t(entry.width) * std::size_t(entry.height) * 4;
+    return bytes;
+}
+
 const renderer::line_texture* renderer::line(int font, colour ink, std::string_view text) {
     line_key key{font, packed(ink), std::string(text)};
     auto found = lines_.find(key);
     if (found == lines_.end()) {
+        // A line the font engine or the renderer cannot make (no glyph with
+        // a width, too wide a texture) is kept without a texture, so it is
+        // not tried again every frame.
+        line_texture made;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_[font], std::get<2>(key).c_str(),
                                                       SDL_Color{ink.r, ink.g, ink.b, ink.a});
         ++lines_rendered_;
-        if (!surface) return nullptr;
-        line_texture made;
-        made.texture = SDL_CreateTextureFromSurface(target_, surface);
-        if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
-        made.width = surface->w;
-        made.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!made.texture) return nullptr;
+        if (surface) {
+            made.texture = SDL_CreateTextureFromSurface(target_, surface);
+            if (made.texture) {
+                SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+                made.width = surface->w;
+                made.height = surface->h;
+            }
+            SDL_FreeSurface(surface);
+        }
         found = lines_.emplace(std::move(key), made).first;
     }
     found->second.last_used = frame_;
-    return &found->second;
+    return found->second.texture ? &found->second : nullptr;
 }
 
 void renderer::draw_text(int font, text_align align, colour ink, double x, double y,
@@ -228,8 +241,14 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     if (!fonts_[font]) return;
     const int skip = TTF_FontLineSkip(fonts_[font]);
     double top = box_.to_pixels_y(y);
-    for (std::string_view one : split_lines(text)) {
-        if (!one.empty()) {
+    // Only the lines that land on the screen are drawn, each cut to what the
+    // screen's width can show.
+    const double screen_top = box_.to_pixels_y(0);
+    const double screen_bottom = box_.to_pixels_y(design_height);
+    for (std::string_view rest = text; top < screen_bottom; top += skip) {
+        const std::size_t end = rest.find(line_break);
+        const std::string_view one = drawn_part(rest.substr(0, end));
+        if (!one.empty() && top + skip > screen_top) {
             if (const line_texture* drawn = line(font, ink, one)) {
                 // A line wider than the screen (a long title) is narrowed to fit it.
                 double w = drawn->width, h = drawn->height;
@@ -247,7 +266,8 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
                 SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
             }
         }
-        top += skip;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + line_break.size());
     }
 }
 

@@ -7,11 +7,12 @@
 // Implements: the four font roles and button labels from DejaVu Sans, opened
 //   at the output scale; CR LF lines, centred or left-aligned; rendered lines
 //   cached as textures (font, colour, text) and dropped once unused for a
-//   while; SVG images from the assets folder rasterized at the output scale,
-//   placed by their centre, with the label that the image catalogue gives
-//   each button, clear of its badge; a labelled placeholder box for a missing
-//   or unreadable image file; filled rectangles and lines of any width in the
-//   app's palette.
+//   while, a line that cannot be drawn cached as such; only the lines that
+//   land on the screen drawn, each cut to what fits across it; SVG images
+//   from the assets folder rasterized at the output scale, placed by their
+//   centre, with the label that the image catalogue gives each button, clear
+//   of its badge; a labelled placeholder box for a missing or unreadable image
+//   file; filled rectangles and lines of any width in the app's palette.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -60,10 +61,12 @@ public:
     // How many lines have been rendered by the font engine so far.
     long lines_rendered() const { return lines_rendered_; }
     std::size_t cached_lines() const { return lines_.size(); }
+    // What the cached lines hold: their texts and their pixels.
+    std::size_t cached_line_bytes() const;
 
 private:
     struct line_texture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // nullptr: the line cannot be drawn
         int width = 0, height = 0;  // pixels
         long last_used = 0;
     };

@@ -151,6 +151,43 @@ TEST_F(RendererTest, LinesNoFrameDrawsAnyMoreAreDropped) {
     EXPECT_LE(shot().drawing().cached_lines(), 2u);
 }
 
+// A hand-edited save file can hold a value of any length; the screen shows
+// what fits across it, and the cache holds no more than that.
+TEST_F(RendererTest, AnEndlessLineIsCutToTheScreenAndRenderedOnce) {
+    const long rendered = shot().drawing().lines_rendered();
+    const std::size_t cached = shot().drawing().cached_line_bytes();
+    const draw_list frame{text(font_body, text_align::left, 50, 400, std::string(1 << 20, '9'))};
+    for (int i = 0; i < 40; ++i) shot().draw(frame);
+    EXPECT_EQ(shot().drawing().lines_rendered() - rendered, 1);
+    // 320 characters, none wider than a line is high.
+    const auto skip = static_cast<std::size_t>(shot().drawing().line_height(font_body)) + 1;
+    EXPECT_LE(shot().drawing().cached_line_bytes() - cached, 320 * (4 + skip * skip * 4));
+    const bounds b = find_pixels(shot(), dark);
+    ASSERT_FALSE(b.empty());  // drawn, narrowed to the screen
+    EXPECT_GE(b.left, 50);
+    EXPECT_LE(b.right, 640);
+}
+
+TEST_F(RendererTest, ALineThatCannotBeDrawnIsNotTriedEveryFrame) {
+    const long rendered = shot().drawing().lines_rendered();
+    // Zero-width spaces only: the font engine makes no picture of them.
+    const draw_list frame{text(font_body, text_align::center, 320, 400, "\u200b\u200b\u200b")};
+    for (int i = 0; i < 40; ++i) shot().draw(frame);
+    EXPECT_EQ(shot().drawing().lines_rendered() - rendered, 1);
+    EXPECT_TRUE(find_pixels(shot(), dark).empty());
+}
+
+// A value of many lines draws those on the screen; the rest are never made.
+TEST_F(RendererTest, LinesBelowTheScreenAreNotRendered) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += std::to_string(i) + "\r\n";
+    const long rendered = shot().drawing().lines_rendered();
+    shot().draw({text(font_body, text_align::left, 50, 1000, many)});
+    const long made = shot().drawing().lines_rendered() - rendered;
+    EXPECT_GE(made, 4);
+    EXPECT_LE(made, 8);  // 136 units at 26 or so a line
+}
+
 TEST_F(RendererTest, AMissingImageDrawsALabelledPlaceholder) {
     shot().draw({image_op{image::img_done, 0, 320, 650}});
     const bounds grey = find_pixels(shot(), [](std::uint32_t p) { return p == 0xE4E4E4; });

@@ -9,6 +9,7 @@
 # Usage (under xvfb-run): window_first_day_test.sh build/pelmora
 set -u
 app=$1
+. "$(dirname "$0")/window_points.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -27,14 +28,6 @@ done
 [ -n "$wid" ] || { echo "no window appeared"; cat "$work/err"; kill $pid; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
-# The window pixel of a point of the design space, which with the app bar's
-# strip of 64 units above it fills the window's height or width, centred.
-at() {
-    awk -v w="$WIDTH" -v h="$HEIGHT" -v dx="$1" -v dy="$2" 'BEGIN {
-        s = w / 640; if (h / 1200 < s) s = h / 1200
-        printf "%d %d\n", (w - 640 * s) / 2 + dx * s, 64 * s + (h - 1200 * s) / 2 + dy * s }'
-}
-
 # The History button, in the strip: its right end 16 units short of the game
 # area's, 150 wide, at the strip's middle.
 press_history() {
@@ -49,8 +42,8 @@ press_history() {
 # The game area as a picture, to compare a screen before and after.
 grab_game() {
     local x0 y0 x1 y1
-    read -r x0 y0 < <(at 0 0)
-    read -r x1 y1 < <(at 640 900)
+    read -r x0 y0 < <(design_point 0 0)
+    read -r x1 y1 < <(design_point 640 900)
     import -window "$wid" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$1" 2>/dev/null
 }
 
@@ -58,7 +51,7 @@ grab_game() {
 # arming (15 frames at 30 frames a second).
 press() {
     local x y
-    read -r x y < <(at "$1" "$2")
+    read -r x y < <(design_point "$1" "$2")
     xdotool mousemove --window "$wid" "$x" "$y" click 1
     sleep "${3:-0.8}"
 }
@@ -66,7 +59,7 @@ press() {
 # The colour of the window at a point of the design space, as #RRGGBB.
 colour_at() {
     local x y
-    read -r x y < <(at "$1" "$2")
+    read -r x y < <(design_point "$1" "$2")
     import -window "$wid" -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null |
         grep -o '#[0-9A-F]\{6\}' | head -1
 }

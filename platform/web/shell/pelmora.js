@@ -129,6 +129,8 @@
     return op.frames > 1 ? op.image + '_' + op.frame : op.image;
   }
 
+  // Only the lines on the screen are drawn; the core has already cut each
+  // to what could stand across it.
   function drawLines(op) {
     const role = op.font in FONT_SIZES ? op.font : 3;
     const size = FONT_SIZES[role];
@@ -137,7 +139,11 @@
     context.textAlign = op.align === 'left' ? 'left' : 'center';
     context.textBaseline = 'top';
     const lines = op.text.split(/\r\n/);
-    lines.forEach((line, i) => context.fillText(line, op.x, op.y + i * size * LINE_HEIGHT));
+    for (let i = 0; i < lines.length; i++) {
+      const top = op.y + i * size * LINE_HEIGHT;
+      if (top >= DESIGN_HEIGHT) break;
+      if (top + size * LINE_HEIGHT > 0) context.fillText(lines[i], op.x, top);
+    }
   }
 
   function drawImage(op) {

@@ -542,6 +542,35 @@ async function restCues(context, url) {
   }
 }
 
+// A save file edited by hand, whose newest Date value is 1 MB long: the
+// record page shows what fits of it, keeps its frame rate, and lays out no
+// line longer than what could stand across the screen.
+async function longDate(page, url) {
+  // A tab another tab has been opened over runs its frames slowly in headless
+  // Chromium; this one is the tab in front again.
+  await page.bringToFront();
+  const value = '1/' + '1'.repeat((1 << 20) - 2);
+  await page.evaluate((date) => localStorage.setItem('pelmora/savedata.ini',
+    `[save1]\r\nFirsttime=0\r\nProgress=111\r\nTotal=10\r\nDay=1\r\n\r\n[Date]\r\n0=${date}\r\n\r\n` +
+    '[Dailytotal]\r\n0=10\r\n'), value);
+  const since = await open(page, url, 'long-date');
+  await tapThrough(page, 'main-menu-long-date', since, 780, 'record_control');
+  await waitFrames(page, 2);
+  const drawn = await texts(page);
+  const row = drawn.find((op) => op.y === 480);
+  check(row && row.text === value.slice(0, 320), `the row shows the value's first 320 characters (${row && row.text.length})`);
+  const longest = Math.max(...drawn.flatMap((op) => op.text.split('\r\n').map((line) => [...line].length)));
+  check(longest <= 320, `no line handed to the page is longer than 320 characters (${longest})`);
+  const rate = await page.evaluate(async () => {
+    const start = [pelmoraDebug.state().frames, performance.now()];
+    await new Promise((done) => setTimeout(done, 2000));
+    return (pelmoraDebug.state().frames - start[0]) / ((performance.now() - start[1]) / 1000);
+  });
+  await screenshot(page, 'record-page-long-date');
+  check(Math.abs(rate - 30) <= 2, `the record page still runs 30 frames a second (${rate.toFixed(1)})`);
+  await page.evaluate(() => localStorage.removeItem('pelmora/savedata.ini'));
+}
+
 async function main() {
   mkdirSync(shotsDir, { recursive: true });
   const server = await serve(pageDir, 0);
@@ -562,7 +591,7 @@ async function main() {
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   const phases = [['the training day', playDay], ['backups across platforms', backupsAcross],
-    ['the page services', pageServices], ['the look of the page', look],
+    ['the page services', pageServices], ['a long Date value', longDate], ['the look of the page', look],
     ['sharing after a denial', (p, u) => sharingAfterDenial(context, u)],
     ['the rest\'s cues', (p, u) => restCues(context, u)]];
   for (const [name, phase] of phases) {
