@@ -233,6 +233,12 @@ void desktop_reminders::schedule(double fire_time, std::string_view title,
         SDL_Log("pelmora: cannot keep a reminder in %s", file_.file().string().c_str());
 }
 
+void desktop_reminders::cancel_all() {
+    const std::lock_guard lock(file_mutex_);
+    if (!file_.cancel_all())
+        SDL_Log("pelmora: cannot take the reminders out of %s", file_.file().string().c_str());
+}
+
 desktop_reminders::look desktop_reminders::look_at(double now) {
     const std::lock_guard lock(file_mutex_);
     look found;

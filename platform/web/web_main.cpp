@@ -21,6 +21,7 @@
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/store_with_delete_hook.hpp"
 #include "training_day/rest_cues.hpp"
 
 namespace pelmora::web {
@@ -39,6 +40,7 @@ EM_JS(void, js_keep_awake, (), { pelmoraWeb.keepAwake(); });
 EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body, const char* data), {
     pelmoraWeb.schedule(fire_time, UTF8ToString(title), UTF8ToString(body), UTF8ToString(data));
 });
+EM_JS(void, js_cancel_reminders, (), { pelmoraWeb.cancelReminders(); });
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
 EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
@@ -231,7 +233,7 @@ struct web_platform {
     web_platform()
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store, files} {
+                    random, system, social, ads, reset_watch, files} {
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
@@ -258,6 +260,8 @@ struct web_platform {
                       }};
 
 private:
+    // A reset deletes the save file; the reminders still to come go with it.
+    store_with_delete_hook reset_watch{store, [] { js_cancel_reminders(); }};
     services services_;
 };
 

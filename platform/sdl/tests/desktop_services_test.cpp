@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -78,11 +79,18 @@ std::size_t shown_at_start(desktop_reminders& reminders, double now) {
 // once in the app and once on the desktop.
 TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
     const auto dir = fresh_folder("pelmora_reminders_piled_up");
-    reminder_file file(dir);
-    for (int day = 0; day < 1000; ++day)
-        ASSERT_TRUE(file.add({46000.0 + day, "Time to Workout!", "day " + std::to_string(day),
-                              "daily_reward"}));
-    ASSERT_TRUE(file.add({50000, "Time to Workout!", "still to come", "daily_reward"}));
+    {
+        // As an app that kept every reminder left the file.
+        std::ofstream out(dir / "reminders.jsonl", std::ios::binary);
+        const auto line = [&out](double fire, const std::string& body) {
+            out << nlohmann::json{{"fire", fire}, {"title", "Time to Workout!"}, {"body", body},
+                                  {"data", "daily_reward"}}
+                       .dump()
+                << '\n';
+        };
+        for (int day = 0; day < 1000; ++day) line(46000.0 + day, "day " + std::to_string(day));
+        line(50000, "still to come");
+    }
 
     overlays shown;
     auto notifier = std::make_unique<counting_notifier>();

@@ -431,8 +431,10 @@
     return 'Notification' in window && Notification.permission === 'granted';
   }
 
+  // Tagged by its data, as the app's scheduler names it: a newer reminder of
+  // the same data takes an older one's place in the system's list too.
   function notify(reminder) {
-    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.id, icon: 'icon-192.png' };
+    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.data, icon: 'icon-192.png' };
     if ('serviceWorker' in navigator) {
       return navigator.serviceWorker.ready.then((registration) => registration.showNotification(reminder.title, options));
     }
@@ -463,8 +465,25 @@
     reminderTimers.set(reminder.id, setTimeout(() => deliver(reminder), Math.max(0, wait)));
   }
 
+  // What is kept of the reminders still to come; anything else reads as none.
+  function keptReminders() {
+    const kept = readJson(REMINDERS_KEY, []);
+    return Array.isArray(kept) ? kept : [];
+  }
+
+  function disarm(id) {
+    clearTimeout(reminderTimers.get(id));
+    reminderTimers.delete(id);
+  }
+
+  // A reminder with the same data as one still to come takes its place, as a
+  // phone's scheduler replaces a notification of the same id.
   function schedule(fireTime, title, body, data) {
-    const reminders = readJson(REMINDERS_KEY, []);
+    const reminders = keptReminders().filter((r) => {
+      if (r.data !== data) return true;
+      disarm(r.id);
+      return false;
+    });
     const reminder = { id: Date.now() + '-' + reminders.length, fire: epochMsOf(fireTime), title, body, data };
     reminders.push(reminder);
     writeJson(REMINDERS_KEY, reminders);
@@ -476,6 +495,12 @@
       }
     }
     arm(reminder);
+  }
+
+  // A reset takes back every reminder still to come.
+  function cancelReminders() {
+    for (const r of keptReminders()) disarm(r.id);
+    writeJson(REMINDERS_KEY, []);
   }
 
   // At start: what fell due while the page was closed shows in the page.
@@ -814,6 +839,7 @@
     openLink,
     keepAwake,
     schedule,
+    cancelReminders,
     random() {
       if (window.crypto && crypto.getRandomValues) return crypto.getRandomValues(new Uint32Array(1))[0] / 4294967296;
       return Math.random();

@@ -571,6 +571,36 @@ async function longDate(page, url) {
   await page.evaluate(() => localStorage.removeItem('pelmora/savedata.ini'));
 }
 
+// Two training days leave one reminder, the second's, beside one of other
+// data; a reset takes them all back.
+async function remindersReplacedAndReset(context, url) {
+  const { page, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
+    localStorage.setItem('pelmora/savedata.ini', '[save1]\nFirsttime=0\nProgress=111\n');
+    localStorage.setItem('pelmora/reminders', '[]');
+  }));
+  try {
+    const trainADay = async () => {
+      for (const y of [637, 750, 850, 850, 850, 850, 850, 750, 850, 850]) await tap(y);
+    };
+    const reminders = () => page.evaluate(() => pelmoraDebug.reminders());
+    await page.evaluate(() => pelmoraWeb.schedule(pelmoraWeb.now() + 5, 'Other', 'kept', 'other'));
+    await trainADay();
+    const first = (await reminders()).filter((r) => r.data === 'daily_reward');
+    await trainADay();
+    check((await kinds()).includes('start_control'), 'two training days end on the main menu');
+    const after = await reminders();
+    const daily = after.filter((r) => r.data === 'daily_reward');
+    check(first.length === 1 && daily.length === 1 && daily[0].id !== first[0].id &&
+      after.some((r) => r.data === 'other'),
+    `the second day's reminder takes the first's place; one of other data stays (${after.length} kept)`);
+    for (const y of [850, 750, 750]) await tap(y);  // Settings, Reset everything, confirmed
+    check((await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'))) === null &&
+      (await reminders()).length === 0, 'a reset takes back every reminder still to come');
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   mkdirSync(shotsDir, { recursive: true });
   const server = await serve(pageDir, 0);
@@ -593,7 +623,8 @@ async function main() {
   const phases = [['the training day', playDay], ['backups across platforms', backupsAcross],
     ['the page services', pageServices], ['a long Date value', longDate], ['the look of the page', look],
     ['sharing after a denial', (p, u) => sharingAfterDenial(context, u)],
-    ['the rest\'s cues', (p, u) => restCues(context, u)]];
+    ['the rest\'s cues', (p, u) => restCues(context, u)],
+    ['reminders replaced and reset', (p, u) => remindersReplacedAndReset(context, u)]];
   for (const [name, phase] of phases) {
     try {
       await phase(page, url);
