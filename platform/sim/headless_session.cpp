@@ -60,7 +60,10 @@ json headless_session::dump() { return dump_json(app_.frame(), app_.values()); }
 screen_overlays headless_session::overlays() const {
     screen_overlays shown;
     shown.banner = platform_.ads.banner_added();
-    if (platform_.dialog.question_open()) shown.question = platform_.dialog.open_prompt();
+    if (platform_.dialog.question_open()) {
+        shown.question = platform_.dialog.open_prompt();
+        shown.question_default = platform_.dialog.open_default();
+    }
     if (!platform_.messages.last_message().empty())
         shown.message = platform_.messages.last_message();
     return shown;
