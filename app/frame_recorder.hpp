@@ -18,6 +18,9 @@ struct screen_overlays {
     std::optional<std::string> question;  // the prompt of the open question
     int question_default = 0;             // the value its field holds until the user types
     std::optional<std::string> message;   // the last message shown, if any
+    // The draw list's op of the button keyboard focus is on, once a key has
+    // been used; a press hides the ring again.
+    std::optional<std::size_t> focused;
 };
 
 class frame_recorder {

@@ -4,8 +4,10 @@
 //   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
 //   strip; 30 frames a second; a sound as each rest nears its end and as it
 //   ends; presses from the mouse and touch screen;
-//   overlays over the screens; Escape back from the history view; backups
-//   restored from the history view, the app then started again; the
+//   keyboard focus over every screen and overlay, with a ring once the
+//   keyboard is used (hidden again by a press); overlays over the screens;
+//   Escape back from the history view; backups restored from the history
+//   view, the app then started again; the
 //   reminders that came due while the app was closed shown at start-up, the
 //   others as they come due; a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
@@ -22,6 +24,7 @@
 #include "app/app.hpp"
 #include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/focus_ring.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "storage/backup.hpp"
@@ -96,6 +99,12 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
     rest_cue_watch rest_cues;
+    const auto hand_out = [&](double x, double y) {
+        pelmora_app.press(x, y);
+        if (log_presses) std::cerr << "pelmora: press " << x << " " << y << std::endl;
+    };
+    focus_model focus;
+    bool keyboard_used = false;
     long frames = 0;
     for (bool running = true; running;) {
         const Uint32 started = SDL_GetTicks();
@@ -107,24 +116,32 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         for (SDL_Event event; SDL_PollEvent(&event);) {
             if (event.type == SDL_QUIT) running = false;
             if (const auto press = desktop::press_of(event, metrics)) {
-                if (!platform.shown.press(press->first, press->second)) {
-                    pelmora_app.press(press->first, press->second);
-                    if (log_presses)
-                        std::cerr << "pelmora: press " << press->first << " " << press->second
-                                  << std::endl;
-                }
+                keyboard_used = false;
+                if (!platform.shown.press(press->first, press->second))
+                    hand_out(press->first, press->second);
             }
             // An open dialog is answered first: the screen under it must not move.
             if (const auto bar = desktop::app_bar_press_of(event, metrics);
                 bar && !platform.shown.modal_open()) {
                 if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
+                    keyboard_used = false;
                     pelmora_app.press_app_bar(*action);
                     if (log_presses) std::cerr << "pelmora: app bar press" << std::endl;
                 }
             }
-            if (const auto key = desktop::key_of(event)) {
-                if (!platform.shown.key(*key) && key->kind == desktop::key_press::escape)
-                    pelmora_app.back();
+            const auto k = desktop::focus_key_of(event);
+            if (k && *k == focus_key::escape && pelmora_app.history_open() &&
+                !platform.shown.modal_open()) {
+                pelmora_app.back();  // Escape leaves the history view as its Back does
+            } else if (k) {
+                desktop::follow_overlays(focus, platform.shown);
+                const focus_step step = focus.key(*k);
+                if (step.what != focus_step::kind::nothing) keyboard_used = true;
+                if (step.what == focus_step::kind::press) hand_out(step.x, step.y);
+                if (step.what == focus_step::kind::overlay_button)
+                    platform.shown.activate(step.button);
+            } else if (const auto key = desktop::key_of(event)) {
+                platform.shown.key(*key);  // the question's digits, minus and backspace
             }
         }
         if (!running) break;
@@ -133,13 +150,16 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         platform.sound.play_cue(rest_cues.after_frame(pelmora_app.frame()));
         platform.ads.tick();
         platform.shown.tick();
+        focus.frame_drawn(pelmora_app.frame().focus_now());
+        desktop::follow_overlays(focus, platform.shown);
         // Every frame until the look at the start has shown what it found.
         if (++frames % frames_between_reminder_checks == 0 || platform.reminders.looking())
             platform.reminders.show_due(platform.clock.now());
 
         drawing.begin_frame(metrics.output_width, metrics.output_height, metrics.strip_units);
         drawing.draw(pelmora_app.frame().last_frame());
-        drawing.draw(platform.shown.draw(drawing));
+        drawing.draw(desktop::over_the_frame(platform.shown, focus, keyboard_used, drawing,
+                                             pelmora_app.frame().last_frame()));
         drawing.draw_strip(desktop::draw_app_bar(drawing, drawing.box(), metrics.output_width,
                                                  pelmora_app.history_open()));
         drawing.end_frame();

@@ -12,7 +12,8 @@
 //   from the assets folder rasterized at the output scale, placed by their
 //   centre, with the label that the image catalogue gives each button, clear
 //   of its badge; a labelled placeholder box for a missing or unreadable image
-//   file; filled rectangles and lines of any width in the app's palette.
+//   file; filled rectangles and lines of any width in the app's palette; where
+//   an op draws, for the focus ring.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -54,6 +55,9 @@ public:
     void end_frame();
 
     const letterbox& box() const { return box_; }
+    // Where an op of the draw list draws, in design units: an image's art
+    // (or its placeholder), the lines of a text.
+    void drawn_bounds(const draw_op& op, double& x, double& y, double& w, double& h);
 
     double line_width(int font, std::string_view line) override;
     double line_height(int font) override;

@@ -89,6 +89,7 @@ public:
     bool cancel();
     bool question_open() const { return open_id_ != 0; }
     const std::string& open_prompt() const { return open_prompt_; }
+    int open_id() const { return open_id_; }
     int open_default() const { return open_default_; }
 
 private:

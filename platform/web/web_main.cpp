@@ -80,8 +80,8 @@ EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
-EM_JS(void, js_frame_done, (const char* draw_list, int length), {
-    pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
+EM_JS(void, js_frame_done, (const char* draw_list, int length, const char* focus, const char* room), {
+    pelmoraWeb.frameDone(UTF8ToString(draw_list, length), UTF8ToString(focus), UTF8ToString(room));
 });
 // clang-format on
 
@@ -269,6 +269,7 @@ struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
     rest_cue_watch rest_cues;
+    focus_model focus;
 };
 
 std::unique_ptr<running_app> running;
@@ -294,12 +295,52 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 
 EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
     if (!running) return;
+    pelmora::screen_frame& frame = running->the_app.frame();
     running->the_app.run_frame();
-    if (const auto cue = running->rest_cues.after_frame(running->the_app.frame());
-        cue != pelmora::rest_cue::none)
+    if (const auto cue = running->rest_cues.after_frame(frame); cue != pelmora::rest_cue::none)
         pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);
-    const std::string list = pelmora::draw_list_json_text(running->the_app.frame().last_frame());
-    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
+    running->focus.frame_drawn(frame.focus_now());
+    const std::string list = pelmora::draw_list_json_text(frame.last_frame());
+    const std::string focus =
+        pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
+    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()), focus.c_str(),
+                                std::string(pelmora::room_name(frame.current_room())).c_str());
+}
+
+// A key of keyboard focus, by its place in focus_key_names (tab, shift-tab,
+// enter, space, escape, up, down, left, right), with the button the page's
+// focus is on (-1: none); gives the index of the button focused afterwards,
+// or -1. A press it makes is handed out in the next frame. The page's
+// dialogs take their own keys.
+EMSCRIPTEN_KEEPALIVE int pelmora_key(int key_index, int focused) {
+    if (!running) return -1;
+    pelmora::focus_model& focus = running->focus;
+    if (focused >= 0) focus.focus(static_cast<std::size_t>(focused));
+    if (key_index >= 0 && key_index < static_cast<int>(pelmora::focus_key_names.size())) {
+        const pelmora::focus_key key =
+            pelmora::focus_key_names[static_cast<std::size_t>(key_index)].first;
+        // Escape leaves the history view as its Back does.
+        if (key == pelmora::focus_key::escape && running->the_app.history_open()) {
+            running->the_app.back();
+            return -1;
+        }
+        const pelmora::focus_step step = focus.key(key);
+        if (step.what == pelmora::focus_step::kind::press) running->the_app.press(step.x, step.y);
+    }
+    const auto now = focus.focused();
+    return now ? static_cast<int>(*now) : -1;
+}
+
+// A button activated as a screen reader or the keyboard does it: a press at
+// its centre, in the next frame.
+EMSCRIPTEN_KEEPALIVE void pelmora_activate(int index) {
+    if (!running || index < 0) return;
+    pelmora::focus_model& focus = running->focus;
+    const auto& buttons = focus.screen().buttons;
+    if (static_cast<std::size_t>(index) >= buttons.size()) return;
+    focus.focus(static_cast<std::size_t>(index));
+    running->the_app.press(buttons[static_cast<std::size_t>(index)].x,
+                           buttons[static_cast<std::size_t>(index)].y);
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmora_press(double x, double y) {

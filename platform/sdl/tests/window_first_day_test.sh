@@ -6,9 +6,15 @@
 # seconds after the start, is waited for on the main menu and closed first.
 # On the first set the app bar opens the history view, its Backup writes into
 # the documents folder, and Escape comes back to the set screen as it was.
-# Usage (under xvfb-run): window_first_day_test.sh build/pelmora
+# With "keys" it plays the same day by key presses alone, through keyboard
+# focus, keeping pictures of the focus ring in SHOTS. A SAVE names where to
+# keep the save file the day wrote.
+# Usage (under xvfb-run): window_first_day_test.sh build/pelmora [taps|keys] [SAVE] [SHOTS]
 set -u
 app=$1
+mode=${2:-taps}
+keep=${3:-}
+shots=${4:-}
 . "$(dirname "$0")/window_points.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,37 +76,72 @@ for _ in $(seq 60); do
     sleep 0.25
 done
 [ -n "$seen" ] || { echo "the interstitial did not show"; cat "$work/err"; kill $pid; exit 1; }
-press 560 50           # its Close
-press 320 640          # Training: the overview asks the placement question
-press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
-press 260 735 0.3
-press 445 825
-press 320 750          # Start today
+# A key to the window, then a wait past the next screen's arming.
+key() {
+    xdotool key --clearmodifiers "$1"
+    sleep "${2:-0.8}"
+}
 
-# The history view over the first set, and back to the set as it was.
-grab_game "$work/set_before.png"
-press_history
-mist=$(colour_at 60 845)            # the Back button's face
-[ "$mist" = "#CDEFEB" ] || { echo "the history view did not open ($mist at its Back button)"; cat "$work/err"; kill $pid; exit 1; }
-[ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
-press 320 760 0.5      # Backup, and OK on its message
-press 445 825 0.5
-backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
-[ "$backups" -eq 1 ] || { echo "Backup wrote $backups files into ~/Documents"; cat "$work/err"; kill $pid; exit 1; }
-cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
-    { echo "the backup is not the save file byte for byte"; kill $pid; exit 1; }
-xdotool key --window "$wid" Escape
-sleep 0.5
-grab_game "$work/set_after.png"
-differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
-[ "$differ" = 0 ] || { echo "the set screen came back changed ($differ pixels differ)"; kill $pid; exit 1; }
+# A picture of the window, for looking at the focus ring.
+picture() {
+    [ -n "$shots" ] && import -window "$wid" "$shots/$1.png" 2>/dev/null
+    return 0
+}
 
-press 320 850          # Done on set 1, then Continue on the rest countdown
-press 320 850
-press 320 850          # set 2
-press 320 850
-press 320 850          # set 3: the feedback screen records the day
-press 320 750          # Just right
+if [ "$mode" = keys ]; then
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    key Return             # the interstitial's Close has the focus
+    key Tab 0.3            # the ring shows once a key is used: Full Version, then back
+    picture menu_full_version
+    key shift+Tab 0.3
+    key Return             # Training: the overview asks the placement question
+    picture question_ok
+    key 1 0.3              # 10 sit-ups, typed; Enter is the focused OK
+    key 0 0.3
+    key Return
+    picture overview_start_today
+    key Return             # Start today
+    picture set_done
+    key Return             # Done on set 1, then Continue on the rest countdown
+    key Return
+    key Return             # set 2
+    key Return
+    key Return             # set 3: the feedback screen records the day
+    picture feedback_just_right
+    key Return             # Just right
+else
+    press 560 50           # its Close
+    press 320 640          # Training: the overview asks the placement question
+    press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
+    press 260 735 0.3
+    press 445 825
+    press 320 750          # Start today
+
+    # The history view over the first set, and back to the set as it was.
+    grab_game "$work/set_before.png"
+    press_history
+    mist=$(colour_at 60 845)            # the Back button's face
+    [ "$mist" = "#CDEFEB" ] || { echo "the history view did not open ($mist at its Back button)"; cat "$work/err"; kill $pid; exit 1; }
+    [ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
+    press 320 760 0.5      # Backup, and OK on its message
+    press 445 825 0.5
+    backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
+    [ "$backups" -eq 1 ] || { echo "Backup wrote $backups files into ~/Documents"; cat "$work/err"; kill $pid; exit 1; }
+    cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
+        { echo "the backup is not the save file byte for byte"; kill $pid; exit 1; }
+    xdotool key --window "$wid" Escape
+    sleep 0.5
+    grab_game "$work/set_after.png"
+    differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
+    [ "$differ" = 0 ] || { echo "the set screen came back changed ($differ pixels differ)"; kill $pid; exit 1; }
+
+    press 320 850          # Done on set 1, then Continue on the rest countdown
+    press 320 850
+    press 320 850          # set 2
+    press 320 850
+    press 320 850          # set 3: the feedback screen records the day
+    press 320 750          # Just right
+fi
 
 kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
@@ -120,5 +161,6 @@ failed=0
 [ "$(value save1 Firsttime)" = 0 ] || { echo "Firsttime is not 0"; failed=1; }
 [ -n "$(value Date 0)" ] || { echo "no Date of training day 0"; failed=1; }
 [ "$(value Dailytotal 0)" = 10 ] || { echo "the day's total is not 10"; failed=1; }
+[ -n "$keep" ] && cp "$save" "$keep"
 [ $failed -eq 0 ] && echo "ok"
 exit $failed
