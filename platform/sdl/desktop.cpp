@@ -2,7 +2,8 @@
 //
 // Implements: a resizable portrait window showing the design space scaled
 //   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
-//   strip; 30 frames a second; presses from the mouse and touch screen;
+//   strip; 30 frames a second; a sound as each rest nears its end and as it
+//   ends; presses from the mouse and touch screen;
 //   keyboard focus over every screen and overlay, with a ring once the
 //   keyboard is used (hidden again by a press); overlays over the screens;
 //   Escape back from the history view; backups restored from the history
@@ -30,6 +31,7 @@
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora {
 
@@ -96,6 +98,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
 
     // For the window tests: every press the screens get, on standard error.
     const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
+    rest_cue_watch rest_cues;
     const auto hand_out = [&](double x, double y) {
         pelmora_app.press(x, y);
         if (log_presses) std::cerr << "pelmora: press " << x << " " << y << std::endl;
@@ -144,6 +147,7 @@ int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Re
         if (!running) break;
 
         pelmora_app.run_frame();
+        platform.sound.play_cue(rest_cues.after_frame(pelmora_app.frame()));
         platform.ads.tick();
         platform.shown.tick();
         focus.frame_drawn(pelmora_app.frame().focus_now());

@@ -25,18 +25,23 @@ constexpr int interstitial_load_frames = 90;  // three seconds at 30 frames a se
 void put_le(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
-}  // namespace
 
-std::string click_wav() {
-    const int samples = static_cast<int>(click_rate * click_seconds);
-    std::string pcm;
+void put_sample(std::string& pcm, double value) {
+    put_le(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 12000)), 2);
+}
+
+// A sine note with a 5 ms rise and a fall to silence over its length.
+void put_note(std::string& pcm, double pitch, double seconds) {
+    const int samples = static_cast<int>(click_rate * seconds);
     for (int i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i) / click_rate;
-        const double envelope = std::exp(-t * 180.0);
-        const double value = envelope * std::sin(2 * std::numbers::pi * click_pitch * t);
-        const auto sample = static_cast<std::int16_t>(value * 12000);
-        put_le(pcm, static_cast<std::uint16_t>(sample), 2);
+        const double rise = std::min(1.0, t / 0.005);
+        const double fall = 1.0 - static_cast<double>(i) / samples;
+        put_sample(pcm, 0.8 * rise * fall * std::sin(2 * std::numbers::pi * pitch * t));
     }
+}
+
+std::string wav_of(const std::string& pcm) {
     std::string wav = "RIFF";
     put_le(wav, static_cast<std::uint32_t>(36 + pcm.size()), 4);
     wav += "WAVEfmt ";
@@ -52,6 +57,34 @@ std::string click_wav() {
     return wav + pcm;
 }
 
+Mix_Chunk* chunk_of(const std::string& wav) {
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+
+}  // namespace
+
+std::string click_wav() {
+    const int samples = static_cast<int>(click_rate * click_seconds);
+    std::string pcm;
+    for (int i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / click_rate;
+        const double envelope = std::exp(-t * 180.0);
+        put_sample(pcm, envelope * std::sin(2 * std::numbers::pi * click_pitch * t));
+    }
+    return wav_of(pcm);
+}
+
+std::string cue_wav(rest_cue cue) {
+    std::string pcm;
+    if (cue == rest_cue::rest_over) {
+        put_note(pcm, 660, 0.12);
+        put_note(pcm, 990, 0.28);
+    } else {
+        put_note(pcm, 880, 0.12);
+    }
+    return wav_of(pcm);
+}
+
 sdl_sound::sdl_sound() {
     // Audio on its own: a machine without a sound device still runs the app.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -64,12 +97,14 @@ sdl_sound::sdl_sound() {
         return;
     }
     audio_open_ = true;
-    const std::string wav = click_wav();
-    click_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    click_ = chunk_of(click_wav());
+    last_seconds_ = chunk_of(cue_wav(rest_cue::last_seconds));
+    rest_over_ = chunk_of(cue_wav(rest_cue::rest_over));
 }
 
 sdl_sound::~sdl_sound() {
-    if (click_) Mix_FreeChunk(click_);
+    for (Mix_Chunk* chunk : {click_, last_seconds_, rest_over_})
+        if (chunk) Mix_FreeChunk(chunk);
     if (audio_open_) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -78,6 +113,13 @@ sdl_sound::~sdl_sound() {
 
 void sdl_sound::play_click() {
     if (click_) Mix_PlayChannel(-1, click_, 0);
+}
+
+void sdl_sound::play_cue(rest_cue cue) {
+    Mix_Chunk* chunk = cue == rest_cue::rest_over      ? rest_over_
+                       : cue == rest_cue::last_seconds ? last_seconds_
+                                                       : nullptr;
+    if (chunk) Mix_PlayChannel(-1, chunk, 0);
 }
 
 double local_clock::now() {
@@ -191,6 +233,12 @@ void desktop_reminders::schedule(double fire_time, std::string_view title,
         SDL_Log("pelmora: cannot keep a reminder in %s", file_.file().string().c_str());
 }
 
+void desktop_reminders::cancel_all() {
+    const std::lock_guard lock(file_mutex_);
+    if (!file_.cancel_all())
+        SDL_Log("pelmora: cannot take the reminders out of %s", file_.file().string().c_str());
+}
+
 desktop_reminders::look desktop_reminders::look_at(double now) {
     const std::lock_guard lock(file_mutex_);
     look found;
@@ -238,6 +286,8 @@ bool sdl_system::is_ios() const { return std::string_view(SDL_GetPlatform()) == 
 
 void local_social::request_login(const std::vector<std::string>&) {
     if (shown_.consent_open()) return;
+    // A login still to be answered is not decided, whatever the last answer was.
+    status_ = login_status::idle;
     shown_.ask_consent([this](bool allowed) {
         status_ = allowed ? login_status::authorised : login_status::denied;
     });

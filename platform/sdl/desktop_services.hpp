@@ -2,11 +2,12 @@
 
 // The platform services on a desktop.
 //
-// Implements: the click (synthesized here, played through SDL_mixer, mute
-//   when there is no audio device), the local clock, the question dialog and
-//   messages as overlays, the debug log through SDL_Log, links through the
-//   system browser, the screensaver kept off, reminders kept in the data
-//   folder and shown when due (desktop notification and in-app banner),
+// Implements: the click and the rest's cues (synthesized here, played
+//   through SDL_mixer, mute when there is no audio device), the local
+//   clock, the question dialog and messages as overlays, the debug log
+//   through SDL_Log, links through the system browser, the screensaver kept
+//   off, reminders kept in the data folder (one per data string, all gone
+//   with a reset) and shown when due (desktop notification and in-app banner),
 //   random picks from the system's random device, the system's name, a
 //   social network that asks for consent in the app and writes posts to an
 //   outbox file, and house adverts for the full version.
@@ -31,6 +32,8 @@
 #include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/local_files.hpp"
 #include "platform/sdl/overlays.hpp"
+#include "storage/store_with_delete_hook.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora::desktop {
 
@@ -42,15 +45,22 @@ public:
     sdl_sound(const sdl_sound&) = delete;
     sdl_sound& operator=(const sdl_sound&) = delete;
     void play_click() override;
+    // The platform's own cue as a rest ends; never the click.
+    void play_cue(rest_cue cue);
     bool audible() const { return click_ != nullptr; }
 
 private:
     Mix_Chunk* click_ = nullptr;
+    Mix_Chunk* last_seconds_ = nullptr;
+    Mix_Chunk* rest_over_ = nullptr;
     bool audio_open_ = false;
 };
 
 // The click: a short decaying tone, as a WAV file in memory.
 std::string click_wav();
+// The cues, lower and longer than the click: a soft beep for each of the last
+// three seconds, a rising pair of notes as the rest ends.
+std::string cue_wav(rest_cue cue);
 
 class local_clock final : public clock_source {
 public:
@@ -138,6 +148,8 @@ public:
 
     void schedule(double fire_time, std::string_view title, std::string_view body,
                   std::string_view data) override;
+    // Every reminder still to come goes, as after a reset.
+    void cancel_all();
     // Looks for the reminders that came due while the app was closed on a
     // thread of its own: those that piled up can make a long file, and the
     // start never waits on it. Without a thread to be had, looks here.
@@ -218,13 +230,15 @@ private:
 };
 
 // Every desktop service over one set of overlays and one data folder, with
-// the save file given from outside.
+// the save file given from outside. A reset, which deletes the save file,
+// also takes back the reminders scheduled.
 struct desktop_platform {
     desktop_platform(const std::filesystem::path& data_dir, settings_store& store)
         : dialog(shown), messages(shown), reminders(data_dir, shown), social(data_dir, shown),
           ads(shown), files(shown, messages),
+          store_(store, [this] { reminders.cancel_all(); }),
           services_{sound, clock, dialog, messages, links, power, reminders,
-                    random, system, social, ads, store, files} {
+                    random, system, social, ads, store_, files} {
         shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
     }
     desktop_platform(const desktop_platform&) = delete;
@@ -247,6 +261,7 @@ struct desktop_platform {
     desktop_files files;
 
 private:
+    store_with_delete_hook store_;
     services services_;
 };
 

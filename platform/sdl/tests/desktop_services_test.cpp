@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/desktop_services.hpp"
 
@@ -32,6 +34,11 @@ TEST(LocalSocial, ConsentSetsTheLoginStatus) {
         press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
         EXPECT_FALSE(shown.modal_open());
         EXPECT_EQ(social.login_status(), allow ? login_status::authorised : login_status::denied);
+        // Asked again, the login is undecided until the new answer.
+        social.request_login({"publish_stream"});
+        EXPECT_EQ(social.login_status(), login_status::idle);
+        press_centre(shown, allow ? overlays::cancel_button() : overlays::ok_button());
+        EXPECT_EQ(social.login_status(), allow ? login_status::denied : login_status::authorised);
     }
 }
 
@@ -72,11 +79,18 @@ std::size_t shown_at_start(desktop_reminders& reminders, double now) {
 // once in the app and once on the desktop.
 TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
     const auto dir = fresh_folder("pelmora_reminders_piled_up");
-    reminder_file file(dir);
-    for (int day = 0; day < 1000; ++day)
-        ASSERT_TRUE(file.add({46000.0 + day, "Time to Workout!", "day " + std::to_string(day),
-                              "daily_reward"}));
-    ASSERT_TRUE(file.add({50000, "Time to Workout!", "still to come", "daily_reward"}));
+    {
+        // As an app that kept every reminder left the file.
+        std::ofstream out(dir / "reminders.jsonl", std::ios::binary);
+        const auto line = [&out](double fire, const std::string& body) {
+            out << nlohmann::json{{"fire", fire}, {"title", "Time to Workout!"}, {"body", body},
+                                  {"data", "daily_reward"}}
+                       .dump()
+                << '\n';
+        };
+        for (int day = 0; day < 1000; ++day) line(46000.0 + day, "day " + std::to_string(day));
+        line(50000, "still to come");
+    }
 
     overlays shown;
     auto notifier = std::make_unique<counting_notifier>();
@@ -210,6 +224,36 @@ TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     ads.show_interstitial();
     EXPECT_TRUE(shown.modal_open());
     EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
+}
+
+// The samples of a WAV made here, and how often they cross zero a second.
+std::vector<std::int16_t> samples_of(const std::string& wav) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2)
+        samples.push_back(static_cast<std::int16_t>(
+            static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8));
+    return samples;
+}
+
+double pitch_of(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return crossings / 2.0 / (static_cast<double>(to - from) / 44100);
+}
+
+TEST(RestCueSound, LowerAndLongerThanTheClickAndTheEndRises) {
+    const std::vector<std::int16_t> click = samples_of(click_wav());
+    const std::vector<std::int16_t> beep = samples_of(cue_wav(rest_cue::last_seconds));
+    const std::vector<std::int16_t> over = samples_of(cue_wav(rest_cue::rest_over));
+    EXPECT_NEAR(pitch_of(click, 0, click.size()), 1800, 60);
+    EXPECT_GE(beep.size(), 3 * click.size());
+    EXPECT_NEAR(pitch_of(beep, 0, beep.size()), 880, 30);
+    EXPECT_GT(over.size(), beep.size());
+    // Two notes, the second higher.
+    const std::size_t first_note = 44100 * 12 / 100;
+    EXPECT_NEAR(pitch_of(over, 0, first_note), 660, 30);
+    EXPECT_NEAR(pitch_of(over, first_note, over.size()), 990, 30);
 }
 
 TEST(Click, IsAShortMonoWav) {

@@ -14,6 +14,8 @@
   const MOST_FRAMES_AT_ONCE = 4;
   const FONT = 'PelmoraSans';
   const FONT_SIZES = [120, 56, 34, 22];
+  // The big number and the title are bold, as the desktop draws them.
+  const FONT_WEIGHTS = ['bold ', 'bold ', '', ''];
   const LINE_HEIGHT = 1.2;
   const LABEL_FONT = 'bold 24px ' + FONT;
   // Buttons narrower than this take a condensed label beside their badge.
@@ -139,8 +141,9 @@
   // Only the lines on the screen are drawn; the core has already cut each
   // to what could stand across it.
   function drawLines(op) {
-    const size = FONT_SIZES[op.font] || FONT_SIZES[3];
-    context.font = size + 'px ' + FONT;
+    const role = op.font in FONT_SIZES ? op.font : 3;
+    const size = FONT_SIZES[role];
+    context.font = FONT_WEIGHTS[role] + size + 'px ' + FONT;
     context.fillStyle = op.colour === 'white' ? '#fff' : '#000';
     context.textAlign = op.align === 'left' ? 'left' : 'center';
     context.textBaseline = 'top';
@@ -521,6 +524,39 @@
     source.start();
   }
 
+  // The rest's cues, lower and longer than the click: a soft beep in each of
+  // the last three seconds, a rising pair of notes as the rest ends; and a
+  // buzz where the device can.
+  const CUE_NOTES = { 'last-seconds': [[880, 0.12]], 'rest-over': [[660, 0.12], [990, 0.28]] };
+  const CUE_BUZZ = { 'last-seconds': 40, 'rest-over': [120, 60, 200] };
+  const cues = [];
+
+  function cue(kind) {
+    if (!(kind in CUE_NOTES)) return;
+    cues.push(kind);
+    if (typeof navigator.vibrate === 'function') {
+      try {
+        navigator.vibrate(CUE_BUZZ[kind]);
+      } catch (e) {
+        // No vibration here; the sound still plays.
+      }
+    }
+    if (!audio || audio.state !== 'running') return;
+    let at = audio.currentTime;
+    for (const [pitch, seconds] of CUE_NOTES[kind]) {
+      const note = audio.createOscillator();
+      const level = audio.createGain();
+      note.frequency.value = pitch;
+      level.gain.setValueAtTime(0.0001, at);
+      level.gain.linearRampToValueAtTime(0.25, at + 0.005);
+      level.gain.linearRampToValueAtTime(0.0001, at + seconds);
+      note.connect(level).connect(audio.destination);
+      note.start(at);
+      note.stop(at + seconds);
+      at += seconds;
+    }
+  }
+
   function onPointerDown(event) {
     event.preventDefault();
     wakeAudio();
@@ -682,8 +718,10 @@
     return 'Notification' in window && Notification.permission === 'granted';
   }
 
+  // Tagged by its data, as the app's scheduler names it: a newer reminder of
+  // the same data takes an older one's place in the system's list too.
   function notify(reminder) {
-    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.id, icon: 'icon-192.png' };
+    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.data, icon: 'icon-192.png' };
     if ('serviceWorker' in navigator) {
       return navigator.serviceWorker.ready.then((registration) => registration.showNotification(reminder.title, options));
     }
@@ -714,8 +752,25 @@
     reminderTimers.set(reminder.id, setTimeout(() => deliver(reminder), Math.max(0, wait)));
   }
 
+  // What is kept of the reminders still to come; anything else reads as none.
+  function keptReminders() {
+    const kept = readJson(REMINDERS_KEY, []);
+    return Array.isArray(kept) ? kept : [];
+  }
+
+  function disarm(id) {
+    clearTimeout(reminderTimers.get(id));
+    reminderTimers.delete(id);
+  }
+
+  // A reminder with the same data as one still to come takes its place, as a
+  // phone's scheduler replaces a notification of the same id.
   function schedule(fireTime, title, body, data) {
-    const reminders = readJson(REMINDERS_KEY, []);
+    const reminders = keptReminders().filter((r) => {
+      if (r.data !== data) return true;
+      disarm(r.id);
+      return false;
+    });
     const reminder = { id: Date.now() + '-' + reminders.length, fire: epochMsOf(fireTime), title, body, data };
     reminders.push(reminder);
     writeJson(REMINDERS_KEY, reminders);
@@ -727,6 +782,12 @@
       }
     }
     arm(reminder);
+  }
+
+  // A reset takes back every reminder still to come.
+  function cancelReminders() {
+    for (const r of keptReminders()) disarm(r.id);
+    writeJson(REMINDERS_KEY, []);
   }
 
   // At start: what fell due while the page was closed shows in the page.
@@ -746,8 +807,20 @@
   let loginStatus = 'IDLE';
   let consentOpen = false;
 
+  // What each permission lets the app do, in the user's words.
+  const PERMISSION_WORDS = { publish_stream: 'post on your timeline' };
+
+  function consentText(permissions) {
+    const asks = permissions.map((p) => PERMISSION_WORDS[p] || p);
+    return 'Pelmora would like to ' + asks.join(' and ') +
+      '. It posts your training record only when you press Share.';
+  }
+
   const social = {
     init() {
+      // A consent still open is the user's to answer; an older answer kept
+      // from before does not stand for it.
+      if (consentOpen) return;
       const kept = readJson(LOGIN_KEY, null);
       if (kept === 'AUTHORISED' || kept === 'DENIED') loginStatus = kept;
     },
@@ -757,9 +830,10 @@
     requestLogin(permissions) {
       if (consentOpen) return;
       consentOpen = true;
+      // Undecided until the user answers, whatever the last answer was.
+      loginStatus = 'IDLE';
       showModal($('consent'), $('consent-allow'), () => {
-        $('consent-text').textContent = 'Pelmora would like to post your record to your wall (' +
-          permissions.join(', ') + ').';
+        $('consent-text').textContent = consentText(permissions);
       });
     },
     answer(allowed) {
@@ -1072,6 +1146,7 @@
     social,
     ads,
     click,
+    cue,
     now: nowDateTime,
     ask,
     message,
@@ -1082,6 +1157,7 @@
     openLink,
     keepAwake,
     schedule,
+    cancelReminders,
     random() {
       if (window.crypto && crypto.getRandomValues) return crypto.getRandomValues(new Uint32Array(1))[0] / 4294967296;
       return Math.random();
@@ -1110,6 +1186,7 @@
     firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
+    cues: () => cues.slice(),
     interstitialPending: () => interstitialReadyAt !== null,
     debugLines: () => debugLines.slice(),
     openedLinks: () => openedLinks.slice(),
