@@ -116,11 +116,11 @@ class Cutting(unittest.TestCase):
                                                         first_texts=['Done'], page=page)
         self.assertEqual(status, 0, errors)
         first, later, margin = parts['DejaVuSans'], parts['DejaVuSans-later'], parts['DejaVuSans-margin']
-        # The first screen's texts and what the page shows while it loads;
-        # not its title, its hidden parts, its scripts or its styles.
-        self.assertEqual(set(report['first']), set('Done') | set('W\u2713it') | {' '})
+        # The first screen's texts and what the page can show while it loads,
+        # its hidden parts too; not its title, its scripts or its styles.
+        self.assertEqual(set(report['first']), set('Done') | set('W\u2713it') | set('Qu\u00e9 zed') | {' '})
         self.assertLessEqual(set(report['first']), first)
-        self.assertFalse({'Q', 'z', 'T', 'v', '{'} & set(report['first']))
+        self.assertFalse({'T', 'v', '{'} & set(report['first']))
         # The rest of the app's texts and of printable ASCII come later.
         app = set(subset_fonts.ASCII) | {'\u2713', '\u00e9'}
         self.assertEqual(set(report['later']), app - set(report['first']))

@@ -7,8 +7,8 @@ and fails when a text of the app has a character that a cut face lacks.
   subset_fonts.py --collect FILE...     (prints what each file brings beyond Latin-1)
 
 Each face is cut in three: FACE.woff2 holds what the first paint shows (the
-first screen's texts, a JSON list of strings, and the text the page shows
-while it loads), and is all the first paint fetches; FACE-later.woff2 holds
+first screen's texts, a JSON list of strings, and the page's own texts, which
+it can show while it loads), and is all the first paint fetches; FACE-later.woff2 holds
 the rest of printable ASCII (the number and date forms) and of the app's
 texts, and comes after the first paint; FACE-margin.woff2 holds the rest of
 Latin-1. The report gives the unicode-range of each part, which the page's
@@ -288,8 +288,9 @@ def collect(paths):
 
 
 class ShownText(html.parser.HTMLParser):
-    """The text a page shows as it loads: outside scripts, styles and the
-    elements it holds hidden."""
+    """The text a page can show as it loads: outside scripts and styles, its
+    hidden elements included (the banner, a due reminder, a dialog appear at
+    the core's word, some of them with the first screen)."""
 
     VOID = {'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta',
             'source', 'track', 'wbr'}
@@ -306,7 +307,7 @@ class ShownText(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         if tag in self.VOID:
             return
-        self.open.append((tag, tag not in self.UNSHOWN and 'hidden' not in dict(attrs)))
+        self.open.append((tag, tag not in self.UNSHOWN))
 
     def handle_endtag(self, tag):
         for i in range(len(self.open) - 1, -1, -1):
@@ -328,7 +329,7 @@ def shown_text(page):
 
 def first_paint_chars(texts_file, page):
     """The characters the first paint draws: the first screen's texts (a
-    JSON list of strings) and what the page shows while it loads."""
+    JSON list of strings) and what the page can show while it loads."""
     texts = []
     if texts_file:
         texts = json.loads(Path(texts_file).read_text(encoding='utf-8'))
@@ -381,7 +382,7 @@ def main():
     parser.add_argument('--font', action='append', default=[])
     parser.add_argument('--sources', help='a file naming one source a line')
     parser.add_argument('--first-texts', help="the first screen's texts, a JSON list")
-    parser.add_argument('--first-page', help='the page, whose text shown while it loads is painted first')
+    parser.add_argument('--first-page', help='the page, whose own texts can show while it loads')
     parser.add_argument('--report')
     parser.add_argument('--collect', nargs='+')
     args = parser.parse_args()
