@@ -133,7 +133,12 @@ renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
         error_ = std::string("cannot start the font engine: ") + TTF_GetError();
         return;
     }
-    open_fonts(1);
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(target_, &width, &height) != 0 || width <= 0 || height <= 0) {
+        width = static_cast<int>(design_width);
+        height = static_cast<int>(design_height);
+    }
+    fit(width, height);
 }
 
 renderer::~renderer() {
@@ -172,22 +177,54 @@ void renderer::drop_caches() {
     images_.clear();
 }
 
-void renderer::begin_frame(int output_width, int output_height) {
-    ++frame_;
+bool renderer::fit(int output_width, int output_height) {
+    const bool same_pixels = output_width == output_width_ && output_height == output_height_;
+    output_width_ = output_width;
+    output_height_ = output_height;
     box_ = letterbox::fit(output_width, output_height);
     // Text and images are rasterized for the pixels they land on, so a new
     // scale (a resized window, another display) renders them afresh.
-    if (std::abs(box_.scale - font_scale_) > 1e-6) {
+    const bool rescaled = std::abs(box_.scale - font_scale_) > 1e-6;
+    if (rescaled) {
         drop_caches();
         open_fonts(box_.scale);
     }
+    return !same_pixels || rescaled;
+}
+
+void renderer::begin_frame(int output_width, int output_height) {
+    ++frame_;
+    fit(output_width, output_height);
+    SDL_RenderSetClipRect(target_, nullptr);
+    fill_backdrop();
+}
+
+void renderer::begin_area(const pixel_rect& area) {
+    ++frame_;
+    const SDL_Rect clip{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(target_, &clip);
+    fill_backdrop();
+}
+
+// Every pixel of the output is set: the design space's background and the
+// bars beside it, so nothing of an earlier frame shows through.
+void renderer::fill_backdrop() {
+    const int x0 = static_cast<int>(std::lround(box_.to_pixels_x(0)));
+    const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(0)));
+    const int x1 = static_cast<int>(std::lround(box_.to_pixels_x(design_width)));
+    const int y1 = static_cast<int>(std::lround(box_.to_pixels_y(design_height)));
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, letterbox_bars.r, letterbox_bars.g, letterbox_bars.b, 255);
-    SDL_RenderClear(target_);
+    for (const SDL_Rect& bar : {SDL_Rect{0, 0, output_width_, y0},
+                                SDL_Rect{0, y1, output_width_, output_height_ - y1},
+                                SDL_Rect{0, y0, x0, y1 - y0},
+                                SDL_Rect{x1, y0, output_width_ - x1, y1 - y0}})
+        if (bar.w > 0 && bar.h > 0) fill(bar);
     draw_box({0, 0, design_width, design_height, background, colour{0, 0, 0, 0}});
 }
 
 void renderer::end_frame() {
+    SDL_RenderSetClipRect(target_, nullptr);
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.last_used > unused_line_frames) {
             SDL_DestroyTexture(it->second.texture);
@@ -199,24 +236,61 @@ void renderer::end_frame() {
 }
 
 void renderer::draw(const draw_list& ops) {
-    for (const draw_op& op : ops) {
-        if (const auto* text = std::get_if<text_op>(&op))
-            draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
-                      text->text);
-        else
-            draw_image(std::get<image_op>(op));
-    }
+    for (const draw_op& op : ops) draw_one(op);
 }
 
 void renderer::draw(const scene& ops) {
-    for (const scene_op& op : ops) {
-        if (const auto* box = std::get_if<box_op>(&op))
-            draw_box(*box);
-        else if (const auto* label = std::get_if<label_op>(&op))
-            draw_text(label->font, label->align, label->ink, label->x, label->y, label->text);
-        else
-            draw_image(std::get<image_op>(op));
-    }
+    for (const scene_op& op : ops) draw_one(op);
+}
+
+void renderer::draw_one(const draw_op& op) {
+    if (const auto* text = std::get_if<text_op>(&op))
+        draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
+                  text->text);
+    else
+        draw_image(std::get<image_op>(op));
+}
+
+void renderer::draw_one(const scene_op& op) {
+    if (const auto* box = std::get_if<box_op>(&op))
+        draw_box(*box);
+    else if (const auto* label = std::get_if<label_op>(&op))
+        draw_text(label->font, label->align, label->ink, label->x, label->y, label->text);
+    else
+        draw_image(std::get<image_op>(op));
+}
+
+// The ops are measured by drawing them with every pixel operation turned into
+// widening the bounds, so the bounds cannot drift from what drawing does.
+pixel_rect renderer::bounds(const draw_op& op) {
+    measuring_ = true;
+    measured_ = {};
+    draw_one(op);
+    measuring_ = false;
+    return measured_;
+}
+
+pixel_rect renderer::bounds(const scene_op& op) {
+    measuring_ = true;
+    measured_ = {};
+    draw_one(op);
+    measuring_ = false;
+    return measured_;
+}
+
+void renderer::copy(SDL_Texture* texture, const SDL_Rect& where) {
+    if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
+    else SDL_RenderCopy(target_, texture, nullptr, &where);
+}
+
+void renderer::fill(const SDL_Rect& where) {
+    if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
+    else SDL_RenderFillRect(target_, &where);
+}
+
+void renderer::outline(const SDL_Rect& where) {
+    if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
+    else SDL_RenderDrawRect(target_, &where);
 }
 
 double renderer::line_width(int font, std::string_view text) {
@@ -274,7 +348,7 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
                                      static_cast<int>(std::lround(top)),
                                      static_cast<int>(std::lround(w)),
                                      static_cast<int>(std::lround(h))};
-                SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
+                copy(drawn->texture, where);
             }
         }
         top += skip;
@@ -317,7 +391,7 @@ void renderer::draw_image(const image_op& op) {
                              static_cast<int>(std::lround(box_.to_pixels_y(top))),
                              static_cast<int>(std::lround(art.width * box_.scale)),
                              static_cast<int>(std::lround(art.height * box_.scale))};
-        SDL_RenderCopy(target_, art.texture, nullptr, &where);
+        copy(art.texture, where);
     } else {
         draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
     }
@@ -350,7 +424,7 @@ void renderer::draw_box(const box_op& op) {
         SDL_SetRenderDrawBlendMode(target_,
                                    op.fill.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(target_, op.fill.r, op.fill.g, op.fill.b, op.fill.a);
-        SDL_RenderFillRect(target_, &where);
+        fill(where);
     }
     if (op.outline.a > 0) {
         SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
@@ -358,7 +432,7 @@ void renderer::draw_box(const box_op& op) {
         const int thick = std::max(1, static_cast<int>(std::lround(2 * box_.scale)));
         for (int i = 0; i < thick; ++i) {
             const SDL_Rect ring{x0 + i, y0 + i, where.w - 2 * i, where.h - 2 * i};
-            SDL_RenderDrawRect(target_, &ring);
+            outline(ring);
         }
     }
 }

@@ -5,11 +5,12 @@
 // into any output size.
 //
 // Implements: the four font roles and button labels from DejaVu Sans, opened
-//   at the output scale; CR LF lines, centred or left-aligned; rendered lines
-//   cached as textures (font, colour, text) and dropped once unused for a
-//   while; SVG images from the assets folder rasterized at the output scale,
-//   placed by their centre, with the label of each button image; a labelled
-//   placeholder box for a missing or unreadable image file.
+//   once at the output scale; CR LF lines, centred or left-aligned; rendered
+//   lines cached as textures (font, colour, text) and dropped once unused for
+//   a while; SVG images from the assets folder rasterized at the output
+//   scale, placed by their centre, with the label of each button image; a
+//   labelled placeholder box for a missing or unreadable image file; the
+//   pixels each op covers, and drawing limited to one area of the output.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -33,7 +34,8 @@ std::string_view button_label(image id);
 
 class renderer final : public text_measure {
 public:
-    // Draws through target, which the caller owns and keeps alive.
+    // Draws through target, which the caller owns and keeps alive. The fonts
+    // open at the scale of the target's output as it is now.
     renderer(SDL_Renderer* target, std::filesystem::path assets);
     ~renderer() override;
     renderer(const renderer&) = delete;
@@ -43,12 +45,22 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
+    // Fits the design space into an output of these pixels; true when the
+    // pixels or their scale differ from the last fit.
+    bool fit(int output_width, int output_height);
     // Clears an output of these pixels and fits the design space into it.
     void begin_frame(int output_width, int output_height);
+    // Clears only this area of the output as last fitted; drawing stays
+    // inside it until end_frame.
+    void begin_area(const pixel_rect& area);
     void draw(const draw_list& ops);
     void draw(const scene& ops);
     // Drops cached lines that no frame has drawn for a while.
     void end_frame();
+
+    // The output pixels that drawing an op touches, at the last fit.
+    pixel_rect bounds(const draw_op& op);
+    pixel_rect bounds(const scene_op& op);
 
     const letterbox& box() const { return box_; }
 
@@ -80,6 +92,14 @@ private:
     const image_texture& image_for(image id, int frame);
     void draw_image(const image_op& op);
     void draw_box(const box_op& op);
+    void draw_one(const draw_op& op);
+    void draw_one(const scene_op& op);
+    // Every pixel drawn goes through these; while measuring they only widen
+    // the measured bounds.
+    void copy(SDL_Texture* texture, const SDL_Rect& where);
+    void fill(const SDL_Rect& where);
+    void outline(const SDL_Rect& where);
+    void fill_backdrop();
 
     SDL_Renderer* target_;
     std::filesystem::path assets_;
@@ -88,6 +108,9 @@ private:
     bool ok_ = true;
     std::string error_;
     letterbox box_;
+    int output_width_ = 0, output_height_ = 0;
+    bool measuring_ = false;
+    pixel_rect measured_;
     std::map<line_key, line_texture> lines_;
     std::map<std::pair<int, int>, image_texture> images_;
     long frame_ = 0;
