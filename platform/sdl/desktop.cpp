@@ -1,16 +1,20 @@
 // The desktop window.
 //
 // Implements: a resizable portrait window showing the design space scaled
-//   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second;
-//   presses from the mouse and touch screen; overlays over the screens; the
-//   reminders that came due while the app was closed shown at start-up, the
-//   others as they come due; a clean quit when the window closes.
+//   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second,
+//   paced by a frame clock; between frames it sleeps until an event comes or
+//   the next frame falls due, and it draws and shows only what changed
+//   (window_painter, window_output); presses from the mouse and touch screen;
+//   overlays over the screens; the reminders that came due while the app was
+//   closed shown at start-up, the others as they come due; a clean quit when
+//   the window closes.
 // Lacks: fullscreen; remembering the window's size.
 
 #include "platform/sdl/desktop.hpp"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,8 +23,11 @@
 #include "app/app.hpp"
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/frame_clock.hpp"
 #include "platform/sdl/input.hpp"
-#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window_output.hpp"
+#include "platform/sdl/window_painter.hpp"
+#include "platform/sdl/window_size.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
@@ -29,7 +36,10 @@ namespace pelmora {
 
 namespace {
 
-constexpr Uint32 frame_milliseconds = 1000 / 30;
+using desktop::frame_clock;
+using desktop::window_output;
+using desktop::window_painter;
+
 constexpr long frames_between_reminder_checks = 30;
 
 bool display_named() {
@@ -48,15 +58,6 @@ std::filesystem::path data_folder(const launch_options& options) {
     return folder;
 }
 
-// A portrait window that fits the screen it opens on.
-void initial_window_size(int& width, int& height) {
-    height = 960;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-        height = std::min(height, usable.h * 9 / 10);
-    width = static_cast<int>(height * desktop::design_width / desktop::design_height);
-}
-
 struct sdl_video {
     bool ok = false;
     sdl_video() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
@@ -65,62 +66,138 @@ struct sdl_video {
     }
 };
 
-int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Renderer* target) {
-    desktop::renderer drawing(target, desktop::find_assets_folder());
-    if (!drawing.ok()) {
-        std::cerr << "pelmora: " << drawing.error() << "\n";
-        return 1;
+frame_clock::nanoseconds clock_now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The app in its window: the frames at their pace, the events as they come,
+// and the picture shown whenever it changes.
+class window_loop {
+public:
+    window_loop(const std::filesystem::path& data_dir, SDL_Window* window, window_output& output)
+        : window_(window), output_(output), painter_(output.drawing(), output.keeps_pixels()),
+          store_(data_dir), platform_(data_dir, store_),
+          saves_(platform_.messages, [](const save_problem&, const std::string& cause) {
+              SDL_Log("pelmora: the save file failed: %s", cause.c_str());
+          }),
+          app_(platform_.platform()) {
+        store_.set_observer(&saves_);
     }
-    ini_file_store store(data_dir);
-    desktop::desktop_platform platform(data_dir, store);
-    save_notice saves(platform.messages, [](const save_problem&, const std::string& cause) {
-        SDL_Log("pelmora: the save file failed: %s", cause.c_str());
-    });
-    store.set_observer(&saves);
-    app pelmora_app(platform.platform());
-    pelmora_app.launch();
-    platform.reminders.show_due(platform.clock.now());
+    ~window_loop() { store_.set_observer(nullptr); }
+    window_loop(const window_loop&) = delete;
+    window_loop& operator=(const window_loop&) = delete;
 
-    // For the window tests: every press the screens get, on standard error.
-    const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
-    long frames = 0;
-    for (bool running = true; running;) {
-        const Uint32 started = SDL_GetTicks();
-        desktop::window_metrics metrics;
-        SDL_GetWindowSize(window, &metrics.window_width, &metrics.window_height);
-        SDL_GetRendererOutputSize(target, &metrics.output_width, &metrics.output_height);
+    int run();
 
-        for (SDL_Event event; SDL_PollEvent(&event);) {
-            if (event.type == SDL_QUIT) running = false;
-            if (const auto press = desktop::press_of(event, metrics)) {
-                if (!platform.shown.press(press->first, press->second)) {
-                    pelmora_app.press(press->first, press->second);
-                    if (log_presses)
-                        std::cerr << "pelmora: press " << press->first << " " << press->second
-                                  << std::endl;
-                }
-            }
-            if (const auto key = desktop::key_of(event)) platform.shown.key(*key);
+private:
+    void take(const SDL_Event& event);
+    void run_frame();
+    void show();
+
+    SDL_Window* window_;
+    window_output& output_;
+    window_painter painter_;
+    ini_file_store store_;
+    desktop::desktop_platform platform_;
+    save_notice saves_;
+    app app_;
+    long frames_ = 0;
+    bool running_ = true;
+    // Something besides a frame may have changed the picture: an overlay
+    // took a press or a key, or the window was resized or exposed.
+    bool look_again_ = false;
+    // For the window tests: every press the screens get, and every frame
+    // with its live controllers, on standard error.
+    const bool log_presses_ = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
+    const bool log_frames_ = std::getenv("PELMORA_LOG_FRAMES") != nullptr;
+};
+
+int window_loop::run() {
+    app_.launch();
+    platform_.reminders.show_due(platform_.clock.now());
+    frame_clock clock(clock_now());
+    while (running_) {
+        for (long due = clock.take_due(clock_now()); due > 0 && running_; --due) run_frame();
+        show();
+        if (!output_.ok()) {
+            std::cerr << "pelmora: " << output_.error() << "\n";
+            return 1;
         }
-        if (!running) break;
-
-        pelmora_app.run_frame();
-        platform.ads.tick();
-        platform.shown.tick();
-        if (++frames % frames_between_reminder_checks == 0)
-            platform.reminders.show_due(platform.clock.now());
-
-        drawing.begin_frame(metrics.output_width, metrics.output_height);
-        drawing.draw(pelmora_app.frame().last_frame());
-        drawing.draw(platform.shown.draw(drawing));
-        drawing.end_frame();
-        SDL_RenderPresent(target);
-
-        const Uint32 spent = SDL_GetTicks() - started;
-        if (spent < frame_milliseconds) SDL_Delay(frame_milliseconds - spent);
+        // Sleeps until the next frame falls due, waking at once for an
+        // event; a timeout is rounded up so the wait never ends early.
+        const auto wait = clock.next_due() - clock_now();
+        const int milliseconds = wait > 0 ? static_cast<int>((wait + 999'999) / 1'000'000) : 0;
+        SDL_Event event;
+        if (milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) : SDL_PollEvent(&event)) {
+            take(event);
+            while (SDL_PollEvent(&event)) take(event);
+        }
     }
-    store.set_observer(nullptr);
     return 0;
+}
+
+void window_loop::take(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) running_ = false;
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            output_.window_resized();
+            painter_.forget();
+            look_again_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (!output_.show_again()) {
+                painter_.forget();
+                look_again_ = true;
+            }
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: look_again_ = true; break;
+        default: break;
+        }
+    }
+    desktop::window_metrics metrics;
+    SDL_GetWindowSize(window_, &metrics.window_width, &metrics.window_height);
+    output_.output_size(metrics.output_width, metrics.output_height);
+    if (const auto press = desktop::press_of(event, metrics)) {
+        if (platform_.shown.press(press->first, press->second)) {
+            look_again_ = true;
+        } else {
+            app_.press(press->first, press->second);
+            if (log_presses_)
+                std::cerr << "pelmora: press " << press->first << " " << press->second
+                          << std::endl;
+        }
+    }
+    if (const auto key = desktop::key_of(event); key && platform_.shown.key(*key))
+        look_again_ = true;
+}
+
+void window_loop::run_frame() {
+    app_.run_frame();
+    platform_.ads.tick();
+    platform_.shown.tick();
+    if (++frames_ % frames_between_reminder_checks == 0)
+        platform_.reminders.show_due(platform_.clock.now());
+    look_again_ = true;
+    if (log_frames_) {
+        std::cerr << "pelmora: frame " << app_.frame().frames_run();
+        for (std::string_view kind : app_.frame().live_kinds()) std::cerr << " " << kind;
+        std::cerr << std::endl;
+    }
+}
+
+// Draws and shows the picture if it differs from what the window shows.
+void window_loop::show() {
+    if (!look_again_) return;
+    look_again_ = false;
+    desktop::screen_picture picture{app_.frame().last_frame(),
+                                    platform_.shown.draw(output_.drawing())};
+    int width = 0, height = 0;
+    output_.output_size(width, height);
+    const desktop::window_painter::outcome painted = painter_.paint(picture, width, height);
+    if (painted.painted) output_.show(painted.area, painted.whole);
 }
 
 }  // namespace
@@ -168,25 +245,25 @@ int run_desktop(const launch_options& options) {
     if (!lock.taken())
         std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
 
-    int width = 0, height = 0;
-    initial_window_size(width, height);
+    const SDL_Point size = desktop::initial_window_size();
     SDL_Window* window = SDL_CreateWindow(
-        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "pelmora: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    SDL_Renderer* target = SDL_CreateRenderer(window, -1, 0);
-    if (!target) target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!target) {
-        std::cerr << "pelmora: cannot draw in the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(window);
-        return 1;
+    int status = 1;
+    {
+        desktop::window_output output(window, desktop::find_assets_folder());
+        if (output.ok()) {
+            window_loop loop(data_dir, window, output);
+            status = loop.run();
+        } else {
+            std::cerr << "pelmora: " << output.error() << "\n";
+        }
     }
-    const int status = run_window(data_dir, window, target);
-    SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;

@@ -47,32 +47,85 @@ std::string click_wav() {
     return wav + pcm;
 }
 
-sdl_sound::sdl_sound() {
+sdl_sound::sdl_sound(std::chrono::milliseconds quiet_spell)
+    : quiet_spell_(quiet_spell), worker_([this] { run(); }) {}
+
+sdl_sound::~sdl_sound() {
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+void sdl_sound::play_click() {
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++clicks_waiting_;
+    }
+    wake_.notify_one();
+}
+
+void sdl_sound::run() {
+    open_device();
+    std::unique_lock<std::mutex> hold(lock_);
+    const auto called = [this] { return stopping_ || clicks_waiting_ > 0; };
+    while (!stopping_) {
+        // A closed device waits for the next click without waking.
+        bool clicked = true;
+        if (device_open_) clicked = wake_.wait_for(hold, quiet_spell_, called);
+        else wake_.wait(hold, called);
+        if (stopping_) break;
+        clicks_waiting_ = 0;
+        hold.unlock();
+        if (!clicked) {
+            close_device();
+        } else if (device_open_ || open_device()) {
+            // Clicks that came while the device opened are one click, not a burst.
+            if (Mix_PlayChannel(-1, click_, 0) >= 0) ++clicks_played_;
+        }
+        hold.lock();
+    }
+    hold.unlock();
+    close_device();
+}
+
+bool sdl_sound::open_device() {
+    if (mute_) return false;
     // Audio on its own: a machine without a sound device still runs the app.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("pelmora: no audio (%s); the click is mute", SDL_GetError());
-        return;
+        mute_ = true;
+        return false;
     }
     if (Mix_OpenAudio(click_rate, AUDIO_S16SYS, 1, 512) != 0) {
         SDL_Log("pelmora: cannot open audio (%s); the click is mute", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        mute_ = true;
+        return false;
     }
-    audio_open_ = true;
     const std::string wav = click_wav();
     click_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-}
-
-sdl_sound::~sdl_sound() {
-    if (click_) Mix_FreeChunk(click_);
-    if (audio_open_) {
+    if (!click_) {
+        SDL_Log("pelmora: cannot load the click (%s); the click is mute", Mix_GetError());
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mute_ = true;
+        return false;
     }
+    device_open_ = true;
+    return true;
 }
 
-void sdl_sound::play_click() {
-    if (click_) Mix_PlayChannel(-1, click_, 0);
+void sdl_sound::close_device() {
+    if (!device_open_) return;
+    Mix_HaltChannel(-1);
+    Mix_FreeChunk(click_);
+    click_ = nullptr;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_open_ = false;
 }
 
 double local_clock::now() {

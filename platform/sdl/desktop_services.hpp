@@ -2,8 +2,8 @@
 
 // The platform services on a desktop.
 //
-// Implements: the click (synthesized here, played through SDL_mixer, mute
-//   when there is no audio device), the local clock, the question dialog and
+// Implements: the click (synthesized here, played through SDL_mixer on a
+//   thread of its own, mute when there is no audio device), the local clock, the question dialog and
 //   messages as overlays, the debug log through SDL_Log, links through the
 //   system browser, the screensaver kept off, reminders kept in the data
 //   folder and shown when due (desktop notification and in-app banner),
@@ -15,10 +15,15 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "frame/services.hpp"
 #include "platform/sdl/local_files.hpp"
@@ -26,19 +31,44 @@
 
 namespace pelmora::desktop {
 
+// Every audio call is made on the sound's own thread, so opening the device
+// (about 100 ms where it fails: SDL waits for its device-watching thread to
+// end) never holds up the window. The device is opened when the sound is
+// made, for a prompt first click, and closed after a quiet spell: while it is
+// open SDL mixes silence on a thread of its own, and the sound card stays
+// awake. The next click opens it again and plays once it is open. Where the
+// device cannot be opened the app runs mute.
 class sdl_sound final : public sound_player {
 public:
-    // Opens the audio device; without one the app runs mute.
-    sdl_sound();
+    explicit sdl_sound(std::chrono::milliseconds quiet_spell = std::chrono::seconds(10));
     ~sdl_sound() override;
     sdl_sound(const sdl_sound&) = delete;
     sdl_sound& operator=(const sdl_sound&) = delete;
+    // Never waits for the device.
     void play_click() override;
-    bool audible() const { return click_ != nullptr; }
+
+    // For tests: the device is open now; clicks played so far; the device
+    // could not be opened.
+    bool device_open() const { return device_open_; }
+    long clicks_played() const { return clicks_played_; }
+    bool mute() const { return mute_; }
 
 private:
+    void run();
+    bool open_device();
+    void close_device();
+
+    const std::chrono::milliseconds quiet_spell_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    int clicks_waiting_ = 0;  // under lock_
+    bool stopping_ = false;   // under lock_
+    // Only the sound's thread touches these.
     Mix_Chunk* click_ = nullptr;
-    bool audio_open_ = false;
+    std::atomic<bool> device_open_ = false;
+    std::atomic<bool> mute_ = false;
+    std::atomic<long> clicks_played_ = 0;
+    std::thread worker_;
 };
 
 // The click: a short decaying tone, as a WAV file in memory.

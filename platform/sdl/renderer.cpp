@@ -141,6 +141,11 @@ renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
     fit(width, height);
 }
 
+void renderer::retarget(SDL_Renderer* target) {
+    drop_caches();
+    target_ = target;
+}
+
 renderer::~renderer() {
     drop_caches();
     close_fonts();

@@ -45,6 +45,10 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
+    // Draws through another target from now on. Every texture made through
+    // the old one is destroyed first, while the old target still lives.
+    void retarget(SDL_Renderer* target);
+
     // Fits the design space into an output of these pixels; true when the
     // pixels or their scale differ from the last fit.
     bool fit(int output_width, int output_height);

@@ -68,25 +68,34 @@ struct pixel_rect {
     friend bool operator==(const pixel_rect&, const pixel_rect&) = default;
 };
 
-// The ops that must be drawn again when one list, drawn in order, becomes
-// another. Lists of one length change at each index whose ops differ; lists
-// of two lengths between their common beginning and their common end. Every
-// op outside those is the same op, drawn in the same order, so the pixels
-// outside the changed ops' areas stay as they are.
+// How one list of ops, drawn in order, becomes another. Lists of one length
+// change at each index whose ops differ; lists of two lengths between their
+// common beginning and their common end. Every op outside those is the same
+// op, drawn in the same order, so the pixels outside the changed ops' areas
+// stay as they are.
 struct op_changes {
-    std::vector<std::size_t> before, after;  // indices into each list
-    bool any() const { return !before.empty() || !after.empty(); }
+    // For each op of the new list, the index of the same op in the old one,
+    // or none when it is new or changed.
+    std::vector<std::optional<std::size_t>> kept;
+    // The ops of the old list that are gone or changed.
+    std::vector<std::size_t> gone;
+    bool any() const {
+        if (!gone.empty()) return true;
+        for (const auto& k : kept)
+            if (!k) return true;
+        return false;
+    }
 };
 
 template <class op>
 op_changes changed_ops(const std::vector<op>& before, const std::vector<op>& after) {
     op_changes out;
+    out.kept.resize(after.size());
     if (before.size() == after.size()) {
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (!(before[i] == after[i])) {
-                out.before.push_back(i);
-                out.after.push_back(i);
-            }
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i]) out.kept[i] = i;
+            else out.gone.push_back(i);
+        }
         return out;
     }
     std::size_t head = 0;
@@ -95,8 +104,10 @@ op_changes changed_ops(const std::vector<op>& before, const std::vector<op>& aft
     while (tail < before.size() - head && tail < after.size() - head &&
            before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
-    for (std::size_t i = head; i < before.size() - tail; ++i) out.before.push_back(i);
-    for (std::size_t i = head; i < after.size() - tail; ++i) out.after.push_back(i);
+    for (std::size_t i = 0; i < head; ++i) out.kept[i] = i;
+    for (std::size_t i = 0; i < tail; ++i)
+        out.kept[after.size() - 1 - i] = before.size() - 1 - i;
+    for (std::size_t i = head; i < before.size() - tail; ++i) out.gone.push_back(i);
     return out;
 }
 
