@@ -4,6 +4,9 @@
 # question on the window's own keypad, then closes the window and checks the
 # save file that the day wrote. The house interstitial, which shows once a few
 # seconds after the start, is waited for on the main menu and closed first.
+# Every wait is for something the app reports (its frames and live screens,
+# from PELMORA_LOG_FRAMES) or shows, never a fixed time, so a slow or loaded
+# machine only makes the test slower.
 # Usage (under xvfb-run): window_first_day_test.sh build/pelmora
 set -u
 app=$1
@@ -11,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A press that lands on an advert must open no browser.
-BROWSER=true SDL_AUDIODRIVER=dummy "$app" --data-dir "$work/data" 2>"$work/err" >/dev/null &
+log=$work/err
+BROWSER=true SDL_AUDIODRIVER=dummy PELMORA_LOG_FRAMES=1 "$app" --data-dir "$work/data" 2>"$log" >/dev/null &
 pid=$!
 wid=
 for _ in $(seq 100); do
@@ -19,7 +23,7 @@ for _ in $(seq 100); do
     [ -n "$wid" ] && break
     sleep 0.1
 done
-[ -n "$wid" ] || { echo "no window appeared"; cat "$work/err"; kill $pid; exit 1; }
+[ -n "$wid" ] || { echo "no window appeared"; cat "$log"; kill $pid; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 # The window pixel of a point of the design space, which fills the window's
@@ -30,13 +34,30 @@ at() {
         printf "%d %d\n", (w - 640 * s) / 2 + dx * s, (h - 1136 * s) / 2 + dy * s }'
 }
 
-# Presses a point of the design space, then waits past the next screen's
-# arming (15 frames at 30 frames a second).
-press() {
+# Clicks a point of the design space.
+click() {
     local x y
     read -r x y < <(at "$1" "$2")
     xdotool mousemove --window "$wid" "$x" "$y" click 1
-    sleep "${3:-0.8}"
+}
+
+# The number of the last frame the app has run.
+last_frame() { grep '^pelmora: frame ' "$log" | tail -1 | cut -d' ' -f3; }
+
+# Presses a point of the design space and waits until a frame after the
+# press has the screen KIND live and 16 more frames have run: the screen is
+# armed (15 frames), so the next press can act on it.
+press_to() {  # X Y KIND
+    local mark first
+    mark=$(wc -l < "$log")
+    click "$1" "$2"
+    for _ in $(seq 1200); do
+        first=$(tail -n +"$((mark + 1))" "$log" |
+            grep -m1 -E "^pelmora: frame [0-9]+( [A-Za-z_0-9]+)* $3( |\$)" | cut -d' ' -f3)
+        [ -n "$first" ] && [ "$(last_frame)" -ge $((first + 16)) ] && return 0
+        sleep 0.05
+    done
+    echo "no armed $3 after the press at ($1, $2)"; tail -3 "$log"; kill $pid; exit 1
 }
 
 # The colour of the window at a point of the design space, as #RRGGBB.
@@ -48,30 +69,33 @@ colour_at() {
 }
 
 seen=
-for _ in $(seq 60); do
+for _ in $(seq 240); do
     [ "$(colour_at 100 400)" = "#FFECDA" ] && { seen=1; break; }
     sleep 0.25
 done
-[ -n "$seen" ] || { echo "the interstitial did not show"; cat "$work/err"; kill $pid; exit 1; }
-press 560 50           # its Close
-press 320 640          # Training: the overview asks the placement question
-press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
-press 260 735 0.3
-press 445 825
-press 320 750          # Start today
-press 320 850          # Done on set 1, then Continue on the rest countdown
-press 320 850
-press 320 850          # set 2
-press 320 850
-press 320 850          # set 3: the feedback screen records the day
-press 320 750          # Just right
+[ -n "$seen" ] || { echo "the interstitial did not show"; tail -3 "$log"; kill $pid; exit 1; }
+click 560 50                           # its Close: the overlay takes the press at once
+press_to 320 640 training_control      # Training: the overview asks the placement question
+# Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
+# and the overlay takes each at once; the answer reaches the overview in the
+# next frame, before the press that follows it.
+click 140 575
+click 260 735
+click 445 825
+press_to 320 750 training_control_2    # Start today
+press_to 320 850 training_control_3    # Done on set 1
+press_to 320 850 training_control_2    # Continue on the rest countdown
+press_to 320 850 training_control_3    # set 2
+press_to 320 850 training_control_2
+press_to 320 850 training_control_4    # set 3: the feedback screen records the day
+press_to 320 750 training_control_5    # Just right
 
 kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
 status=$?
-[ $status -eq 0 ] || { echo "exit status $status"; cat "$work/err"; exit 1; }
+[ $status -eq 0 ] || { echo "exit status $status"; grep -v '^pelmora: frame' "$log"; exit 1; }
 save=$work/data/savedata.ini
-[ -f "$save" ] || { echo "no save file was written"; cat "$work/err"; exit 1; }
+[ -f "$save" ] || { echo "no save file was written"; grep -v '^pelmora: frame' "$log"; exit 1; }
 cat "$save"
 # The key of a section in the ini file, as the value's text.
 value() {
