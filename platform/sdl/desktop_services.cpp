@@ -16,39 +16,23 @@ constexpr int click_rate = 44100;
 constexpr double click_seconds = 0.03;
 constexpr double click_pitch = 1800;
 constexpr int interstitial_load_frames = 90;  // three seconds at 30 frames a second
-
-void put_le(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 }  // namespace
 
-std::string click_wav() {
-    const int samples = static_cast<int>(click_rate * click_seconds);
-    std::string pcm;
-    for (int i = 0; i < samples; ++i) {
+std::vector<std::int16_t> click_samples() {
+    const int count = static_cast<int>(click_rate * click_seconds);
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / click_rate;
         const double envelope = std::exp(-t * 180.0);
         const double value = envelope * std::sin(2 * std::numbers::pi * click_pitch * t);
-        const auto sample = static_cast<std::int16_t>(value * 12000);
-        put_le(pcm, static_cast<std::uint16_t>(sample), 2);
+        samples.push_back(static_cast<std::int16_t>(value * 12000));
     }
-    std::string wav = "RIFF";
-    put_le(wav, static_cast<std::uint32_t>(36 + pcm.size()), 4);
-    wav += "WAVEfmt ";
-    put_le(wav, 16, 4);
-    put_le(wav, 1, 2);  // PCM
-    put_le(wav, 1, 2);  // mono
-    put_le(wav, click_rate, 4);
-    put_le(wav, click_rate * 2, 4);
-    put_le(wav, 2, 2);
-    put_le(wav, 16, 2);
-    wav += "data";
-    put_le(wav, static_cast<std::uint32_t>(pcm.size()), 4);
-    return wav + pcm;
+    return samples;
 }
 
 sdl_sound::sdl_sound(std::chrono::milliseconds quiet_spell)
-    : quiet_spell_(quiet_spell), worker_([this] { run(); }) {}
+    : quiet_spell_(quiet_spell), click_(click_samples()), worker_([this] { run(); }) {}
 
 sdl_sound::~sdl_sound() {
     {
@@ -83,7 +67,7 @@ void sdl_sound::run() {
             close_device();
         } else if (device_open_ || open_device()) {
             // Clicks that came while the device opened are one click, not a burst.
-            if (Mix_PlayChannel(-1, click_, 0) >= 0) ++clicks_played_;
+            if (play()) ++clicks_played_;
         }
         hold.lock();
     }
@@ -99,31 +83,35 @@ bool sdl_sound::open_device() {
         mute_ = true;
         return false;
     }
-    if (Mix_OpenAudio(click_rate, AUDIO_S16SYS, 1, 512) != 0) {
-        SDL_Log("pelmora: cannot open audio (%s); the click is mute", Mix_GetError());
+    SDL_AudioSpec wanted{};
+    wanted.freq = click_rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    // No callback: the click is queued, and SDL converts it to the device's format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        SDL_Log("pelmora: cannot open audio (%s); the click is mute", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mute_ = true;
         return false;
     }
-    const std::string wav = click_wav();
-    click_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!click_) {
-        SDL_Log("pelmora: cannot load the click (%s); the click is mute", Mix_GetError());
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        mute_ = true;
-        return false;
-    }
+    SDL_PauseAudioDevice(device_, 0);
     device_open_ = true;
     return true;
 }
 
+bool sdl_sound::play() {
+    // A click cuts the one before it short rather than waiting behind it.
+    SDL_ClearQueuedAudio(device_);
+    return SDL_QueueAudio(device_, click_.data(),
+                          static_cast<Uint32>(click_.size() * sizeof(click_[0]))) == 0;
+}
+
 void sdl_sound::close_device() {
     if (!device_open_) return;
-    Mix_HaltChannel(-1);
-    Mix_FreeChunk(click_);
-    click_ = nullptr;
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_open_ = false;
 }

@@ -2,7 +2,7 @@
 
 // The platform services on a desktop.
 //
-// Implements: the click (synthesized here, played through SDL_mixer on a
+// Implements: the click (synthesized here, queued to SDL's audio device on a
 //   thread of its own, mute when there is no audio device), the local clock, the question dialog and
 //   messages as overlays, the debug log through SDL_Log, links through the
 //   system browser, the screensaver kept off, reminders kept in the data
@@ -13,7 +13,7 @@
 // Lacks: real adverts and a real social network (nothing leaves the machine);
 //   reminders while the app is closed (they show at the next start).
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "frame/services.hpp"
 #include "platform/sdl/local_files.hpp"
@@ -35,7 +36,7 @@ namespace pelmora::desktop {
 // (about 100 ms where it fails: SDL waits for its device-watching thread to
 // end) never holds up the window. The device is opened when the sound is
 // made, for a prompt first click, and closed after a quiet spell: while it is
-// open SDL mixes silence on a thread of its own, and the sound card stays
+// open SDL plays silence on a thread of its own, and the sound card stays
 // awake. The next click opens it again and plays once it is open. Where the
 // device cannot be opened the app runs mute.
 class sdl_sound final : public sound_player {
@@ -56,6 +57,7 @@ public:
 private:
     void run();
     bool open_device();
+    bool play();
     void close_device();
 
     const std::chrono::milliseconds quiet_spell_;
@@ -63,16 +65,16 @@ private:
     std::condition_variable wake_;
     int clicks_waiting_ = 0;  // under lock_
     bool stopping_ = false;   // under lock_
-    // Only the sound's thread touches these.
-    Mix_Chunk* click_ = nullptr;
+    const std::vector<std::int16_t> click_;
+    SDL_AudioDeviceID device_ = 0;  // only the sound's thread touches it
     std::atomic<bool> device_open_ = false;
     std::atomic<bool> mute_ = false;
     std::atomic<long> clicks_played_ = 0;
     std::thread worker_;
 };
 
-// The click: a short decaying tone, as a WAV file in memory.
-std::string click_wav();
+// The click: a short decaying tone, mono 16-bit samples at 44.1 kHz.
+std::vector<std::int16_t> click_samples();
 
 class local_clock final : public clock_source {
 public:

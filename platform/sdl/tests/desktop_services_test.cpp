@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -69,22 +71,19 @@ TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     EXPECT_NE(ads.interstitial_status(), "Ready");
 }
 
-TEST(Click, IsAShortMonoWav) {
-    const std::string wav = click_wav();
-    ASSERT_GT(wav.size(), 44u);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    const auto size_at = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 3])) << 24;
+TEST(Click, IsAShortToneThatDiesAway) {
+    const std::vector<std::int16_t> click = click_samples();
+    ASSERT_FALSE(click.empty());
+    EXPECT_LT(click.size(), 44100u / 10);  // under a tenth of a second
+    const auto loudest = [&](std::size_t from, std::size_t to) {
+        int peak = 0;
+        for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int{click[i]}));
+        return peak;
     };
-    EXPECT_EQ(size_at(4), wav.size() - 8);
-    EXPECT_EQ(size_at(40), wav.size() - 44);
-    EXPECT_LT(wav.size(), 44100u * 2 / 10);  // under a tenth of a second
+    const std::size_t tenth = click.size() / 10;
+    EXPECT_GT(loudest(0, tenth), 5000);
+    EXPECT_LT(loudest(click.size() - tenth, click.size()), loudest(0, tenth) / 10);
 }
-
 
 // Waits for a condition the sound's thread brings about, for at most 10 s.
 template <class condition>
