@@ -42,7 +42,7 @@ sources+=(app/app.cpp platform/web/*.cpp)
 flags="-std=c++20 -O2 -Wall -Wextra -Wpedantic -I$root"
 link_flags="-O2 -sMODULARIZE=1 -sEXPORT_NAME=createPelmoraCore -sENVIRONMENT=web \
  -sALLOW_MEMORY_GROWTH=1 \
- -sEXPORTED_FUNCTIONS=_pelmora_start,_pelmora_frame,_pelmora_press,_pelmora_answer,_pelmora_state,_malloc,_free \
+ -sEXPORTED_FUNCTIONS=_pelmora_start,_pelmora_frames,_pelmora_press,_pelmora_answer,_pelmora_state,_malloc,_free \
  -sEXPORTED_RUNTIME_METHODS=UTF8ToString"
 mkdir -p "$objects" "$out"
 {

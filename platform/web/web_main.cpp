@@ -1,8 +1,9 @@
 // The app in a web page: every service the screens reach, answered by the
 // page's script (platform/web/shell/pelmora.js), and the few entry points
-// that script calls. The script owns the frame clock: it calls
-// pelmora_frame once per 1/30 s from requestAnimationFrame, and after each
-// frame it receives the frame's draw list as JSON and paints it.
+// that script calls. The script owns the frame clock: from its
+// requestAnimationFrame loop it calls pelmora_frames with the frames that fell
+// due, one per 1/30 s, and it receives the draw list as JSON whenever it
+// differs from the last one sent, and paints it.
 
 #include <emscripten.h>
 
@@ -307,6 +308,9 @@ std::string draw_list_json(const draw_list& ops) {
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
+    // What the page paints now; a frame that draws the same sends nothing.
+    draw_list sent;
+    bool any_sent = false;
 };
 
 std::unique_ptr<running_app> running;
@@ -330,10 +334,16 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
     running->the_app.launch();
 }
 
-EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
+// Runs count frames (a tab that was hidden catches up in one call) and sends
+// the last one's draw list if the page does not paint it already.
+EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (!running) return;
-    running->the_app.run_frame();
-    const std::string list = pelmora::web::draw_list_json(running->the_app.frame().last_frame());
+    for (int i = 0; i < count; ++i) running->the_app.run_frame();
+    const pelmora::draw_list& drawn = running->the_app.frame().last_frame();
+    if (running->any_sent && drawn == running->sent) return;
+    running->sent = drawn;
+    running->any_sent = true;
+    const std::string list = pelmora::web::draw_list_json(drawn);
     pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
 }
 

@@ -8,8 +8,9 @@
   const DESIGN_WIDTH = 640;
   const DESIGN_HEIGHT = 1136;
   const FRAME_MS = 1000 / 30;
-  // After a pause (a hidden tab) the clock does not run the missed frames.
-  const MOST_FRAMES_AT_ONCE = 4;
+  // A hidden tab catches up at most this many frames: two minutes, the
+  // longest rest countdown.
+  const CATCH_UP_FRAMES = 120 * 30;
   const FONT = 'PelmoraSans';
   const FONT_SIZES = [120, 56, 34, 22];
   const LINE_HEIGHT = 1.2;
@@ -127,6 +128,7 @@
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
     painted = '';
+    if (core) askPaint();
   }
 
   // ---- painting -----------------------------------------------------------
@@ -207,21 +209,52 @@
 
   // ---- the frame clock ----------------------------------------------------
 
-  let lastTime = null;
-  let owed = 0;
+  // Frames fall due every 1/30 s of the page's clock, counted from the first
+  // tick, and each tick runs those due since the one before. A timer wakes
+  // the page when the next is due: an animation-frame loop would have the
+  // browser run its rendering steps 60 times a second even while nothing
+  // changes. The canvas is painted in an animation frame, and only when the
+  // core sent a draw list that differs from the painted one.
+  //
+  // The clock runs on while the tab is hidden, whose timers the browser slows
+  // or stops: each tick, or the first after the tab's return, runs the frames
+  // it missed, so a rest countdown counts on as it would on a phone's screen.
+  // After a longer absence it runs two minutes of them and lets the rest of
+  // the time go.
+  let clockStart = null;
+  let framesTaken = 0;
+  let paintAsked = false;
 
-  function tick(time) {
-    if (lastTime !== null) owed += time - lastTime;
-    lastTime = time;
-    let ran = 0;
-    while (owed >= FRAME_MS && ran < MOST_FRAMES_AT_ONCE) {
-      core._pelmora_frame();
-      owed -= FRAME_MS;
-      ran++;
+  function framesDue(now) {
+    if (clockStart === null) clockStart = now;
+    const owed = Math.floor((now - clockStart) / FRAME_MS) + 1 - framesTaken;
+    if (owed <= 0) return 0;
+    if (owed > CATCH_UP_FRAMES) {
+      clockStart = now;
+      framesTaken = 1;
+      return CATCH_UP_FRAMES;
     }
-    if (owed >= FRAME_MS) owed = 0;
-    paint();
-    requestAnimationFrame(tick);
+    framesTaken += owed;
+    return owed;
+  }
+
+  function askPaint() {
+    if (paintAsked || painted === lastDrawList) return;
+    paintAsked = true;
+    requestAnimationFrame(() => {
+      paintAsked = false;
+      paint();
+    });
+  }
+
+  function tick() {
+    const due = framesDue(performance.now());
+    if (due > 0) core._pelmora_frames(due);
+    askPaint();
+    // Timers take whole milliseconds and may round a fraction down: waking
+    // before the next frame is due would cost a wake for nothing.
+    const next = clockStart + framesTaken * FRAME_MS;
+    setTimeout(tick, Math.max(0, Math.ceil(next - performance.now())));
   }
 
   // ---- presses and the click ----------------------------------------------
@@ -247,14 +280,26 @@
     if (audio.state === 'suspended') audio.resume().catch(() => {});
   }
 
+  // A running audio context renders silence on a thread of its own, so it
+  // is suspended after a quiet spell; the next press resumes it.
+  const QUIET_SPELL_MS = 10000;
+  let quietTimer = null;
   let clicks = 0;
-  function click() {
-    clicks++;
-    if (!audio || !clickBuffer || audio.state !== 'running') return;
+
+  function play() {
     const source = audio.createBufferSource();
     source.buffer = clickBuffer;
     source.connect(audio.destination);
     source.start();
+  }
+
+  function click() {
+    clicks++;
+    if (!audio || !clickBuffer) return;
+    if (audio.state === 'running') play();
+    else if (audio.state === 'suspended') audio.resume().then(play).catch(() => {});
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => audio.suspend().catch(() => {}), QUIET_SPELL_MS);
   }
 
   function onPointerDown(event) {
@@ -558,7 +603,7 @@
       core._pelmora_start();
       $('loading').hidden = true;
       document.body.dataset.ready = '1';
-      requestAnimationFrame(tick);
+      tick();
     }).catch((e) => {
       $('loading').textContent = 'Pelmora could not start: ' + e;
       throw e;
