@@ -18,8 +18,17 @@ if [ -z "$compiler" ]; then
   exit 2
 fi
 
-cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-cmake --build "$build" --parallel
+root=$(cd "$here/.." && pwd)
+# A folder configured from another source folder (the fuzz targets were once
+# a project of their own) is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+# The whole tree's libraries, with clang's coverage and sanitizers; only the
+# fuzz targets and what they link are built.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
+  -DPELMORA_FUZZ=ON -DPELMORA_TESTS=OFF -DPELMORA_DESKTOP=OFF -DPELMORA_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target ini_store_fuzz script_fuzz
 
 mkdir -p "$build/crashes"
 status=0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page, serves it on a free localhost port and plays a training
-# day in headless Chromium; the pictures go to BUILD_DIR/web-shots.
+# day in headless Chromium (the pictures go to BUILD_DIR/web-shots), then
+# times a first visit on a phone's network beside a floor page.
 #   platform/web/test.sh BUILD_DIR
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -15,20 +16,16 @@ build=$(cd "$1" && pwd)
 
 modules=$("$here/tools/test_modules.sh" "$build")
 
-# The save file's store over the localStorage file layer, in Node.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-if [ -z "${EM_CACHE:-}" ] && ! [ -w "$(em-config CACHE 2>/dev/null || echo /nonexistent)" ]; then
-  export EM_CACHE=$build/em-cache
-fi
-root=$(cd "$here/../.." && pwd)
-mkdir -p "$build/web-probe"
-em++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -I"$root" \
-  "$here/tests/store_probe.cpp" "$here/web_file_layer.cpp" \
-  "$root/storage/ini_file_store.cpp" "$root/storage/posix_file_layer.cpp" "$root/storage/file_layer.cpp" \
-  -sENVIRONMENT=node -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free \
-  -o "$build/web-probe/store_probe.cjs"
-node "$here/tests/store_probe.mjs" "$build/web-probe/store_probe.cjs"
+# The font cutter's and the icons' own checks, the server's, and the save file's store over
+# the localStorage file layer, in Node.
+"$here/build.sh" "$build" --target check_subset_fonts check_icons pelmora_store_probe
+node "$here/tests/server_test.mjs"
+node "$here/tests/store_probe.mjs" "$build/web-cmake/probe/pelmora_store_probe.cjs"
 
 rm -rf "$build/web-shots"
-# The server runs inside the test and stops with it.
-PELMORA_TEST_MODULES=$modules node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots"
+# The servers run inside the tests and stop with them.
+export PELMORA_TEST_MODULES=$modules
+node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
+# A first visit on a phone's network beside the floor page; the figures go to
+# BUILD_DIR/web-first-visit.json, its pictures beside the day's.
+node "$here/tests/first_visit_test.mjs" "$build/web" "$build/web-first-visit.json" "$build/web-shots"

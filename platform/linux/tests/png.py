@@ -1,5 +1,6 @@
 """Reads 8-bit, non-interlaced RGB and RGBA PNG files, as rsvg-convert and SDL_image write
-them, into rows of (r, g, b, a) tuples. Python's standard library has no PNG reader."""
+them, and 8-bit palette ones, as pngquant writes them, into rows of (r, g, b, a) tuples.
+Python's standard library has no PNG reader."""
 import struct
 import zlib
 
@@ -23,7 +24,7 @@ def read(path):
         data = fh.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("%s is not a PNG file" % path)
-    pos, idat, header = 8, b"", None
+    pos, idat, header, palette, alphas = 8, b"", None, [], b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
@@ -31,11 +32,18 @@ def read(path):
             header = struct.unpack(">IIBBBBB", body)
         elif kind == b"IDAT":
             idat += body
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body) - 2, 3)]
+        elif kind == b"tRNS":
+            alphas = body
         pos += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError("%s: only 8-bit non-interlaced RGB or RGBA is read here" % path)
-    bpp = 4 if colour == 6 else 3
+    if depth != 8 or colour not in (2, 3, 6) or interlace:
+        raise ValueError("%s: only 8-bit non-interlaced RGB, RGBA or palette is read here" % path)
+    if colour == 3:
+        # A palette entry past the end of tRNS is opaque.
+        colours = [entry + ((alphas[i] if i < len(alphas) else 255),) for i, entry in enumerate(palette)]
+    bpp = {2: 3, 3: 1, 6: 4}[colour]
     raw = zlib.decompress(idat)
     stride = width * bpp
     rows, previous = [], bytearray(stride)
@@ -55,7 +63,12 @@ def read(path):
             elif kind == 4:
                 line[i] = (line[i] + _paeth(left, up, corner)) & 0xFF
         previous = line
-        if bpp == 4:
+        if colour == 3:
+            try:
+                rows.append([colours[index] for index in line])
+            except IndexError:
+                raise ValueError("%s: a pixel names a colour the palette lacks" % path)
+        elif bpp == 4:
             rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
         else:
             rows.append([tuple(line[x * 3:x * 3 + 3]) + (255,) for x in range(width)])

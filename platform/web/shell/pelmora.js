@@ -66,7 +66,10 @@
   let core = null;
   let lastDrawList = '[]';
   let painted = '';
+  let firstPaint = null;
   let imageSizes = {};
+  // The first screen's pictures, carried inside images.json.
+  let inlinePictures = {};
   const images = new Map();
   const debugLines = [];
   const openedLinks = [];
@@ -153,7 +156,9 @@
 
   function drawImage(op) {
     const file = imageFile(op);
-    const picture = images.get(file);
+    const picture = requestImage(file);
+    // A picture still on its way is drawn when it arrives, not as a placeholder.
+    if (picture && !picture.complete) return;
     const [w, h] = imageSizes[file] || PLACEHOLDER_SIZE;
     const left = op.x - w / 2;
     const top = op.y - h / 2;
@@ -190,6 +195,11 @@
     if (painted === lastDrawList) return;
     painted = lastDrawList;
     const ops = JSON.parse(lastDrawList);
+    if (!firstPaint && ops.length) {
+      firstPaint = ops;
+      performance.mark('pelmora-first-paint');
+      setTimeout(afterFirstPaint, 0);
+    }
     const scale = canvas.width / DESIGN_WIDTH;
     context.setTransform(scale, 0, 0, scale, 0, 0);
     context.fillStyle = '#fff';
@@ -210,7 +220,7 @@
   // ---- the frame clock ----------------------------------------------------
 
   // Frames fall due every 1/30 s of the page's clock, counted from the first
-  // tick, and each tick runs those due since the one before. A timer wakes
+  // frame, and each tick runs those due since the one before. A timer wakes
   // the page when the next is due: an animation-frame loop would have the
   // browser run its rendering steps 60 times a second even while nothing
   // changes. The canvas is painted in an animation frame, and only when the
@@ -552,6 +562,13 @@
     }
     document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
     window.addEventListener('resize', layout);
+    // A face's margin part is fetched only when a text first needs it; the
+    // screen is painted again once it is there.
+    if (document.fonts) {
+      document.fonts.addEventListener('loadingdone', () => {
+        painted = '';
+      });
+    }
 
     $('question-form').addEventListener('submit', (e) => {
       e.preventDefault();
@@ -576,31 +593,100 @@
     });
   }
 
-  function loadImages() {
-    return fetch('images.json').then((r) => r.json()).catch(() => ({})).then((sizes) => {
-      imageSizes = sizes;
-      return Promise.all(Object.keys(sizes).map((file) => new Promise((resolve) => {
-        const picture = new Image();
-        picture.onload = picture.onerror = () => resolve();
-        picture.src = 'images/' + file + '.svg';
-        images.set(file, picture);
-      })));
+  // Pictures load when a screen first draws them; one that arrives after its
+  // screen was painted paints it again.
+  const imageLoads = new Map();
+
+  function requestImage(file) {
+    if (!images.has(file) && file in imageSizes) {
+      const picture = new Image();
+      const inline = inlinePictures[file];
+      imageLoads.set(file, new Promise((resolve) => {
+        picture.onload = picture.onerror = () => {
+          painted = '';
+          resolve();
+        };
+      }));
+      picture.src = inline ? 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(inline) : 'images/' + file + '.svg';
+      images.set(file, picture);
+    }
+    return images.get(file);
+  }
+
+  // The first screen's pictures, awaited before its first paint.
+  function loadImagesOf(drawList) {
+    const files = JSON.parse(drawList).filter((op) => op.op === 'image').map(imageFile);
+    for (const file of files) requestImage(file);
+    return Promise.all(files.map((file) => imageLoads.get(file)));
+  }
+
+  // The offline cache and the other screens' pictures wait until the first
+  // screen is painted, so that nothing else shares the network before it.
+  function afterFirstPaint() {
+    const warm = () => Object.keys(imageSizes).forEach(requestImage);
+    if (!('serviceWorker' in navigator)) {
+      warm();
+      return;
+    }
+    // Once the worker answers for the page, the pictures come from its cache.
+    const controlled = () => (navigator.serviceWorker.controller ? Promise.resolve()
+      : new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })));
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then(controlled).then(warm, (e) => {
+      console.warn('pelmora: no offline cache', e);
+      warm();
     });
+  }
+
+  // The core's WebAssembly is compiled as it arrives, from the download the
+  // page's head started, instead of after the last byte. A host that sends it
+  // with another type than application/wasm (or an older browser) gets the
+  // whole-buffer compile, and the console says why.
+  const CORE_WASM = 'pelmora-core.wasm';
+  let coreFailed = null;
+
+  function instantiateCore(imports, receive) {
+    const download = window.pelmoraCoreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
+    const whole = (why) => {
+      console.warn('pelmora: the core is compiled after its download, not while it arrives: ' + why);
+      return fetch(CORE_WASM, { credentials: 'same-origin' })
+        .then((response) => {
+          if (!response.ok) throw new Error(CORE_WASM + ': ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.instantiate(bytes, imports));
+    };
+    const made = typeof WebAssembly.instantiateStreaming === 'function'
+      ? WebAssembly.instantiateStreaming(download, imports).catch(whole)
+      : whole('this browser has no WebAssembly.instantiateStreaming');
+    made.then((result) => receive(result.instance, result.module), (e) => coreFailed(e));
+    return {};
   }
 
   function boot() {
     wire();
     layout();
-    if ('serviceWorker' in navigator) {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('pelmora: no offline cache', e));
-    }
     const font = document.fonts
       ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT), document.fonts.load(SMALL_LABEL_FONT)]).catch(() => {})
       : null;
-    Promise.all([font, loadImages(), createPelmoraCore()]).then(([, , module]) => {
+    const sizes = fetch('images.json').then((r) => r.json()).catch(() => ({})).then((found) => {
+      imageSizes = found.sizes || {};
+      inlinePictures = found.inline || {};
+      // The first screen's pictures decode while the core still downloads.
+      Object.keys(inlinePictures).forEach(requestImage);
+    });
+    const failed = new Promise((resolve, reject) => {
+      coreFailed = reject;
+    });
+    const started = createPelmoraCore({ instantiateWasm: instantiateCore });
+    Promise.all([font, sizes, Promise.race([started, failed])]).then(([, , module]) => {
       core = module;
       startReminders();
       core._pelmora_start();
+      // The first frame runs now, so that its pictures are known and
+      // fetched; the frame clock starts with it.
+      core._pelmora_frames(framesDue(performance.now()));
+      return loadImagesOf(lastDrawList);
+    }).then(() => {
       $('loading').hidden = true;
       document.body.dataset.ready = '1';
       tick();
@@ -645,6 +731,7 @@
   // What a test (or a curious developer) can read of the running app.
   window.pelmoraDebug = {
     drawList: () => JSON.parse(lastDrawList),
+    firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
     interstitialPending: () => interstitialReadyAt !== null,

@@ -3,8 +3,14 @@
 const CACHE = '__CACHE_NAME__';
 const FILES = __FILES__;
 
+// The page's address ('./') and index.html are one file, fetched once as the
+// address the browser has just loaded (which its HTTP cache revalidates).
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.filter((f) => f !== './index.html'))
+      .then(() => cache.match('./'))
+      .then((page) => cache.put('./index.html', page)))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -1,42 +1,33 @@
 // Plays a first training day in the page on a phone-sized touch screen, by
 // taps, then reloads it (online, then offline) and finds the day on the
-// record page. Every screen is saved as a picture in SHOTS_DIR.
-//   node day_test.mjs PAGE_DIR SHOTS_DIR   (PELMORA_TEST_MODULES: where playwright-core is)
-import { mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
+// record page. Every screen is saved as a picture in SHOTS_DIR. With
+// FONT_CHARS (the build's font_chars.json), every character the page showed
+// must be one its cut fonts hold.
+//   node day_test.mjs PAGE_DIR SHOTS_DIR [FONT_CHARS]   (PELMORA_TEST_MODULES: where playwright-core is)
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { join } from 'node:path';
 import { serve } from '../tools/server.mjs';
+import { check, findChromium, finish, playwright } from './browser_checks.mjs';
 
-const [pageDir, shotsDir] = process.argv.slice(2);
-const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
-const { chromium } = require('playwright-core');
+const [pageDir, shotsDir, fontCharsFile] = process.argv.slice(2);
+const { chromium } = playwright();
 
 const ARMING_FRAMES = 15;
 const PLACEMENT_ANSWER = 15; // 11 ... 20 sit-ups start at normal: three sets of 7
 const DAY_REPS = 21;
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium), or set CHROMIUM');
-}
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
+// Each character shown on a pictured screen (the canvas's texts and labels,
+// the page's overlays), with the first picture it was in.
+const shown = new Map();
 
 let shot = 0;
 async function screenshot(page, name) {
   shot++;
   await page.screenshot({ path: join(shotsDir, `${String(shot).padStart(2, '0')}-${name}.png`) });
+  const text = await page.evaluate(() => document.getElementById('stage').textContent + ' ' +
+    pelmoraDebug.drawList().filter((op) => op.op === 'text').map((op) => op.text).join(' '));
+  for (const c of text) if (!/\s/.test(c) && !shown.has(c)) shown.set(c, name);
 }
 
 const state = (page) => page.evaluate(() => pelmoraDebug.state());
@@ -263,6 +254,9 @@ async function pageServices(page, url) {
   await open(page, url, 'offline');
   await screenshot(page, 'main-menu-offline');
   check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the page starts offline from its cache');
+  // Later screens' pictures are not fetched for the first paint; the cache has them.
+  check(await page.evaluate(() => fetch('images/img_done.svg').then((r) => r.ok, () => false)),
+    'a later screen\'s picture is there offline');
   await page.context().setOffline(false);
 }
 
@@ -293,11 +287,16 @@ async function main() {
     }
   }
   check(errors.length === 0, `no script errors in the page ${errors.join('; ')}`);
+  if (fontCharsFile) {
+    const cut = new Set(JSON.parse(readFileSync(fontCharsFile, 'utf8')).chars);
+    const lacking = [...shown].filter(([c]) => !cut.has(c)).map(([c, where]) => `${c} (${where})`);
+    check(shown.size > 20 && lacking.length === 0,
+      `the ${shown.size} characters the page showed are all in its cut fonts ${lacking.join(', ')}`);
+  }
   await context.close();
   server.close();
   rmSync(profile, { recursive: true, force: true });
-  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-  process.exit(failures ? 1 : 0);
+  finish();
 }
 
 main();

@@ -1,0 +1,275 @@
+// Times the page's first visit on a phone's network and CPU, beside a floor
+// page served the same way, and counts the bytes a first visit transfers.
+// Each visit is a fresh browser profile (empty caches, no service worker)
+// under Lighthouse's mobile profile through the DevTools protocol: 150 ms
+// round trip, 1.6 Mbit/s down, 750 kbit/s up, the CPU four times slower.
+//   node first_visit_test.mjs PAGE_DIR RESULTS_JSON [SHOTS_DIR]
+//   (SHOTS_DIR: where the first visit's pictures go, while it loads and at
+//   its first paint)
+//   (PELMORA_TEST_MODULES: where playwright-core is; PELMORA_VISITS: visits
+//   of each kind, 5 unless told)
+//
+// What is timed: from the start of navigation (the page's time origin) to the
+// moment the page has drawn its first screen, the main menu with its title,
+// on the canvas (the mark 'pelmora-first-paint'); for the floor page, to the
+// moment it has drawn its one line. The floor page is the least any page can
+// do: one canvas, one line of text in the same cut face, through the same
+// server. The byte budget is asserted (bytes do not depend on the machine);
+// the times are measured and written to RESULTS_JSON, not asserted.
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { serve } from '../tools/server.mjs';
+import { check, findChromium, finish, playwright } from './browser_checks.mjs';
+
+const [pageDir, resultsFile, shotsDir] = process.argv.slice(2);
+const { chromium } = playwright();
+
+const VISITS = Number(process.env.PELMORA_VISITS || 5);
+const NETWORK = {
+  offline: false,
+  latency: 150,
+  downloadThroughput: (1.6 * 1024 * 1024) / 8,
+  uploadThroughput: (750 * 1024) / 8,
+};
+const CPU_SLOWDOWN = 4;
+const FIRST_VISIT_BUDGET = 250 * 1024;
+const GOALS = { firstVisitMs: 2500, overFloor: 1.5, secondVisitMs: 1000 };
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+// The floor page: a canvas the size of the app's, one line in the cut face.
+function writeFloorPage(dir) {
+  copyFileSync(join(pageDir, 'DejaVuSans.woff2'), join(dir, 'DejaVuSans.woff2'));
+  const html = `<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Floor</title>
+<link rel="preload" href="DejaVuSans.woff2" as="font" type="font/woff2" crossorigin>
+<style>
+@font-face { font-family: "Floor"; src: url("DejaVuSans.woff2") format("woff2"); font-display: swap; }
+html, body { margin: 0; background: #fff; }
+canvas { display: block; width: 100vw; height: calc(100vw * 1136 / 640); }
+</style>
+</head>
+<body>
+<canvas id="screen"></canvas>
+<script>
+const canvas = document.getElementById('screen');
+canvas.width = Math.round(innerWidth * devicePixelRatio);
+canvas.height = Math.round(canvas.width * 1136 / 640);
+document.fonts.load('120px Floor').then(() => {
+  const context = canvas.getContext('2d');
+  const scale = canvas.width / 640;
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  context.font = '120px Floor';
+  context.textAlign = 'center';
+  context.textBaseline = 'top';
+  context.fillText('Pelmora', 320, 100);
+  performance.mark('floor-paint');
+});
+</script>
+</body>
+</html>
+`;
+  writeFileSync(join(dir, 'index.html'), html);
+  writeFileSync(join(dir, 'index.html.gz'), gzipSync(Buffer.from(html), { level: 9 }));
+}
+
+async function throttle(page) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', { cacheDisabled: false });
+  await session.send('Network.emulateNetworkConditions', NETWORK);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+  return session;
+}
+
+// One visit: navigation to the mark; the requests the page made before it,
+// from the server's log.
+async function visit(context, url, mark, log, shots = null) {
+  const page = context.pages()[0] || (await context.newPage());
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(m.text()));
+  await throttle(page);
+  const from = log.length;
+  // For the pictures, the core's WebAssembly is held back until the page has
+  // been pictured as a visitor sees it while the core is on its way.
+  let release = () => {};
+  if (shots) {
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/pelmora-core.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+  }
+  await page.goto(url, { waitUntil: 'commit' });
+  if (shots) {
+    await page.waitForSelector('#loading', { state: 'visible', timeout: 30000 });
+    await page.screenshot({ path: join(shots, 'first-visit-loading.png') });
+    release();
+  }
+  await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, mark,
+    { timeout: 30000, polling: 50 });
+  if (shots) await page.screenshot({ path: join(shots, 'first-visit-painted.png') });
+  const at = await page.evaluate((name) => ({
+    ms: performance.getEntriesByName(name)[0].startTime,
+    epoch: performance.timeOrigin + performance.getEntriesByName(name)[0].startTime,
+  }), mark);
+  const before = log.slice(from).filter((r) => r.start <= at.epoch);
+  return { page, ms: at.ms, epoch: at.epoch, before, errors, consoleLines, from };
+}
+
+async function newContext(browser) {
+  return browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    hasTouch: true,
+    isMobile: true,
+    serviceWorkers: 'allow',
+  });
+}
+
+const sum = (requests) => requests.reduce((total, r) => total + r.bytes, 0);
+
+async function main() {
+  const log = [];
+  const onResponse = (r) => log.push(r);
+  const server = await serve(pageDir, 0, '127.0.0.1', { onResponse });
+  const floorDir = mkdtempSync(join(tmpdir(), 'pelmora-floor-'));
+  writeFloorPage(floorDir);
+  const floorServer = await serve(floorDir, 0, '127.0.0.1', { onResponse });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const floorUrl = `http://127.0.0.1:${floorServer.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+
+  const runs = { first: [], floor: [], second: [] };
+  let firstBytes = null;
+  let floorBytes = null;
+  let wholeVisit = null;
+  let secondBytes = null;
+  let firstRequests = null;
+  // Visits of each kind take turns, so that a slow moment of the machine
+  // falls on all of them alike.
+  for (let i = 0; i < VISITS; i++) {
+    const floorContext = await newContext(browser);
+    const floor = await visit(floorContext, floorUrl, 'floor-paint', log);
+    runs.floor.push(floor.ms);
+    if (i === 0) floorBytes = sum(floor.before);
+    await floorContext.close();
+
+    const context = await newContext(browser);
+    const first = await visit(context, url, 'pelmora-first-paint', log);
+    runs.first.push(first.ms);
+    if (i === 0) {
+      const painted = await first.page.evaluate(() => pelmoraDebug.firstPaint());
+      check(painted.some((op) => op.op === 'text' && op.text === 'Pelmora'),
+        'the first screen painted is the main menu with its title "Pelmora"');
+      check(first.errors.length === 0, `no script errors on a first visit ${first.errors.join('; ')}`);
+      check(!first.consoleLines.some((l) => /compiled after its download|falling back to ArrayBuffer/i.test(l)),
+        'the core is compiled while it downloads (no fall-back to a whole-buffer compile)');
+      check(first.before.filter((r) => r.path === '/pelmora-core.wasm').length === 1,
+        'the core\'s WebAssembly is fetched once');
+      firstRequests = first.before;
+      firstBytes = sum(first.before);
+      const laterPictures = first.before.filter((r) => /^\/images\//.test(r.path)).map((r) => r.path.slice(8, -4));
+      const drawn = new Set(painted.filter((op) => op.op === 'image')
+        .map((op) => (op.frames > 1 ? `${op.name}_${op.frame}` : op.name)));
+      check(laterPictures.every((name) => drawn.has(name)),
+        `before the first paint only the main menu's pictures are fetched (${laterPictures.length})`);
+      check(!first.before.some((r) => r.path === '/sw.js'), 'the service worker is registered after the first paint');
+      check(!first.before.some((r) => r.path.endsWith('-margin.woff2')),
+        'the faces\' Latin-1 margins are not fetched for the first paint');
+    }
+    // The whole first visit, with the offline copy the service worker keeps.
+    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    await first.page.waitForTimeout(500);
+    let quiet = log.length;
+    for (;;) {
+      await first.page.waitForTimeout(500);
+      if (log.length === quiet) break;
+      quiet = log.length;
+    }
+    if (i === 0) wholeVisit = log.slice(first.from);
+    // A second visit in the same profile: the service worker answers.
+    const fromSecond = log.length;
+    const second = await visit(context, url, 'pelmora-first-paint', log);
+    runs.second.push(second.ms);
+    if (i === 0) {
+      check(second.errors.length === 0, `no script errors on a second visit ${second.errors.join('; ')}`);
+      secondBytes = sum(log.slice(fromSecond).filter((r) => r.start <= second.epoch));
+    }
+    await context.close();
+  }
+  // Pictures slow the visit they are taken on: one more first visit, not timed.
+  if (shotsDir) {
+    mkdirSync(shotsDir, { recursive: true });
+    const context = await newContext(browser);
+    await visit(context, url, 'pelmora-first-paint', [], shotsDir);
+    await context.close();
+  }
+  await browser.close();
+  server.close();
+  floorServer.close();
+  rmSync(floorDir, { recursive: true, force: true });
+
+  const firstMs = median(runs.first);
+  const floorMs = median(runs.floor);
+  const secondMs = median(runs.second);
+  const byFile = (requests) => {
+    const kinds = {};
+    for (const r of requests) {
+      const kind = (r.path.startsWith('/images/') ? 'images' : r.path.replace(/^\//, '') || 'index.html') +
+        (r.status === 200 ? '' : ` (${r.status})`);
+      kinds[kind] = (kinds[kind] || 0) + r.bytes;
+    }
+    return kinds;
+  };
+  const byKind = byFile(firstRequests);
+  check(firstBytes <= FIRST_VISIT_BUDGET,
+    `a first visit transfers ${kb(firstBytes)} up to the painted main menu (budget ${kb(FIRST_VISIT_BUDGET)})`);
+  check(sum(wholeVisit) <= FIRST_VISIT_BUDGET,
+    `the whole first visit, the offline copy included, transfers ${kb(sum(wholeVisit))} (budget ${kb(FIRST_VISIT_BUDGET)})`);
+  console.log(`     requests before the first paint: ${Object.entries(byKind).map(([k, b]) => `${k} ${b}`).join(', ')}`);
+  console.log(`     a second visit before its paint: ${secondBytes} bytes`);
+  console.log(`     the whole first visit: ${Object.entries(byFile(wholeVisit)).map(([k, b]) => `${k} ${b}`).join(', ')}`);
+  console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
+  console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms, ${kb(floorBytes)}; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
+  console.log(`     second visit (service worker) to the painted main menu: ${secondMs.toFixed(0)} ms (goal ${GOALS.secondVisitMs} ms)`);
+  writeFileSync(resultsFile, JSON.stringify({
+    profile: { ...NETWORK, cpuSlowdown: CPU_SLOWDOWN },
+    visits: VISITS,
+    firstVisitMs: { median: firstMs, runs: runs.first },
+    floorMs: { median: floorMs, runs: runs.floor },
+    floorBytesToPaint: floorBytes,
+    overFloor: firstMs / floorMs,
+    secondVisitMs: { median: secondMs, runs: runs.second },
+    firstVisitBytesToPaint: firstBytes,
+    firstVisitBytesByFile: byKind,
+    wholeFirstVisitBytes: sum(wholeVisit),
+    wholeFirstVisitBytesByFile: byFile(wholeVisit),
+    secondVisitBytesToPaint: secondBytes,
+    goals: { ...GOALS, firstVisitBytes: FIRST_VISIT_BUDGET },
+  }, null, 2) + '\n');
+  finish();
+}
+
+main();

@@ -1,0 +1,74 @@
+// Runs the page's core in Node as a first visit would (nothing stored yet),
+// one frame, and writes the pictures that frame draws, one a line: the page
+// carries those inside images.json, so that its first paint waits for no
+// picture of its own.
+//   node first_screen.mjs CORE_CJS STORE_JS OUT
+import { writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
+
+const [coreFile, storeFile, out] = process.argv.slice(2);
+
+class EmptyStorage {
+  constructor() {
+    this.items = new Map();
+  }
+  getItem(key) {
+    return this.items.has(key) ? this.items.get(key) : null;
+  }
+  setItem(key, value) {
+    this.items.set(key, String(value));
+  }
+  removeItem(key) {
+    this.items.delete(key);
+  }
+}
+
+await import(pathToFileURL(storeFile).href);
+let drawList = null;
+// The page's services as a first visit meets them, before any answer.
+const services = {
+  store: globalThis.pelmoraMakeStore(new EmptyStorage()),
+  social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
+  ads: { init() {}, addBanner() {}, loadInterstitial() {}, ready: () => false, showInterstitial() {} },
+  click() {},
+  now: () => 46000, // a day in 2025 as a date-time number
+  ask() {},
+  message() {},
+  debugLog() {},
+  openLink() {},
+  keepAwake() {},
+  schedule() {},
+  random: () => 0,
+  isIos: () => false,
+  setFullVersionLink() {},
+  frameDone(list) {
+    drawList = list;
+  },
+};
+// A service this runner does not know stops the build with its name.
+const strict = (object, path) => new Proxy(object, {
+  get(target, name) {
+    if (typeof name === 'symbol' || name === 'then') return target[name];
+    if (!(name in target)) {
+      throw new Error(`the core asked for pelmoraWeb.${path}${String(name)}, which first_screen.mjs does not answer`);
+    }
+    const value = target[name];
+    return value && typeof value === 'object' && !Array.isArray(value) && name !== 'store'
+      ? strict(value, `${path}${name}.`) : value;
+  },
+});
+globalThis.pelmoraWeb = strict(services, '');
+
+try {
+  const core = await createRequire(import.meta.url)(coreFile)();
+  core._pelmora_start();
+  core._pelmora_frames(1);
+  if (drawList === null) throw new Error('the first frame drew nothing');
+  const pictures = [...new Set(JSON.parse(drawList).filter((op) => op.op === 'image')
+    .map((op) => (op.frames > 1 ? `${op.name}_${op.frame}` : op.name)))];
+  writeFileSync(out, pictures.join('\n') + '\n');
+} catch (e) {
+  console.error(`first_screen: ${e.message}`);
+  process.exit(1);
+}
