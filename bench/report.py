@@ -4,7 +4,8 @@ their goals, each beside its floor where it has one, a plot of record-page
 frame cost against history length and a plot of the idle figures.
 
     report.py BENCH_JSON [--start START_JSON] [--instructions JSON] [--window WINDOW_JSON]
-              [--web WEB_JSON] [--table OUT.md] [--plot OUT.png] [--idle-plot OUT.png]
+              [--web WEB_JSON] [--first-visit FIRST_VISIT_JSON] [--table OUT.md]
+              [--plot OUT.png] [--idle-plot OUT.png]
 """
 
 import argparse
@@ -129,22 +130,41 @@ def report_window(window, table):
                       "≤ 1 %, and ≤ 3× the waiting floor if that is higher", record <= cap)
 
 
+def report_first_visit(visit, table):
+    """The page's first visit, timed by platform/web/tests/first_visit_test.mjs."""
+    if not visit:
+        table.add("the page's first visit", "not measured", "–", None)
+        return
+    p = visit["profile"]
+    profile = (f"{p['latency']} ms round trip, {p['downloadThroughput'] * 8 / 1024 / 1024:.1f} Mbit/s down, "
+               f"{p['uploadThroughput'] * 8 / 1024:.0f} kbit/s up, CPU {p['cpuSlowdown']}× slower")
+    first, floor = visit["firstVisitMs"]["median"], visit["floorMs"]["median"]
+    table.add(f"page, first visit on a phone's profile ({profile}): navigation to the main menu drawn "
+              f"on the canvas (median of {visit['visits']})", f"{first:.0f} ms", "≤ 2.5 s", first <= 2500)
+    table.add(f"the same / its floor: a page with one canvas and one line in one cut face, same server, "
+              f"same run ({floor:.0f} ms)", f"{first / floor:.2f}", "≤ 1.5", first / floor <= 1.5)
+    table.add(f"page, bytes of a first visit up to the painted main menu (headers included; the floor "
+              f"page: {visit['floorBytesToPaint'] / 1024:.1f} KB)",
+              f"{visit['firstVisitBytesToPaint'] / 1024:.1f} KB", "≤ 250 KB",
+              visit["firstVisitBytesToPaint"] <= 250 * 1024)
+    if "wholeFirstVisitBytes" in visit:
+        table.add("page, bytes of the whole first visit, the offline copy and the icons included",
+                  f"{visit['wholeFirstVisitBytes'] / 1024:.1f} KB", "≤ 250 KB", visit["wholeFirstVisitBytes"] <= 250 * 1024)
+    second = visit["secondVisitMs"]["median"]
+    table.add(f"page, second visit (the service worker answers) to the painted main menu (median of "
+              f"{visit['visits']})", f"{second:.0f} ms", "≤ 1 s", second <= 1000)
+
+
 def report_web(web, table):
     if not web:
-        table.add("the page's figures", "not measured", "–", None)
+        table.add("the page's idle figures", "not measured", "–", None)
         return
     seconds = web.get("seconds", 10)
-    paint = web.get("first_paint_ms", {})
     idle = web.get("idle_cpu_percent", {})
-    floor_paint = paint.get("floor/paint_once", {}).get("median")
     once = idle.get("floor/paint_once", {}).get("renderer_median")
     timer = idle.get("floor/timer_30", {}).get("renderer_median")
-    for app in sorted(k for k in paint if not k.startswith("floor/")):
-        ms = paint[app]["median"]
-        table.add(f"page: navigation to the animation frame after the first painted main menu (median of "
-                  f"{len(paint[app]['runs'])}, headless Chromium, nothing cached); floor: a page whose "
-                  f"canvas is filled once, {floor_paint:.0f} ms",
-                  f"{ms:.0f} ms ({ratio(ms, floor_paint):.1f}×)", "–", None)
+    apps = sorted({k.split("/")[0] for k in idle if not k.startswith("floor/")})
+    for app in apps:
         for phase, when in (("pressed", "from 1.5 s after the last press, the click's audio running"),
                             ("quiet", "from 12 s after it, the audio suspended after 10 quiet seconds")):
             figure = idle.get(f"{app}/{phase}", {})
@@ -158,7 +178,7 @@ def report_web(web, table):
                       f"{pct(value)} ({ratio(value, timer) or 0:.1f}× the timer floor)", "≤ 1 %", value <= 1)
 
 
-def report(medians, errors, start, instructions, window, web, table):
+def report(medians, errors, start, instructions, window, web, visit, table):
     for page in (1, 2):
         reads = 10 if page == 1 else 20
         costs = [us_of(medians, frame_name(page, "cached", d)) for d in HISTORY]
@@ -221,6 +241,7 @@ def report(medians, errors, start, instructions, window, web, table):
     else:
         table.add("headless start to a first drawn frame", "not measured", "well under 250 ms", None)
     report_window(window, table)
+    report_first_visit(visit, table)
     report_web(web, table)
     by_message = {}
     for name, message in sorted(errors.items()):
@@ -325,6 +346,7 @@ def main():
     parser.add_argument("--plot")
     parser.add_argument("--window")
     parser.add_argument("--web")
+    parser.add_argument("--first-visit")
     parser.add_argument("--idle-plot")
     args = parser.parse_args()
 
@@ -332,7 +354,8 @@ def main():
     start = read_optional(args.start)
     instructions = read_optional(args.instructions)
     table = Table()
-    report(medians, errors, start, instructions, read_optional(args.window), read_optional(args.web), table)
+    report(medians, errors, start, instructions, read_optional(args.window), read_optional(args.web),
+           read_optional(args.first_visit), table)
     model, cores = machine()
     text = (f"Measured on {model}, {cores} cores, {context.get('date', '')[:10]}; "
             f"medians of repeated runs, interleaved at random.\n\n" + table.markdown() + "\n")

@@ -6,8 +6,10 @@
 #   BUILD/start.json       headless start-up times and peak memory (start_time.sh)
 #   BUILD/window.json      the window's start and idle CPU beside their floors
 #                          (window/window_figures.py, under its own Xvfb)
-#   BUILD/web.json         the page's first paint and idle CPU beside their
-#                          floors (web/web_figures.mjs, in headless Chromium)
+#   BUILD/web.json         the page's idle CPU beside its floors
+#                          (web/web_figures.mjs, in headless Chromium)
+#   BUILD/web-first-visit.json  the page's first visit beside its floor page
+#                          (platform/web/tests/first_visit_test.mjs)
 #   BUILD/bench.md         the table of figures against the goals
 #   BUILD/frame_cost.png   record-page frame cost against history length
 #   BUILD/idle_cpu.png     the idle figures of the window and the page
@@ -56,6 +58,10 @@ if "$root/platform/web/build.sh" "$build" >&2 &&
         PELMORA_TEST_MODULES=$modules node "$here/web/web_figures.mjs" --app "pelmora=$build/web" \
             --rounds "${PELMORA_BENCH_IDLE_ROUNDS:-3}" > "$build/web.json"; then
     extra+=(--web "$build/web.json")
+    # The first visit's test asserts its byte budgets; its times are kept either way.
+    PELMORA_TEST_MODULES=$modules node "$root/platform/web/tests/first_visit_test.mjs" "$build/web" \
+        "$build/web-first-visit.json" >&2 || echo "run.sh: the first visit's checks failed (see above)" >&2
+    [ -s "$build/web-first-visit.json" ] && extra+=(--first-visit "$build/web-first-visit.json")
 else
     echo "run.sh: the page's figures not taken (see above)" >&2
 fi

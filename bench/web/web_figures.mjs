@@ -1,26 +1,29 @@
-// The web page's figures beside their floor, interleaved in one run of
-// headless Chromium (software compositing, a 519 × 921 window):
+// The web page's idle figures beside their floors, interleaved in one run of
+// headless Chromium (software compositing, a 519 × 921 window): the CPU time
+// the page's renderer processes (and Chromium's GPU process, which
+// composites) spend over 10 s, from the DevTools protocol's
+// SystemInfo.getProcessInfo, and the main thread's task time from
+// Performance.getMetrics, for the app on record page 1 and for two floors: a
+// canvas painted once and left alone (floors/paint_once), and the same page
+// woken every 1/30 s by a timer that does nothing (floors/timer_30), the
+// least a page that keeps 30 frames a second wakes. The app is measured twice
+// on end: from 1.5 s after its last press ("pressed", the click's audio
+// context still running), and from 12 s after it ("quiet", the audio context
+// suspended after its 10 s quiet spell).
 //
-// - first paint: from the start of the navigation to the animation frame
-//   after the first drawing on the page's canvas, which for the app is its
-//   whole main menu; the floor is a page whose one canvas is filled once;
-// - idle: the CPU time the page's renderer processes (and Chromium's GPU
-//   process, which composites) spend over 10 s, from the DevTools protocol's
-//   SystemInfo.getProcessInfo, for the app on record page 1 and for the floor
-//   page, plus the main thread's task time from Performance.getMetrics.
+// (The page's first paint beside its floor is the first-visit figure of
+// platform/web/tests/first_visit_test.mjs.)
 //
-//   node web_figures.mjs --app LABEL=PAGE_DIR [--app ...] [--rounds N] [--loads N]
-//                        [--seconds S] [--shots DIR]
+//   node web_figures.mjs --app LABEL=PAGE_DIR [--app ...] [--rounds N] [--seconds S] [--shots DIR]
 // Prints JSON on standard output. PELMORA_TEST_MODULES: where playwright-core is.
-import { existsSync, mkdirSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { delimiter, dirname, join } from 'node:path';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../platform/web/tools/server.mjs';
+import { findChromium, playwright } from '../../platform/web/tests/browser_checks.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
-const { chromium } = require('playwright-core');
+const { chromium } = playwright();
 
 function option(name, fallback) {
   const values = [];
@@ -30,37 +33,22 @@ function option(name, fallback) {
 }
 const apps = Object.fromEntries(option('--app', []).map((a) => a.split('=')));
 const rounds = Number(option('--rounds', ['3'])[0]);
-const loads = Number(option('--loads', ['11'])[0]);
 const seconds = Number(option('--seconds', ['10'])[0]);
 const shots = option('--shots', [null])[0];
 if (!Object.keys(apps).length) {
-  console.error('usage: web_figures.mjs --app LABEL=PAGE_DIR [--app ...] [--rounds N] [--loads N] [--seconds S]');
+  console.error('usage: web_figures.mjs --app LABEL=PAGE_DIR [--app ...] [--rounds N] [--seconds S] [--shots DIR]');
   process.exit(2);
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter))
-    for (const name of ['chromium', 'chromium-browser']) if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error('no chromium on PATH');
-}
-
-// Marks the animation frame after the first drawing on a canvas, without a
-// line of the page knowing of it.
-const firstPaintProbe = () => {
-  window.__firstPaintAt = null;
-  let seen = false;
-  const proto = CanvasRenderingContext2D.prototype;
-  for (const name of ['fillRect', 'fillText', 'drawImage']) {
-    const original = proto[name];
-    proto[name] = function (...args) {
-      if (!seen) {
-        seen = true;
-        requestAnimationFrame(() => { window.__firstPaintAt = performance.now(); });
-      }
-      return original.apply(this, args);
-    };
-  }
+// Marks that a floor page has drawn on its canvas, without a line of it
+// knowing of it.
+const paintProbe = () => {
+  window.__painted = false;
+  const fill = CanvasRenderingContext2D.prototype.fillRect;
+  CanvasRenderingContext2D.prototype.fillRect = function (...args) {
+    window.__painted = true;
+    return fill.apply(this, args);
+  };
 };
 
 const median = (values) => {
@@ -76,7 +64,7 @@ let browserSession = null;
 
 async function fresh() {
   const context = await browser.newContext({ viewport: { width: 519, height: 921 } });
-  await context.addInitScript(firstPaintProbe);
+  await context.addInitScript(paintProbe);
   const page = await context.newPage();
   return { context, page };
 }
@@ -120,29 +108,16 @@ async function main() {
   for (const [label, dir] of Object.entries(apps)) servers[label] = await serve(dir, 0);
   const urls = Object.fromEntries(Object.entries(servers).map(([k, s]) => [k, `http://127.0.0.1:${s.address().port}/`]));
   if (shots) mkdirSync(shots, { recursive: true });
-  const result = { window: '519x921', seconds, first_paint_ms: {}, idle_cpu_percent: {} };
+  const result = { window: '519x921', seconds, idle_cpu_percent: {} };
 
   const names = Object.keys(urls);
-  const paints = Object.fromEntries(names.map((n) => [n, []]));
-  for (let i = 0; i < loads + 1; i++) {
-    for (const name of shuffle(names.filter((n) => n !== 'floor/timer_30'))) {
-      const { context, page } = await fresh();
-      await page.goto(urls[name]);
-      const at = await page.waitForFunction(() => window.__firstPaintAt, null, { timeout: 30000 });
-      if (i > 0) paints[name].push(await at.jsonValue());  // the first round warms the disk cache
-      await context.close();
-    }
-  }
-  for (const name of names) if (paints[name].length) result.first_paint_ms[name] = { median: median(paints[name]), runs: paints[name] };
-  console.error('web_figures: first paint medians', Object.fromEntries(Object.entries(result.first_paint_ms).map(([n, v]) => [n, v.median])));
-
   const idle = {};
   for (let r = 0; r < rounds; r++) {
     for (const name of shuffle(names)) {
       const { context, page } = await fresh();
       if (name.startsWith('floor/')) {
         await page.goto(urls[name]);
-        await page.waitForFunction(() => window.__firstPaintAt);
+        await page.waitForFunction(() => window.__painted);
         await page.waitForTimeout(1500);
       } else {
         await toRecordPage(page, urls[name]);
