@@ -3,10 +3,10 @@
 // the page's renderer processes (and Chromium's GPU process, which
 // composites) spend over 10 s, from the DevTools protocol's
 // SystemInfo.getProcessInfo, and the main thread's task time from
-// Performance.getMetrics, for the app on record page 1 and for two floors: a
-// canvas painted once and left alone (floors/paint_once), and the same page
-// woken every 1/30 s by a timer that does nothing (floors/timer_30), the
-// least a page that keeps 30 frames a second wakes. The app is measured twice
+// Performance.getMetrics, for the app on record page 1 and for the two floors
+// of floor/index.html: a canvas painted once and left alone, and the same
+// page woken every 1/30 s by a timer that does nothing, the least a page that
+// keeps 30 frames a second wakes. The app is measured twice
 // on end: from 1.5 s after its last press ("pressed", the click's audio
 // context still running), and from 12 s after it ("quiet", the audio context
 // suspended after its 10 s quiet spell).
@@ -101,12 +101,11 @@ async function main() {
       '--disable-component-update', '--disable-sync'],
   });
   browserSession = await browser.newBrowserCDPSession();
-  const servers = {
-    'floor/paint_once': await serve(join(here, 'floors', 'paint_once'), 0),
-    'floor/timer_30': await serve(join(here, 'floors', 'timer_30'), 0),
-  };
+  const servers = { floor: await serve(join(here, 'floor'), 0) };
   for (const [label, dir] of Object.entries(apps)) servers[label] = await serve(dir, 0);
-  const urls = Object.fromEntries(Object.entries(servers).map(([k, s]) => [k, `http://127.0.0.1:${s.address().port}/`]));
+  const address = (name) => `http://127.0.0.1:${servers[name].address().port}/`;
+  const urls = { 'floor/paint_once': address('floor'), 'floor/timer_30': `${address('floor')}?wake` };
+  for (const label of Object.keys(apps)) urls[label] = address(label);
   if (shots) mkdirSync(shots, { recursive: true });
   const result = { window: '519x921', seconds, idle_cpu_percent: {} };
 

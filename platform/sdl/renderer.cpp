@@ -267,21 +267,17 @@ void renderer::draw_one(const scene_op& op) {
 
 // The ops are measured by drawing them with every pixel operation turned into
 // widening the bounds, so the bounds cannot drift from what drawing does.
-pixel_rect renderer::bounds(const draw_op& op) {
+template <class op>
+pixel_rect renderer::measure(const op& one) {
     measuring_ = true;
     measured_ = {};
-    draw_one(op);
+    draw_one(one);
     measuring_ = false;
     return measured_;
 }
 
-pixel_rect renderer::bounds(const scene_op& op) {
-    measuring_ = true;
-    measured_ = {};
-    draw_one(op);
-    measuring_ = false;
-    return measured_;
-}
+pixel_rect renderer::bounds(const draw_op& op) { return measure(op); }
+pixel_rect renderer::bounds(const scene_op& op) { return measure(op); }
 
 void renderer::copy(SDL_Texture* texture, const SDL_Rect& where) {
     if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});

@@ -98,6 +98,8 @@ private:
     void draw_box(const box_op& op);
     void draw_one(const draw_op& op);
     void draw_one(const scene_op& op);
+    template <class op>
+    pixel_rect measure(const op& one);
     // Every pixel drawn goes through these; while measuring they only widen
     // the measured bounds.
     void copy(SDL_Texture* texture, const SDL_Rect& where);
