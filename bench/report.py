@@ -319,6 +319,7 @@ def plot_idle(window, web, out):
     ax.invert_yaxis()
     for y, (_, value, _) in zip(ys, bars):
         ax.text(value, y, f" {value:.2f} %", va="center", fontsize=8)
+    ax.set_xlim(0, max(b[1] for b in bars) * 1.18)
     ax.set_xlabel("CPU of one core over 10 s (%)")
     ax.set_title("Idle cost beside its floors (grey)")
     ax.grid(True, axis="x", alpha=0.3)
