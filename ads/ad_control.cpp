@@ -8,10 +8,6 @@
 
 namespace pelmora {
 
-namespace {
-constexpr std::string_view interstitial_ready = "Ready";
-}  // namespace
-
 void ad_control::on_creation() {
     services& platform = this->platform();
     const auto& pair =
@@ -27,7 +23,7 @@ void ad_control::on_step() {
     int& inter = global_values().inter;
     if (inter != 0) return;
     adverts& ads = platform().ads;
-    if (ads.interstitial_status() != interstitial_ready) return;
+    if (ads.interstitial_status() != interstitial_status::ready) return;
     ads.show_interstitial();
     inter = 1;
 }

@@ -5,14 +5,18 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "app/data_commands.hpp"
 #include "app/launch_options.hpp"
 #include "frame/date_time.hpp"
 #include "platform/sim/headless_runner.hpp"
 #ifdef PELMORA_DESKTOP
+#include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/frame_pictures.hpp"
 #endif
@@ -25,6 +29,17 @@ int fail(const std::string& message) {
     std::cerr << "pelmora: " << message << "\nTry 'pelmora --help'.\n";
     return bad_usage;
 }
+
+#ifdef PELMORA_DESKTOP
+// Without a display the desktop plays its first-training-day demo through the
+// same runner as --headless, drawing its pictures with the desktop renderer.
+int run_demo(const pelmora::launch_options& options) {
+    const std::optional<pelmora::desktop::demo_run> demo = pelmora::desktop::prepare_demo(options);
+    if (!demo) return 1;
+    pelmora::desktop::frame_pictures pictures;
+    return pelmora::run_headless(demo->options, &pictures, demo->pictures_folder);
+}
+#endif
 
 }  // namespace
 
@@ -56,6 +71,33 @@ int main(int argc, char** argv) {
                                     text + "'";
         });
 
+    // Work on the data folder without a window: pelmora export-csv FILE, ...
+    struct data_command_form {
+        const char* name;
+        const char* help;
+        const char* file_help;
+        pelmora::data_command command;
+    };
+    static constexpr data_command_form data_forms[] = {
+        {"export-csv", "write the history as CSV (day,date,reps) to FILE", "the CSV file to write",
+         pelmora::data_command::export_csv},
+        {"backup", "copy the save file, exactly as it is, to FILE", "the backup file to write",
+         pelmora::data_command::backup},
+        {"restore", "check the backup FILE and put it in place of the save file",
+         "the backup file to restore", pelmora::data_command::restore},
+    };
+    std::string command_file;
+    std::string command_data_dir;
+    std::map<const CLI::App*, pelmora::data_command> commands;
+    for (const data_command_form& form : data_forms) {
+        CLI::App* sub = cli.add_subcommand(form.name, form.help);
+        sub->add_option("FILE", command_file, form.file_help)->required();
+        sub->add_option("--data-dir", command_data_dir,
+                        "the folder of savedata.ini (default: the window's)");
+        commands[sub] = form.command;
+    }
+    cli.require_subcommand(0, 1);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -64,6 +106,23 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         return fail(e.what());
+    }
+
+    for (const auto& [sub, command] : commands) {
+        if (!sub->parsed()) continue;
+        const std::string name = sub->get_name();
+        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed"})
+            if (cli.count(other) > 0)
+                return fail(name + " takes only FILE and --data-dir, not " + other);
+        if (command_file.empty()) return fail(name + " takes a file, not an empty name");
+        if ((sub->count("--data-dir") > 0 && command_data_dir.empty()) ||
+            (cli.count("--data-dir") > 0 && options.data_dir.empty()))
+            return fail("--data-dir takes a folder, not an empty name");
+        std::filesystem::path folder = command_data_dir;
+        if (folder.empty()) folder = options.data_dir;
+        if (folder.empty()) folder = pelmora::default_data_folder();
+        if (folder.empty()) return fail(name + " needs --data-dir DIR: there is no home folder");
+        return pelmora::run_data_command(command, command_file, folder);
     }
 
     static const std::map<std::string, system_kind> systems = {
@@ -95,7 +154,7 @@ int main(int argc, char** argv) {
 #endif
     }
 #ifdef PELMORA_DESKTOP
-    return pelmora::run_desktop(options);
+    return pelmora::run_desktop(options, [&options] { return run_demo(options); });
 #else
     std::cerr << "pelmora: this build has no window; run it with --headless --script FILE\n";
     return 1;

@@ -22,7 +22,7 @@ def catalogue(root):
     constants = {m.group(1): int(m.group(2))
                  for m in re.finditer(r"constexpr\s+int\s+(\w+)\s*=\s*(\d+)\s*;", text)}
     entries = []
-    for m in re.finditer(r'\{\s*image::(\w+)\s*,\s*"(\w+)"\s*,\s*(\w+)\s*\}', text):
+    for m in re.finditer(r'\{\s*image::(\w+)\s*,\s*"(\w+)"\s*,\s*(\w+)\s*[,}]', text):
         frames = m.group(3)
         entries.append((m.group(2), int(frames) if frames.isdigit() else constants[frames]))
     return entries

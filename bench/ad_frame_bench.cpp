@@ -36,7 +36,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
         for (controller* c : frame.live_controllers())
             if (c->kind() == "ad_control") frame.destroy(*c);
     }
-    if (adverts == shown) session.platform().ads.set_status("Ready");
+    if (adverts == shown) session.platform().ads.set_status(interstitial_status::ready);
     session.run_frames(30);
     const int inter_wanted = adverts == shown ? 1 : 0;
     if (!is_live(frame, "start_control") ||

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "frame/date_time.hpp"
+#include "frame/save_unit.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora::bench {
 namespace fs = std::filesystem;
@@ -42,21 +44,21 @@ void write_history(const fs::path& folder, std::int64_t days) {
     // The first training day was `days` days before 1 March 2024, one a day.
     const double first_day =
         date_time_from_calendar({2024, 3, 1, 18, 30, 0}) - static_cast<double>(days);
-    double total = 0;
-    store.begin_unit();
-    store.write_number("save1", "Firsttime", 0);
-    store.write_number("save1", "Progress", 232);
+    using namespace save_file;
+    double sum = 0;
+    save_unit file(store);
+    file.write(first_time, 0);
+    file.write(progress, 232);
     for (std::int64_t i = 0; i < days; ++i) {
-        const std::string key = std::to_string(i);
+        const std::string key = history_key(i);
         const int reps = 30 + static_cast<int>(i % 90);
-        store.write_text("Date", key, date_text(first_day + static_cast<double>(i)));
-        store.write_number("Dailytotal", key, reps);
-        total += reps;
+        file.write_text(date_section, key, date_text(first_day + static_cast<double>(i)));
+        file.write_number(dailytotal_section, key, reps);
+        sum += reps;
     }
-    store.write_number("save1", "Total", total);
-    store.write_number("save1", "Day", static_cast<double>(days));
-    store.write_number("save1", "Nextworkout", first_day + static_cast<double>(days) + 1);
-    store.end_unit();
+    file.write(total, sum);
+    file.write(day, static_cast<double>(days));
+    file.write_number(programme_section, next_workout, first_day + static_cast<double>(days) + 1);
 }
 
 std::uintmax_t save_file_size(const fs::path& folder) {

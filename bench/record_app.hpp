@@ -43,6 +43,10 @@ public:
         return inner_.write_text(section, key, value);
     }
     void delete_file() override { inner_.delete_file(); }
+    std::uint64_t contents_version() override { return inner_.contents_version(); }
+    std::optional<std::string> whole_file(std::error_code& error) override {
+        return inner_.whole_file(error);
+    }
 
     std::int64_t units = 0;
     std::int64_t reads = 0;

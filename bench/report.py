@@ -197,6 +197,22 @@ def report(medians, errors, start, instructions, window, web, visit, table):
         r = ratio(unit, floor)
         table.add(f"Done press at {days:,} days: unit {fmt_us(unit)} / durable write {fmt_us(floor)}",
                   "–" if r is None else f"{r:.2f}", "≤ 1.3", None if r is None else r <= 1.3)
+    view = [us_of(medians, f"BM_HistoryFrame/days:{d}") for d in HISTORY]
+    floor = [us_of(medians, f"BM_HistoryFrameFloor/days:{d}") for d in HISTORY]
+    table.add("history view frame, 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in view), "–", None)
+    table.add("its floor: one unit and the same draw ops appended, 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in floor), "–", None)
+    for days, cost, least in ((35, view[1], floor[1]), (3650, view[2], floor[2])):
+        r = ratio(cost, least)
+        table.add(f"history view at {days:,} days: frame {fmt_us(cost)} / floor {fmt_us(least)}",
+                  "–" if r is None else f"{r:.2f}", "–", None)
+    r = ratio(view[2], view[1])
+    table.add("history view: frame(3,650 days) / frame(35 days)",
+              "–" if r is None else f"{r:.2f}", "≤ 1.5", None if r is None else r <= 1.5)
+    summary = [us_of(medians, f"BM_HistorySummary/days:{d}") for d in HISTORY]
+    table.add("history summary and layout, worked out when the view opens, 0 / 35 / 3,650 / 100,000 days",
+              " / ".join(fmt_us(c) for c in summary), "–", None)
     empty = us_of(medians, "BM_DrawFrame/empty")
     warm_run = medians.get("BM_DrawFrame/record_page_2/warm/frames:1")
     long_run = medians.get("BM_DrawFrame/record_page_2/run_of/frames:1000")
@@ -213,6 +229,27 @@ def report(medians, errors, start, instructions, window, web, visit, table):
                   r <= 1.1 and rendered == 0)
     else:
         table.add("desktop drawing, record page 2", "not measured", "–", None)
+    long_dates = [medians.get(f"BM_DrawFrame/record_page_1/long_date/date_bytes:{n}/real_time")
+                  for n in (8, 100 << 10, 1 << 20)]
+    if all(long_dates):
+        floor, *long = long_dates
+        r = max(b["us"] for b in long) / floor["us"]
+        cache = max(b["cached_line_bytes"] for b in long_dates) / (1 << 20)
+        table.add("record page 1 frame, app and drawing, newest Date of 100 KB / 1 MB: "
+                  f"{fmt_us(long[0]['us'])} / {fmt_us(long[1]['us'])}, against a date of the usual "
+                  f"length ({fmt_us(floor['us'])}); line cache at most {cache:.1f} MiB",
+                  f"{r:.2f}", "≤ 1.5, no line rendered again",
+                  r <= 1.5 and all(b["lines_rendered_per_frame"] == 0 for b in long_dates))
+    else:
+        table.add("record page 1 with a long Date value", "not measured", "–", None)
+    for piled in (1000, 100000):
+        waits = us_of(medians, f"BM_StartReminders/start_waits/piled_up:{piled}/iterations:20")
+        look = us_of(medians, f"BM_StartReminders/take_due/piled_up:{piled}")
+        floor = us_of(medians, f"BM_StartReminders/rewrite_floor/piled_up:{piled}")
+        table.add(f"start with {piled:,} reminders piled up: the look off the frame loop "
+                  f"{fmt_us(look)} / the file read and rewritten ({fmt_us(floor)}); the start waits",
+                  fmt_us(waits), "≤ 1 ms (a thread started)",
+                  None if waits is None else waits <= 1000)
     with_ads = us_of(medians, "BM_MainMenuFrame/ad_control:1")
     without = us_of(medians, "BM_MainMenuFrame/ad_control:0")
     r = ratio(with_ads, without)

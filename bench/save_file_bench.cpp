@@ -12,6 +12,7 @@
 #include "bench/bench_support.hpp"
 #include "frame/save_unit.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora::bench {
 namespace {
@@ -20,8 +21,7 @@ namespace fs = std::filesystem;
 
 void done_press_unit(settings_store& store) {
     save_unit unit(store);
-    const double total = unit.read_number("save1", "Total", 0);
-    unit.write_number("save1", "Total", total + 12);
+    unit.write(save_file::total, unit.read(save_file::total) + 12);
 }
 
 void BM_DonePressUnit(benchmark::State& state) {
@@ -87,7 +87,7 @@ void BM_FirstUnitOfRun(benchmark::State& state) {
     for (auto _ : state) {
         ini_file_store store(folder);
         save_unit unit(store);
-        next += unit.read_number("save1", "Nextworkout", 0);
+        next += unit.read_number(save_file::programme_section, save_file::next_workout, 0);
     }
     benchmark::DoNotOptimize(next);
     label_history(state, days, folder);

@@ -26,9 +26,4 @@ struct open_box {
     constexpr bool holds(double px, double py) const { return x.holds(px) && y.holds(py); }
 };
 
-// The common layout: three button bands 100 units high.
-inline constexpr open_band upper_button_band{600, 700};
-inline constexpr open_band middle_button_band{700, 800};
-inline constexpr open_band lower_button_band{800, 900};
-
 }  // namespace pelmora

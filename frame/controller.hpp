@@ -12,12 +12,27 @@ namespace pelmora {
 
 class screen_frame;
 
+// Most screens ignore presses for their first frames, so that the press that
+// opened a screen, or one made just after, never acts on it.
+enum class tap_arming {
+    none,   // every press acts, however young the screen is
+    waits,  // presses act only from the arming_frames-th frame after creation
+};
+
+// A screen that waits for arming is armed this many frames after its creation.
+inline constexpr int arming_frames = 15;
+
 // One live instance of a controller kind. A kind overrides the hooks it has;
 // the others ignore their occasion. Every kind declares
 //   static constexpr std::string_view kind_name = "...";
-// and is created through create<Kind>().
+// and every screen, beside it, whether its presses wait for arming:
+//   static constexpr tap_arming arming = tap_arming::waits;
+// Controllers that take no presses keep the default. A kind is created
+// through create<Kind>().
 class controller {
 public:
+    static constexpr tap_arming arming = tap_arming::none;
+
     virtual ~controller() = default;
     controller() = default;
     controller(const controller&) = delete;
@@ -25,6 +40,9 @@ public:
 
     std::string_view kind() const { return kind_; }
     bool alive() const { return alive_; }
+    // Whether a press may act on this controller now; the frame counts the
+    // arming in its timer step. The click sound is not subject to it.
+    bool armed() const { return frames_to_arming_ == 0; }
 
 protected:
     virtual void on_creation() {}
@@ -50,6 +68,9 @@ protected:
     // Noted now, carried out at the end of the frame.
     void go_to_room(room next);
     void restart();
+    // A view's way back: noted now; at the end of the frame the view ends and
+    // what it paused goes on (screen_frame::open_view).
+    void close_view();
     // Fires the timer hook once, frames (>= 1) frames from now.
     void set_timer(int timer, int frames);
     void play_click();
@@ -68,6 +89,7 @@ private:
     bool alive_ = true;
     bool room_bound_ = true;
     int timers_[2] = {0, 0};  // frames still to run; 0 is idle
+    int frames_to_arming_ = 0;
     long frames_lived_ = 0;
 };
 

@@ -6,48 +6,50 @@ namespace {
 // The icon turns through eight frames; selectable buttons have two.
 constexpr int icon_frames = 8;
 constexpr int selectable_frames = 2;
+constexpr bool badge = true;
+constexpr bool no_badge = false;
 
 constexpr std::array<image_entry, image_count> catalogue{{
-    {image::img_icon, "img_icon", icon_frames},
-    {image::img_training, "img_training", 1},
-    {image::img_fullversion, "img_fullversion", 1},
-    {image::img_record, "img_record", 1},
-    {image::img_setting, "img_setting", 1},
-    {image::img_moreapps, "img_moreapps", 1},
-    {image::img_fb_icon, "img_fb_icon", 1},
-    {image::img_progress_bar_1, "img_progress_bar_1", 1},
-    {image::img_progress_bar_2, "img_progress_bar_2", 1},
-    {image::img_progress_bar_3, "img_progress_bar_3", 1},
-    {image::img_1_100, "img_1_100", 1},
-    {image::img_2_100, "img_2_100", 1},
-    {image::img_3_100, "img_3_100", 1},
-    {image::img_start_today, "img_start_today", 1},
-    {image::img_main_menu, "img_main_menu", 1},
-    {image::img_1_200, "img_1_200", 1},
-    {image::img_2_200, "img_2_200", 1},
-    {image::img_3_200, "img_3_200", 1},
-    {image::img_tutorial, "img_tutorial", 1},
-    {image::img_done, "img_done", 1},
-    {image::img_continue, "img_continue", 1},
-    {image::img_1_startingposition, "img_1_startingposition", 1},
-    {image::img_2_startingposition, "img_2_startingposition", 1},
-    {image::img_3_startingposition, "img_3_startingposition", 1},
-    {image::img_too_hard, "img_too_hard", 1},
-    {image::img_just_right, "img_just_right", 1},
-    {image::img_too_easy, "img_too_easy", 1},
-    {image::img_fb, "img_fb", 1},
-    {image::img_easy, "img_easy", selectable_frames},
-    {image::img_normal, "img_normal", selectable_frames},
-    {image::img_hard, "img_hard", selectable_frames},
-    {image::img_1, "img_1", selectable_frames},
-    {image::img_2, "img_2", selectable_frames},
-    {image::img_3, "img_3", selectable_frames},
-    {image::img_4, "img_4", selectable_frames},
-    {image::img_5, "img_5", selectable_frames},
-    {image::img_6, "img_6", selectable_frames},
-    {image::img_7, "img_7", selectable_frames},
-    {image::img_8, "img_8", selectable_frames},
-    {image::img_reset_everthing, "img_reset_everthing", 1},
+    {image::img_icon, "img_icon", icon_frames, "", no_badge},
+    {image::img_training, "img_training", 1, "Training", badge},
+    {image::img_fullversion, "img_fullversion", 1, "Full Version", badge},
+    {image::img_record, "img_record", 1, "Record", badge},
+    {image::img_setting, "img_setting", 1, "Settings", badge},
+    {image::img_moreapps, "img_moreapps", 1, "More Apps", badge},
+    {image::img_fb_icon, "img_fb_icon", 1, "Follow", badge},
+    {image::img_progress_bar_1, "img_progress_bar_1", 1, "", no_badge},
+    {image::img_progress_bar_2, "img_progress_bar_2", 1, "", no_badge},
+    {image::img_progress_bar_3, "img_progress_bar_3", 1, "", no_badge},
+    {image::img_1_100, "img_1_100", 1, "", no_badge},
+    {image::img_2_100, "img_2_100", 1, "", no_badge},
+    {image::img_3_100, "img_3_100", 1, "", no_badge},
+    {image::img_start_today, "img_start_today", 1, "Start Today", badge},
+    {image::img_main_menu, "img_main_menu", 1, "Main Menu", badge},
+    {image::img_1_200, "img_1_200", 1, "", no_badge},
+    {image::img_2_200, "img_2_200", 1, "", no_badge},
+    {image::img_3_200, "img_3_200", 1, "", no_badge},
+    {image::img_tutorial, "img_tutorial", 1, "Tutorial", badge},
+    {image::img_done, "img_done", 1, "Done", badge},
+    {image::img_continue, "img_continue", 1, "Continue", badge},
+    {image::img_1_startingposition, "img_1_startingposition", 1, "", no_badge},
+    {image::img_2_startingposition, "img_2_startingposition", 1, "", no_badge},
+    {image::img_3_startingposition, "img_3_startingposition", 1, "", no_badge},
+    {image::img_too_hard, "img_too_hard", 1, "Too Hard", badge},
+    {image::img_just_right, "img_just_right", 1, "Just Right", badge},
+    {image::img_too_easy, "img_too_easy", 1, "Too Easy", badge},
+    {image::img_fb, "img_fb", 1, "Share", badge},
+    {image::img_easy, "img_easy", selectable_frames, "Easy", no_badge},
+    {image::img_normal, "img_normal", selectable_frames, "Normal", no_badge},
+    {image::img_hard, "img_hard", selectable_frames, "Hard", no_badge},
+    {image::img_1, "img_1", selectable_frames, "1", no_badge},
+    {image::img_2, "img_2", selectable_frames, "2", no_badge},
+    {image::img_3, "img_3", selectable_frames, "3", no_badge},
+    {image::img_4, "img_4", selectable_frames, "4", no_badge},
+    {image::img_5, "img_5", selectable_frames, "5", no_badge},
+    {image::img_6, "img_6", selectable_frames, "6", no_badge},
+    {image::img_7, "img_7", selectable_frames, "7", no_badge},
+    {image::img_8, "img_8", selectable_frames, "8", no_badge},
+    {image::img_reset_everthing, "img_reset_everthing", 1, "Reset Everything", badge},
 }};
 
 constexpr bool catalogue_in_enum_order() {
@@ -60,11 +62,11 @@ static_assert(catalogue_in_enum_order());
 
 const std::array<image_entry, image_count>& image_catalogue() { return catalogue; }
 
-std::string_view image_name(image id) {
-    return catalogue[static_cast<std::size_t>(id)].name;
-}
+const image_entry& image_info(image id) { return catalogue[static_cast<std::size_t>(id)]; }
 
-int image_frames(image id) { return catalogue[static_cast<std::size_t>(id)].frames; }
+std::string_view image_name(image id) { return image_info(id).name; }
+
+int image_frames(image id) { return image_info(id).frames; }
 
 image level_button_image(int level) {
     return static_cast<image>(static_cast<int>(image::img_1) + level - 1);

@@ -55,11 +55,19 @@ struct image_entry {
     image id;
     std::string_view name;
     int frames;  // selectable buttons: frame 0 selected, frame 1 not
+    // What a button says; empty for a picture. The art carries no words:
+    // every platform draws the label over its button, and the label is the
+    // button's name for keyboard focus and screen readers.
+    std::string_view label;
+    // Whether the button has a pictogram in a circle at its left end, which
+    // the label keeps clear of. Selectable buttons have none.
+    bool badge;
 };
 
 // The catalogue, in the order of the enum.
 const std::array<image_entry, image_count>& image_catalogue();
 
+const image_entry& image_info(image id);
 std::string_view image_name(image id);
 int image_frames(image id);
 

@@ -7,6 +7,14 @@
 
 namespace pelmora {
 
+// A number the file keeps, and what a reader takes when the file or the key
+// is absent.
+struct number_entry {
+    std::string_view section;
+    std::string_view key;
+    double absent;
+};
+
 // One access to the save file: opened when made, closed when it goes out of
 // scope, so a unit can never stay open past the hook that began it.
 class save_unit {
@@ -28,6 +36,18 @@ public:
     }
     bool write_text(std::string_view section, std::string_view key, std::string_view value) {
         return store_.write_text(section, key, value);
+    }
+    // See settings_store::contents_version.
+    std::uint64_t contents_version() { return store_.contents_version(); }
+    std::optional<std::string> whole_file(std::error_code& error) {
+        return store_.whole_file(error);
+    }
+
+    double read(const number_entry& entry) {
+        return read_number(entry.section, entry.key, entry.absent);
+    }
+    void write(const number_entry& entry, double value) {
+        write_number(entry.section, entry.key, value);
     }
 
 private:

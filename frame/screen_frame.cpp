@@ -14,6 +14,7 @@ constexpr long frames_per_animation_step = 3;
 void controller::destroy() { frame_->destroy(*this); }
 void controller::go_to_room(room next) { frame_->go_to_room(next); }
 void controller::restart() { frame_->restart(); }
+void controller::close_view() { frame_->close_view(); }
 
 void controller::set_timer(int timer, int frames) {
     if (timer < 0 || timer > 1) return;
@@ -42,10 +43,11 @@ void screen_frame::set_room_opener(room r, opener open) {
 void screen_frame::set_launch_hook(opener hook) { launch_hook_ = std::move(hook); }
 
 void screen_frame::adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
-                                    bool room_bound) {
+                                    tap_arming arming, bool room_bound) {
     c->frame_ = this;
     c->kind_ = kind;
     c->room_bound_ = room_bound;
+    c->frames_to_arming_ = arming == tap_arming::waits ? arming_frames : 0;
     controller& made = *c;
     controllers_.push_back(std::move(c));
     made.on_creation();
@@ -74,6 +76,14 @@ std::vector<std::string_view> screen_frame::live_kinds() const {
     return kinds;
 }
 
+std::vector<std::string_view> screen_frame::paused_kinds() const {
+    std::vector<std::string_view> kinds;
+    if (paused_)
+        for (const auto& c : paused_->controllers)
+            if (c->alive_) kinds.push_back(c->kind_);
+    return kinds;
+}
+
 std::vector<controller*> screen_frame::live_controllers() const {
     std::vector<controller*> live;
     for (const auto& c : controllers_)
@@ -95,6 +105,8 @@ void screen_frame::launch() {
 void screen_frame::queue_press(double x, double y) { presses_.emplace_back(x, y); }
 
 void screen_frame::hand_out_answers() {
+    // An answer is for a paused screen: it waits until the view closes.
+    if (paused_) return;
     dialog_answer answer;
     while (platform_.dialog.take_answer(answer)) {
         const std::size_t live_now = controllers_.size();
@@ -111,12 +123,15 @@ void screen_frame::run_frame() {
     // An answer that has arrived is handed out here, where no hook runs.
     hand_out_answers();
 
-    // 1. Timers. A controller created during this step starts counting in
-    // the next frame, so "15 frames" always means 15 whole frames.
+    // 1. Timers, and the count to arming, which runs as a timer does. A
+    // controller created during this step starts counting in the next frame,
+    // so "15 frames" always means 15 whole frames, and a screen armed in this
+    // step acts on this frame's presses.
     {
         const std::size_t live_now = controllers_.size();
         for (std::size_t i = 0; i < live_now; ++i) {
             controller& c = *controllers_[i];
+            if (c.alive_ && c.frames_to_arming_ > 0) --c.frames_to_arming_;
             for (int t = 0; t < 2 && c.alive_; ++t) {
                 if (c.timers_[t] == 0) continue;
                 if (--c.timers_[t] == 0) c.on_timer(t);
@@ -162,15 +177,7 @@ void screen_frame::run_frame() {
 
 void screen_frame::end_of_frame() {
     if (restart_pending_) {
-        restart_pending_ = false;
-        pending_room_.reset();
-        for (std::size_t i = 0; i < controllers_.size(); ++i) destroy(*controllers_[i]);
-        sweep();
-        // As at launch: no value survives a restart.
-        values_ = globals{};
-        canvas_.reset_style();
-        if (observer_) observer_->restarted();
-        launch();
+        restart_app();
         return;
     }
     if (pending_room_) {
@@ -183,6 +190,69 @@ void screen_frame::end_of_frame() {
         sweep();
         open_room(next);
     }
+    if (close_view_pending_) close_open_view();
+    if (pending_view_) open_pending_view();
+}
+
+void screen_frame::restart_app() {
+    restart_pending_ = false;
+    pending_room_.reset();
+    pending_view_.reset();
+    close_view_pending_ = false;
+    // What a view paused ends with the rest.
+    if (paused_) {
+        for (std::size_t i = 0; i < paused_->controllers.size(); ++i)
+            destroy(*paused_->controllers[i]);
+        paused_.reset();
+    }
+    for (std::size_t i = 0; i < controllers_.size(); ++i) destroy(*controllers_[i]);
+    sweep();
+    // As at launch: no value survives a restart.
+    values_ = globals{};
+    canvas_.reset_style();
+    if (observer_) observer_->restarted();
+    launch();
+}
+
+void screen_frame::restart_now() {
+    if (in_frame_) {
+        restart();
+        return;
+    }
+    presses_.clear();
+    restart_app();
+}
+
+void screen_frame::open_view(room view) {
+    if (!paused_) pending_view_ = view;
+}
+
+void screen_frame::close_view() {
+    if (paused_) close_view_pending_ = true;
+}
+
+void screen_frame::open_pending_view() {
+    const room view = *pending_view_;
+    pending_view_.reset();
+    if (paused_) return;
+    sweep();
+    paused_ = paused_room{room_, std::move(controllers_), canvas_.current_style()};
+    controllers_.clear();
+    canvas_.reset_style();
+    open_room(view);
+}
+
+void screen_frame::close_open_view() {
+    close_view_pending_ = false;
+    if (!paused_) return;
+    for (std::size_t i = 0; i < controllers_.size(); ++i) destroy(*controllers_[i]);
+    sweep();
+    controllers_ = std::move(paused_->controllers);
+    canvas_.set_style(paused_->style);
+    const room back = paused_->live;
+    paused_.reset();
+    room_ = back;
+    if (observer_) observer_->room_entered(back);
 }
 
 void screen_frame::sweep() {

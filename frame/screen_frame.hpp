@@ -57,6 +57,24 @@ public:
     void destroy_all(std::string_view kind);
     void go_to_room(room next) { pending_room_ = next; }
     void restart() { restart_pending_ = true; }
+    // Between frames, where no hook runs: ends every controller and starts
+    // the app again as at launch at once, dropping the presses not yet
+    // handed out (they were meant for what is ending). Inside a frame it is
+    // restart().
+    void restart_now();
+
+    // A view opens over the live room without ending anything in it: every
+    // live controller is paused (no hook of it runs, its timers stand still,
+    // no dialog answer is handed out) until the view closes, and then goes
+    // on as if no frame had passed, with the font, alignment and colour that
+    // were in force. Both are noted now and carried out at the end of the
+    // frame, like a room change; opening a view while one is open, or
+    // closing none, does nothing. The view's room opener creates its screen.
+    void open_view(room view);
+    void close_view();
+    bool view_open() const { return paused_.has_value(); }
+    // The kinds waiting under the view, in the order they lived.
+    std::vector<std::string_view> paused_kinds() const;
 
     room current_room() const { return room_; }
     // The frame being run, or between frames the number of frames run.
@@ -75,9 +93,13 @@ public:
 private:
     template <class Kind>
     Kind& make(bool room_bound);
-    void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind, bool room_bound);
+    void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
+                          tap_arming arming, bool room_bound);
     void open_room(room r);
     void end_of_frame();
+    void restart_app();
+    void open_pending_view();
+    void close_open_view();
     void hand_out_answers();
     void sweep();
 
@@ -92,6 +114,15 @@ private:
     room room_ = room::room_start;
     std::optional<room> pending_room_;
     bool restart_pending_ = false;
+    // What waits under an open view.
+    struct paused_room {
+        room live;
+        std::vector<std::unique_ptr<controller>> controllers;
+        canvas::style style;
+    };
+    std::optional<paused_room> paused_;
+    std::optional<room> pending_view_;
+    bool close_view_pending_ = false;
     bool in_frame_ = false;
     // Controllers ended since the last sweep.
     std::size_t ended_ = 0;
@@ -102,7 +133,7 @@ template <class Kind>
 Kind& screen_frame::make(bool room_bound) {
     auto owned = std::make_unique<Kind>();
     Kind& made = *owned;
-    adopt_and_create(std::move(owned), Kind::kind_name, room_bound);
+    adopt_and_create(std::move(owned), Kind::kind_name, Kind::arming, room_bound);
     return made;
 }
 

@@ -5,8 +5,12 @@
 // headless runner and tests, the desktop ones on SDL), and storage/ implements
 // the settings file. The screens never see how.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -83,6 +87,47 @@ public:
     virtual bool is_ios() const = 0;
 };
 
+// A status a backend reports, and its text: the form the debug log writes
+// and the headless runner's script names. Every backend starts at the first.
+template <class Status, std::size_t count>
+using status_texts = std::array<std::pair<Status, std::string_view>, count>;
+
+template <class Status, std::size_t count>
+constexpr std::string_view text_of(const status_texts<Status, count>& texts, Status status) {
+    for (const auto& [value, text] : texts)
+        if (value == status) return text;
+    return {};
+}
+
+template <class Status, std::size_t count>
+constexpr std::optional<Status> status_of(const status_texts<Status, count>& texts,
+                                          std::string_view text) {
+    for (const auto& [value, name] : texts)
+        if (name == text) return value;
+    return std::nullopt;
+}
+
+// Where the user's login to the social network stands.
+enum class login_status {
+    idle,        // not logged in, and no login under way
+    opening,     // a login is under way
+    authorised,  // logged in with the permission to publish
+    failed,      // the last login failed
+    denied,      // the user refused it
+};
+
+inline constexpr status_texts<login_status, 5> login_status_texts{{
+    {login_status::idle, "IDLE"},
+    {login_status::opening, "OPENING"},
+    {login_status::authorised, "AUTHORISED"},
+    {login_status::failed, "FAILED"},
+    {login_status::denied, "DENIED"},
+}};
+
+constexpr std::string_view status_text(login_status status) {
+    return text_of(login_status_texts, status);
+}
+
 enum class post_outcome { pending, succeeded, failed };
 
 using post_fields = std::vector<std::pair<std::string, std::string>>;
@@ -91,7 +136,7 @@ class social_network {
 public:
     virtual ~social_network() = default;
     virtual void init() = 0;
-    virtual std::string login_status() = 0;
+    virtual pelmora::login_status login_status() = 0;
     virtual void request_login(const std::vector<std::string>& permissions) = 0;
     // Sends a Graph API request without waiting; the id names it for
     // post_result, which tells how it ended once the network has answered.
@@ -100,6 +145,27 @@ public:
     virtual post_outcome post_result(int request_id) = 0;
 };
 
+// Where the interstitial advert stands.
+enum class interstitial_status {
+    idle,     // none asked for yet
+    loading,  // asked for, not ready
+    ready,    // loaded, to be shown
+    shown,
+    failed,   // it could not be loaded
+};
+
+inline constexpr status_texts<interstitial_status, 5> interstitial_status_texts{{
+    {interstitial_status::idle, "Idle"},
+    {interstitial_status::loading, "Loading"},
+    {interstitial_status::ready, "Ready"},
+    {interstitial_status::shown, "Shown"},
+    {interstitial_status::failed, "Failed"},
+}};
+
+constexpr std::string_view status_text(interstitial_status status) {
+    return text_of(interstitial_status_texts, status);
+}
+
 class adverts {
 public:
     virtual ~adverts() = default;
@@ -107,7 +173,7 @@ public:
     virtual void add_banner() = 0;
     virtual void load_interstitial() = 0;
     // Asked every frame until the interstitial is shown: must stay cheap.
-    virtual std::string_view interstitial_status() = 0;
+    virtual pelmora::interstitial_status interstitial_status() = 0;
     virtual void show_interstitial() = 0;
 };
 
@@ -130,6 +196,36 @@ public:
                             std::string_view value) = 0;
     // Deleting a file that does not exist does nothing.
     virtual void delete_file() = 0;
+
+    // A count that moves whenever what the reads give may have changed (the
+    // file was read afresh, written or deleted), so a reader that keeps what
+    // it worked out from many reads asks it in each unit and reads again only
+    // when it moved. A store that cannot tell gives a new count every time.
+    virtual std::uint64_t contents_version() { return ++unknown_version_; }
+    // The file's bytes exactly as they are, for a backup; nothing, with the
+    // reason, when it is absent or cannot be read.
+    virtual std::optional<std::string> whole_file(std::error_code& error) {
+        error = std::make_error_code(std::errc::operation_not_supported);
+        return std::nullopt;
+    }
+
+private:
+    std::uint64_t unknown_version_ = 0;
+};
+
+// Files the user keeps outside the app: the history view's exports and
+// backups, and the backup to restore.
+class file_exchange {
+public:
+    virtual ~file_exchange() = default;
+    // Hands the user a file under this name: the desktop writes it into the
+    // documents folder, the web page downloads it; the platform tells the
+    // user where it went.
+    virtual void keep_file(std::string_view name, std::string_view contents) = 0;
+    // Asks the user for a backup to restore, without waiting; the platform
+    // checks and restores what is chosen (storage/backup.hpp) and restarts
+    // the app.
+    virtual void choose_backup() = 0;
 };
 
 // Everything the screens reach, handed to the frame when the app is built.
@@ -146,6 +242,7 @@ struct services {
     social_network& social;
     adverts& ads;
     settings_store& store;
+    file_exchange& files;
 };
 
 }  // namespace pelmora

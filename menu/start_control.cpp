@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "frame/bands.hpp"
 #include "frame/build_settings.hpp"
+#include "frame/layout.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
 
-constexpr int arming_frames = 15;
 constexpr std::string_view app_title = "Pelmora";
 
 enum class menu_action { training, full_version, record, maker_page, more_apps, settings };
@@ -28,17 +28,13 @@ constexpr std::array<menu_button, 6> menu_buttons = {{
     {{{235, 405}, {815, 900}}, menu_action::settings},
 }};
 
-struct menu_image {
-    image id;
-    double x;
-    double y;
-};
+constexpr placed_image icon{image::img_icon, centre_x, 450};
 
-constexpr std::array<menu_image, 6> button_images = {{
-    {image::img_training, 320, 640},
-    {image::img_fullversion, 320, 710},
-    {image::img_record, 320, 780},
-    {image::img_setting, 320, 850},
+constexpr std::array<placed_image, 6> button_images = {{
+    {image::img_training, centre_x, 640},
+    {image::img_fullversion, centre_x, 710},
+    {image::img_record, centre_x, 780},
+    {image::img_setting, centre_x, 850},
     {image::img_moreapps, 140, 850},
     {image::img_fb_icon, 500, 850},
 }};
@@ -46,22 +42,17 @@ constexpr std::array<menu_image, 6> button_images = {{
 }  // namespace
 
 void start_control::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
     platform().power.screen_dim_off();
     globals& values = global_values();
     values.title = app_title;
     // The default is the moment of the read, so a fresh install shows today.
-    auto save_file = open_save_file();
-    values.nextworkout = save_file.read_number("save1", "Nextworkout", platform().clock.now());
-}
-
-void start_control::on_timer(int timer) {
-    if (timer == 0) con = 1;
+    auto file = open_save_file();
+    values.nextworkout = file.read_number(save_file::programme_section, save_file::next_workout,
+                                          platform().clock.now());
 }
 
 void start_control::on_press(double x, double y) {
-    if (con == 1) {
+    if (armed()) {
         for (const menu_button& button : menu_buttons) {
             if (!button.band.holds(x, y)) continue;
             switch (button.action) {
@@ -86,11 +77,9 @@ void start_control::on_press(double x, double y) {
 }
 
 void start_control::on_draw(canvas& canvas) {
-    canvas.set_font(font_title);
-    canvas.set_align(text_align::center);
-    canvas.text(320, 230, global_values().title);
-    canvas.image(image::img_icon, animation_frame(), 320, 450);
-    for (const menu_image& button : button_images) canvas.image(button.id, 0, button.x, button.y);
+    draw_title_line(canvas, global_values().title);
+    canvas.image(icon.id, animation_frame(), icon.x, icon.y);
+    for (const placed_image& button : button_images) draw(canvas, button);
 }
 
 }  // namespace pelmora

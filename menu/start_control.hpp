@@ -9,15 +9,12 @@ namespace pelmora {
 class start_control : public controller {
 public:
     static constexpr std::string_view kind_name = "start_control";
+    static constexpr tap_arming arming = tap_arming::waits;
 
 protected:
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
-
-private:
-    int con = 0;
 };
 
 }  // namespace pelmora

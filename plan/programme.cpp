@@ -56,41 +56,33 @@ constexpr std::array<by_day, 3> day_table{{
     {120, image::img_progress_bar_3, "66 %"},
 }};
 
-struct digits {
-    int level;
-    int day;
-    int difficulty;
-};
-
-// The save file may hold any number (a hand edit, 112.5, NaN); only a whole
-// number with three digits in range is a position.
-std::optional<digits> split(double code) {
-    if (!(code >= 111 && code <= 833) || std::floor(code) != code) return std::nullopt;
-    const int whole = static_cast<int>(code);
-    const digits d{whole / 100, whole / 10 % 10, whole % 10};
-    if (d.day < 1 || d.day > 3 || d.difficulty < 1 || d.difficulty > 3) return std::nullopt;
-    return d;
-}
-
 }  // namespace
 
-bool is_valid_code(double code) { return split(code).has_value(); }
+std::optional<programme_position> position_of(double code) {
+    if (!(code >= 111 && code <= 833) || std::floor(code) != code) return std::nullopt;
+    const int whole = static_cast<int>(code);
+    const programme_position p{whole / 100, whole / 10 % 10, whole % 10};
+    if (p.day < 1 || p.day > 3 || p.difficulty < 1 || p.difficulty > 3) return std::nullopt;
+    return p;
+}
+
+bool is_valid_code(double code) { return position_of(code).has_value(); }
 
 std::optional<workout> workout_of(double code) {
-    const auto d = split(code);
+    const auto d = position_of(code);
     if (!d) return std::nullopt;
     const sets& s = workout_table[d->level - 1][d->day - 1][d->difficulty - 1];
     return workout{s.set1, s.set2, s.set3, d->level};
 }
 
 std::optional<int> rest_value(double code) {
-    const auto d = split(code);
+    const auto d = position_of(code);
     if (!d) return std::nullopt;
     return day_table[d->day - 1].rest;
 }
 
 std::optional<progress_bar> progress_bar_of(double code) {
-    const auto d = split(code);
+    const auto d = position_of(code);
     if (!d) return std::nullopt;
     const by_day& row = day_table[d->day - 1];
     return progress_bar{row.bar, row.percentage};

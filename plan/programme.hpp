@@ -12,6 +12,20 @@
 
 namespace pelmora {
 
+// The three digits of a position code.
+struct programme_position {
+    int level;       // 1 ... 8
+    int day;         // 1 ... 3, the training day within the level
+    int difficulty;  // 1 easy, 2 normal, 3 hard
+
+    constexpr int code() const { return level * 100 + day * 10 + difficulty; }
+};
+
+// The position a code names. The save file may hold any number (a hand edit,
+// 112.5, NaN); only a whole number whose three digits are in range is one.
+std::optional<programme_position> position_of(double code);
+bool is_valid_code(double code);
+
 struct workout {
     int set1;
     int set2;
@@ -19,7 +33,6 @@ struct workout {
     int level;
 };
 
-bool is_valid_code(double code);
 std::optional<workout> workout_of(double code);
 // The start of the rest countdown between sets.
 std::optional<int> rest_value(double code);

@@ -1,16 +1,12 @@
 #include "records/record_pages.hpp"
 
-#include <cmath>
-
-#include "frame/bands.hpp"
 #include "frame/date_time.hpp"
+#include "frame/layout.hpp"
 #include "share/facebook_init.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
-
-constexpr int arming_frames = 15;
-constexpr double largest_day_count = 1e9;
 
 // Pages as bits, for the tables below.
 constexpr unsigned page_bit(int page) { return 1u << (page - 1); }
@@ -41,13 +37,13 @@ struct label {
 };
 // Drawn after the rows.
 constexpr label labels[] = {
-    {page_bit(1), 230, 450, "Last 35 Training Days"},
-    {page_bit(1), 510, 630, "Next >>>"},
-    {page_bit(1), 510, 450, "Reps Done"},
-    {page_bit(2) | page_bit(3) | page_bit(4), 230, 330, "Last 35 Training Days"},
-    {page_bit(2) | page_bit(3) | page_bit(4), 510, 330, "Reps Done"},
-    {page_bit(2) | page_bit(3) | page_bit(4), 230, 660, "<<< Previous"},
-    {page_bit(2) | page_bit(3), 510, 660, "Next >>>"},
+    {page_bit(1), date_column_x, 450, "Last 35 Training Days"},
+    {page_bit(1), reps_column_x, 630, "Next >>>"},
+    {page_bit(1), reps_column_x, 450, "Reps Done"},
+    {page_bit(2) | page_bit(3) | page_bit(4), date_column_x, 330, "Last 35 Training Days"},
+    {page_bit(2) | page_bit(3) | page_bit(4), reps_column_x, 330, "Reps Done"},
+    {page_bit(2) | page_bit(3) | page_bit(4), date_column_x, 660, "<<< Previous"},
+    {page_bit(2) | page_bit(3), reps_column_x, 660, "Next >>>"},
 };
 
 enum class record_action { continue_to_menu, share, turn_page };
@@ -62,8 +58,8 @@ struct record_band {
 // The paging bands stop at 699, one short of the share band, and page 4's
 // Previous stops at 675. x = 370 itself turns no page.
 constexpr record_band bands[] = {
-    {every_page, {800, 900}, any_x, record_action::continue_to_menu, 0},
-    {every_page, {700, 800}, any_x, record_action::share, 0},
+    {every_page, lower_button_band, any_x, record_action::continue_to_menu, 0},
+    {every_page, middle_button_band, any_x, record_action::share, 0},
     {page_bit(1), {600, 699}, any_x, record_action::turn_page, 2},
     {page_bit(2), {645, 699}, {370, 1e300}, record_action::turn_page, 3},
     {page_bit(2), {645, 699}, {-1e300, 370}, record_action::turn_page, 1},
@@ -74,28 +70,14 @@ constexpr record_band bands[] = {
 
 }  // namespace
 
-long long record_day_count(double daysfollowed) {
-    if (!(daysfollowed >= 0 && daysfollowed <= largest_day_count)) return 0;
-    if (daysfollowed != std::floor(daysfollowed)) return 0;
-    return static_cast<long long>(daysfollowed);
-}
-
-std::string history_key(long long index) { return std::to_string(index); }
-
 void record_page::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
     if (page_ == 1) {
         // Pages 2 to 4 count their rows from what page 1 loads here.
         globals& g = global_values();
         save_unit file = open_save_file();
-        g.total = file.read_number("save1", "Total", 0);
-        g.daysfollowed = file.read_number("save1", "Day", 0);
+        g.total = file.read(save_file::total);
+        g.daysfollowed = file.read(save_file::day);
     }
-}
-
-void record_page::on_timer(int timer) {
-    if (timer == 0) con = 1;
 }
 
 void record_page::turn_to(int page) {
@@ -110,7 +92,7 @@ void record_page::turn_to(int page) {
 }
 
 void record_page::on_press(double x, double y) {
-    if (con == 1) {
+    if (armed()) {
         for (const record_band& band : bands) {
             if (!(band.pages & page_bit(page_)) || !band.y.holds(y) || !band.x.holds(x)) continue;
             switch (band.action) {
@@ -128,35 +110,36 @@ void record_page::on_press(double x, double y) {
 
 void record_page::on_draw(canvas& canvas) {
     const globals& g = global_values();
-    canvas.set_colour(text_colour::black);
-    canvas.set_align(text_align::center);
-    canvas.set_font(font_title);
-    canvas.text(320, 230, "Record");
+    draw_title_line(canvas, "Record");
 
     canvas.set_font(font_body);
     if (page_ == 1) {
-        canvas.text(230, 330, "Total Number of Reps Done");
-        canvas.number(510, 330, g.total);
-        canvas.text(230, 360, "Total Number of Training Days");
-        canvas.number(510, 360, g.daysfollowed);
-        canvas.text(230, 390, "Next Training Day");
-        canvas.text(510, 390, date_text(g.nextworkout));
+        canvas.text(date_column_x, 330, "Total Number of Reps Done");
+        canvas.number(reps_column_x, 330, g.total);
+        canvas.text(date_column_x, 360, "Total Number of Training Days");
+        canvas.number(reps_column_x, 360, g.daysfollowed);
+        canvas.text(date_column_x, 390, "Next Training Day");
+        canvas.text(reps_column_x, 390, date_text(g.nextworkout));
     }
 
     // The history is read afresh every frame, in one unit, row by row.
     const page_rows& rows = rows_of_page[page_ - 1];
-    const long long days = record_day_count(g.daysfollowed);
+    // A hand-edited count leaves every row blank rather than keyed on a
+    // number the app never wrote.
+    const long long days = save_file::usable_day_count(g.daysfollowed);
     {
         save_unit file = open_save_file();
         for (int r = 0; r < rows.count; ++r) {
             const long long index = days - rows.newest_offset - r;
             // Negative indexes are never written, so they read as absent.
             if (index < 0) continue;
-            const std::string key = history_key(index);
+            const std::string key = save_file::history_key(index);
             const double y = rows.top + row_spacing * r;
-            const std::string date = file.read_text("Date", key, "None");
-            if (date != "None") canvas.text(date_column_x, y, date);
-            const double reps = file.read_number("Dailytotal", key, 0);
+            const std::string date =
+                file.read_text(save_file::date_section, key, save_file::no_date);
+            if (date != save_file::no_date) canvas.text(date_column_x, y, date);
+            const double reps =
+                file.read_number(save_file::dailytotal_section, key, save_file::no_dailytotal);
             if (reps > 0) canvas.number(reps_column_x, y, reps);
         }
     }
@@ -164,8 +147,8 @@ void record_page::on_draw(canvas& canvas) {
     for (const label& l : labels)
         if (l.pages & page_bit(page_)) canvas.text(l.x, l.y, l.text);
 
-    canvas.image(image::img_fb, 0, 320, 750);
-    canvas.image(image::img_continue, 0, 320, 850);
+    canvas.image(image::img_fb, 0, centre_x, middle_button_y);
+    canvas.image(image::img_continue, 0, centre_x, lower_button_y);
 }
 
 }  // namespace pelmora

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "frame/controller.hpp"
 
 namespace pelmora {
@@ -9,12 +7,14 @@ namespace pelmora {
 // The four record pages differ only by their rows, texts and bands, which
 // live as tables in record_pages.cpp; this base walks them.
 class record_page : public controller {
+public:
+    static constexpr tap_arming arming = tap_arming::waits;
+
 protected:
     // page: 1 ... 4
     explicit record_page(int page) : page_(page) {}
 
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
 
@@ -22,7 +22,6 @@ private:
     void turn_to(int page);
 
     int page_;
-    int con = 0;
 };
 
 class record_control : public record_page {
@@ -48,13 +47,5 @@ public:
     static constexpr std::string_view kind_name = "record_control4";
     record_control4() : record_page(4) {}
 };
-
-// The number of training days that the rows count back from. A hand-edited
-// Day that is not a whole number in 0 ... 1e9 counts as 0, so every row is
-// blank rather than keyed on a number the app never wrote.
-long long record_day_count(double daysfollowed);
-
-// The history key of a training-day index: its decimal text.
-std::string history_key(long long index);
 
 }  // namespace pelmora

@@ -28,11 +28,11 @@ fi
 # fuzz targets and what they link are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
   -DPELMORA_FUZZ=ON -DPELMORA_TESTS=OFF -DPELMORA_DESKTOP=OFF -DPELMORA_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target ini_store_fuzz script_fuzz
+cmake --build "$build" --target ini_store_fuzz script_fuzz reminders_fuzz
 
 mkdir -p "$build/crashes"
 status=0
-for target in ini_store_fuzz script_fuzz; do
+for target in ini_store_fuzz script_fuzz reminders_fuzz; do
   seeds=$here/fuzz/corpus/${target%_fuzz}
   corpus=$build/corpus/$target
   mkdir -p "$corpus"

@@ -1,35 +1,27 @@
 #include "settings/reset_control.hpp"
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 
 namespace pelmora {
 namespace {
 
-// The settings screen's Reset everything button lies in the same band as
-// this one, so the press that opened the confirmation must not count: the
-// screen acts only once armed.
-constexpr int arming_frames = 15;
+constexpr open_band reset_everything_band = middle_button_band;
+constexpr open_band main_menu_band = lower_button_band;
 
-constexpr open_band reset_everything_band{700, 800};
-constexpr open_band main_menu_band{800, 900};
+constexpr placed_image buttons[] = {
+    {image::img_main_menu, centre_x, lower_button_y},
+    {image::img_reset_everthing, centre_x, middle_button_y},
+};
 
 // Two lines joined by CR LF; the blank that ends the first counts in its
 // centred width.
-constexpr std::string_view question = "Are You Sure \r\nYou Want To Reset Everything?";
+constexpr placed_text question{font_heading, centre_x, 380,
+                               "Are You Sure \r\nYou Want To Reset Everything?"};
 
 }  // namespace
 
-void reset_control::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
-}
-
-void reset_control::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void reset_control::on_press(double, double y) {
-    if (con == 1) {
+    if (armed()) {
         if (reset_everything_band.holds(y)) {
             platform().store.delete_file();
             global_values().nextworkout = platform().clock.now();
@@ -41,16 +33,9 @@ void reset_control::on_press(double, double y) {
 }
 
 void reset_control::on_draw(canvas& canvas) {
-    canvas.set_colour(text_colour::black);
-    canvas.set_align(text_align::center);
-    canvas.set_font(font_title);
-    canvas.text(320, 230, global_values().title);
-
-    canvas.image(image::img_main_menu, 0, 320, 850);
-    canvas.image(image::img_reset_everthing, 0, 320, 750);
-
-    canvas.set_font(font_heading);
-    canvas.text(320, 380, question);
+    draw_title_line(canvas, global_values().title);
+    for (const placed_image& button : buttons) draw(canvas, button);
+    draw(canvas, question);
 }
 
 }  // namespace pelmora

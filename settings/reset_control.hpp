@@ -8,15 +8,13 @@ namespace pelmora {
 class reset_control : public controller {
 public:
     static constexpr std::string_view kind_name = "reset_control";
+    // The settings screen's Reset everything button lies in the same band as
+    // this one, so the press that opened the confirmation must not count.
+    static constexpr tap_arming arming = tap_arming::waits;
 
 protected:
-    void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
-
-private:
-    int con = 0;
 };
 
 }  // namespace pelmora

@@ -2,9 +2,10 @@
 
 #include <optional>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "plan/programme.hpp"
 #include "settings/reset_control.hpp"
+#include "storage/save_file.hpp"
 
 namespace pelmora {
 namespace {
@@ -38,42 +39,41 @@ constexpr choice_button choice_buttons[] = {
     {{{526, 586}, {570, 630}}, {digit::level, 8}, image::img_8, 556, 600},
 };
 
-constexpr open_band main_menu_band{800, 900};
-constexpr open_band reset_everything_band{700, 800};
+constexpr open_band main_menu_band = lower_button_band;
+constexpr open_band reset_everything_band = middle_button_band;
+
+constexpr placed_image buttons[] = {
+    {image::img_main_menu, centre_x, lower_button_y},
+    {image::img_reset_everthing, centre_x, middle_button_y},
+};
+
+constexpr placed_text headings[] = {
+    {font_heading, 230, 330, "Adjust Difficulty", text_align::left},
+    {font_heading, 230, 500, "Adjust Level", text_align::left},
+};
 
 // Selectable buttons: frame 0 selected, frame 1 not.
 constexpr int selected_frame = 0;
 constexpr int unselected_frame = 1;
 
-struct position_digits {
-    int level;
-    int day;
-    int difficulty;
-};
-
-position_digits digits_of(double code) {
-    const int whole = static_cast<int>(code);
-    return {whole / 100, whole / 10 % 10, whole % 10};
-}
-
 // The position after choosing a difficulty (1 ... 3) or a level (1 ... 8):
 // only that digit changes, the day stays. Nothing for a code that is no
 // position.
 std::optional<double> chosen_position(double progress, position_choice choice) {
-    if (!is_valid_code(progress)) return std::nullopt;
-    position_digits d = digits_of(progress);
+    auto position = position_of(progress);
+    if (!position) return std::nullopt;
     if (choice.changes == digit::difficulty)
-        d.difficulty = choice.value;
+        position->difficulty = choice.value;
     else
-        d.level = choice.value;
-    return d.level * 100 + d.day * 10 + d.difficulty;
+        position->level = choice.value;
+    return position->code();
 }
 
 }  // namespace
 
 void setting_control::on_creation() {
     save_unit file = open_save_file();
-    global_values().progress = file.read_number("save1", "Progress", 111);
+    global_values().progress = file.read(save_file::progress);
 }
 
 void setting_control::on_press(double x, double y) {
@@ -86,7 +86,7 @@ void setting_control::on_press(double x, double y) {
         g.progress = *next;
         // Written on every hit, also when the position stays the same.
         save_unit file = open_save_file();
-        file.write_number("save1", "Progress", g.progress);
+        file.write(save_file::progress, g.progress);
     }
     if (reset_everything_band.holds(y)) {
         create<reset_control>();
@@ -97,25 +97,16 @@ void setting_control::on_press(double x, double y) {
 
 void setting_control::on_draw(canvas& canvas) {
     const globals& g = global_values();
-    canvas.set_colour(text_colour::black);
-    canvas.set_align(text_align::center);
-    canvas.set_font(font_title);
-    canvas.text(320, 230, g.title);
-
-    canvas.image(image::img_main_menu, 0, 320, 850);
-    canvas.image(image::img_reset_everthing, 0, 320, 750);
-
-    canvas.set_font(font_heading);
-    canvas.set_align(text_align::left);
-    canvas.text(230, 330, "Adjust Difficulty");
-    canvas.text(230, 500, "Adjust Level");
+    draw_title_line(canvas, g.title);
+    for (const placed_image& button : buttons) draw(canvas, button);
+    for (const placed_text& heading : headings) draw(canvas, heading);
 
     // A hand-edited position that is none of the 72 selects nothing.
-    if (!is_valid_code(g.progress)) return;
-    const position_digits current = digits_of(g.progress);
+    const auto current = position_of(g.progress);
+    if (!current) return;
     for (const choice_button& b : choice_buttons) {
         const int shown =
-            b.choice.changes == digit::difficulty ? current.difficulty : current.level;
+            b.choice.changes == digit::difficulty ? current->difficulty : current->level;
         canvas.image(b.button, b.choice.value == shown ? selected_frame : unselected_frame, b.x,
                      b.y);
     }

@@ -4,11 +4,11 @@
 
 namespace pelmora {
 
-// Difficulty and level by hand, and the way to the reset. Never armed: a
-// press acts from the first frame.
+// Difficulty and level by hand, and the way to the reset.
 class setting_control : public controller {
 public:
     static constexpr std::string_view kind_name = "setting_control";
+    static constexpr tap_arming arming = tap_arming::none;
 
 protected:
     void on_creation() override;

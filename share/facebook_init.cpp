@@ -15,11 +15,6 @@ constexpr int poll_interval = 30;
 constexpr std::string_view publish_permission = "publish_stream";
 constexpr std::string_view status_log_prefix = "facebook status: ";
 
-constexpr std::string_view status_authorised = "AUTHORISED";
-constexpr std::string_view status_idle = "IDLE";
-constexpr std::string_view status_failed = "FAILED";
-constexpr std::string_view status_denied = "DENIED";
-
 constexpr std::string_view feed_path = "me/feed";
 constexpr std::string_view post_method = "POST";
 constexpr std::string_view post_name = "Pelmora";
@@ -64,25 +59,28 @@ void share_poster::on_destruction() {
 
 void share_poster::poll_status() {
     social_network& social = platform().social;
-    const std::string status = social.login_status();
+    const login_status status = social.login_status();
 
     std::string line(status_log_prefix);
-    line += status;
+    line += status_text(status);
     platform().messages.debug_log(line);
 
     int& asked_for_login = global_values().AskedForLogin;
-    if (status == status_authorised) {
-        post();
-        return;
-    }
-    if (status == status_denied && asked_for_login != 0) {
-        // The user has said no to the login this poster's share asked for.
-        destroy();
-        return;
-    }
-    if (status == status_idle || status == status_failed || status == status_denied) {
-        social.request_login(permissions_);
-        asked_for_login = 1;
+    switch (status) {
+        case login_status::authorised: post(); return;
+        case login_status::denied:
+            // The user has said no to the login this poster's share asked for.
+            if (asked_for_login != 0) {
+                destroy();
+                return;
+            }
+            [[fallthrough]];
+        case login_status::idle:
+        case login_status::failed:
+            social.request_login(permissions_);
+            asked_for_login = 1;
+            break;
+        case login_status::opening: break;
     }
     set_timer(status_timer, poll_interval);
 }

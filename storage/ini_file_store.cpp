@@ -13,18 +13,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "storage/ini_text.hpp"
+
 namespace pelmora {
 namespace {
 
-// A carriage return counts as a blank, so a line that ended in more than one
-// never leaves a value ending in one, which would not read back the same.
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using ini_text::is_blank;
+using ini_text::trim;
 
 bool has_line_break(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -113,6 +108,7 @@ void ini_file_store::refresh() {
         if (!unsaved_) contents_ = {};
         unreadable_ = false;
         stamp_ = now;
+        ++version_;
         return;
     }
     std::error_code error;
@@ -122,6 +118,7 @@ void ini_file_store::refresh() {
         if (!unsaved_) contents_ = {};
         unreadable_ = false;
         stamp_.reset();
+        ++version_;
         return;
     }
     if (!text) {
@@ -139,6 +136,7 @@ void ini_file_store::refresh() {
     contents_ = std::move(fresh);
     unreadable_ = false;
     stamp_ = now;
+    ++version_;
 }
 
 void ini_file_store::flush() {
@@ -211,12 +209,14 @@ bool ini_file_store::store_value(std::string_view section, std::string_view key,
     put(contents_, section, key, value);
     unsaved_ = true;
     unit_wrote_ = true;
+    ++version_;
     return true;
 }
 
 void ini_file_store::delete_file() {
     contents_ = {};
     unreadable_ = false;
+    ++version_;
     if (const std::error_code error = files_->remove(file_)) {
         // The old file is still there; the next unit that writes replaces it
         // rather than reading the wiped history back.
@@ -228,6 +228,49 @@ void ini_file_store::delete_file() {
         stamp_ = file_stamp{};
         succeeded();
     }
+}
+
+std::optional<std::string> ini_file_store::whole_file(std::error_code& error) {
+    return files_->read_whole(file_, error);
+}
+
+ini_file_store::replacement ini_file_store::replace_file(std::string_view contents,
+                                                         const std::filesystem::path& keep_as) {
+    using step = replacement::step;
+    replacement result;
+    const auto fail = [&](step at, std::error_code why) {
+        result.failed = at;
+        result.error = why;
+        return result;
+    };
+    // What the app holds now: the changes not yet in the file, else the
+    // file's own bytes. A file that cannot be read cannot be kept, so it is
+    // not replaced either.
+    refresh();
+    std::optional<std::string> current;
+    if (unsaved_ && !unreadable_) {
+        serialise();
+        current = text_;
+    } else {
+        std::error_code error;
+        current = files_->read_whole(file_, error);
+        if (!current && error != std::errc::no_such_file_or_directory)
+            return fail(step::reading_current, error);
+    }
+    if (current) {
+        if (const std::error_code error = files_->write_atomically(keep_as, *current))
+            return fail(step::keeping_current, error);
+        result.kept_current = true;
+    }
+    if (const std::error_code error = files_->write_atomically(file_, contents))
+        return fail(step::writing_new, error);
+    contents_ = parse(contents);
+    unsaved_ = false;
+    unreadable_ = false;
+    stamp_ = files_->stat(file_);
+    ++version_;
+    succeeded();
+    return result;
 }
 
 ini_file_store::section& ini_file_store::section_of(contents& into, std::string_view name) {

@@ -37,6 +37,21 @@ public:
     bool write_text(std::string_view section, std::string_view key,
                     std::string_view value) override;
     void delete_file() override;
+    std::uint64_t contents_version() override { return version_; }
+    std::optional<std::string> whole_file(std::error_code& error) override;
+
+    // A restore: the file becomes contents exactly, and what the store held
+    // until now (the file as it was, with any changes it could not save) is
+    // kept first as keep_as. Either both are written and the result holds no
+    // error, or the save file is as it was and the result says which step
+    // failed and why. Every unit after it reads the new file.
+    struct replacement {
+        enum class step { none, reading_current, keeping_current, writing_new };
+        step failed = step::none;
+        std::error_code error;
+        bool kept_current = false;  // false when there was no file to keep
+    };
+    replacement replace_file(std::string_view contents, const std::filesystem::path& keep_as);
 
     const std::filesystem::path& file() const { return file_; }
     // Told of every read or write that fails, and of the write that succeeds
@@ -106,6 +121,8 @@ private:
     save_observer* observer_ = nullptr;
     bool unit_wrote_ = false;
     int depth_ = 0;
+    // Moves with every change of contents_.
+    std::uint64_t version_ = 1;
     std::string lookup_;
     // Kept between writes so a long history is not allocated afresh each time.
     std::string text_;

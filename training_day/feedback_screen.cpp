@@ -1,16 +1,13 @@
 #include "training_day/feedback_screen.hpp"
 
 #include <array>
-#include <cmath>
 
-#include "frame/bands.hpp"
-#include "frame/canvas.hpp"
 #include "frame/date_time.hpp"
+#include "frame/layout.hpp"
 #include "plan/adaptation.hpp"
+#include "storage/save_file.hpp"
 #include "training_day/outcome_screens.hpp"
 #include "training_day/reminder_sayings.hpp"
-#include "training_day/save_keys.hpp"
-#include "training_day/screen_layout.hpp"
 
 namespace pelmora {
 namespace {
@@ -20,11 +17,7 @@ constexpr std::string_view reminder_data = "daily_reward";
 constexpr double days_to_next_workout = 1;
 constexpr double days_to_reminder = 2;
 
-// A count of days the app could have written; anything else (a hand-edited
-// file) reads as none, so the history key is always a whole number.
-constexpr double largest_day_count = 1e9;
-
-constexpr placed_text explanation{font_body, 320, 350,
+constexpr placed_text explanation{font_body, centre_x, 350,
                                   "Just like a real personal trainer,\r\n"
                                   "the app adjusts the exercise regimen based on \r\n"
                                   "how taxing you think the workout was, \r\n"
@@ -38,42 +31,42 @@ struct rating_button {
 };
 
 constexpr std::array<rating_button, 3> rating_buttons = {{
-    {{600, 700}, rating::too_hard, image::img_too_hard, 650},
-    {{700, 800}, rating::just_right, image::img_just_right, 750},
-    {{800, 900}, rating::too_easy, image::img_too_easy, 850},
+    {{600, 700}, rating::too_hard, image::img_too_hard, upper_button_y},
+    {{700, 800}, rating::just_right, image::img_just_right, middle_button_y},
+    {{800, 900}, rating::too_easy, image::img_too_easy, lower_button_y},
 }};
 // Presses at or above this line, on the title or the text, rate nothing.
 constexpr double ratings_top = 600;
 
-double day_count_read(double stored) {
-    const bool usable = stored >= 0 && stored < largest_day_count && std::trunc(stored) == stored;
-    return usable ? stored : 0;
+// The days recorded before this one. A count the app cannot have written
+// reads as none, and so does one already at the top, which has no room for
+// this day.
+long long days_before_this_one(double stored) {
+    if (stored == save_file::largest_day_count) return 0;
+    return save_file::usable_day_count(stored);
 }
 
 }  // namespace
 
 void training_control_4::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
     record_the_day();
     schedule_reminder();
 }
 
 void training_control_4::record_the_day() {
-    using namespace save_keys;
     globals& values = global_values();
     const double now = platform().clock.now();
-    auto save_file = open_save_file();
-    const double days_before = day_count_read(save_file.read_number(programme_section, day, 0));
+    auto file = open_save_file();
+    const long long days_before = days_before_this_one(file.read(save_file::day));
     values.nextworkout = now + days_to_next_workout;
-    save_file.write_number(programme_section, day, days_before + 1);
-    save_file.write_number(programme_section, next_workout, values.nextworkout);
+    file.write(save_file::day, static_cast<double>(days_before + 1));
+    file.write_number(save_file::programme_section, save_file::next_workout, values.nextworkout);
     // The day's history goes under the count of the days before it.
-    const std::string key = whole_number_text(days_before);
-    save_file.write_text(date_section, key, date_text(now));
-    save_file.write_number(dailytotal_section, key, values.dailytotal);
+    const std::string key = save_file::history_key(days_before);
+    file.write_text(save_file::date_section, key, date_text(now));
+    file.write_number(save_file::dailytotal_section, key, values.dailytotal);
     // The share post states the count just stored.
-    values.daysfollowed = days_before + 1;
+    values.daysfollowed = static_cast<double>(days_before + 1);
 }
 
 void training_control_4::schedule_reminder() {
@@ -84,12 +77,8 @@ void training_control_4::schedule_reminder() {
     platform().notifications.schedule(fire_time, reminder_title, saying, reminder_data);
 }
 
-void training_control_4::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void training_control_4::on_press(double, double y) {
-    if (con == 1 && y > ratings_top) {
+    if (armed() && y > ratings_top) {
         for (const rating_button& button : rating_buttons)
             if (button.band.holds(y)) rate(button.given);
     }
@@ -99,9 +88,8 @@ void training_control_4::on_press(double, double y) {
 void training_control_4::rate(rating given) {
     const auto next = adapt_progress(global_values().progress, given);
     if (next) {
-        auto save_file = open_save_file();
-        save_file.write_number(save_keys::programme_section, save_keys::progress,
-                               next->next_code);
+        auto file = open_save_file();
+        file.write(save_file::progress, next->next_code);
     }
     // A hand-edited position has no next one: nothing is stored, and the day
     // ends as any other, so the user is never left without a screen.
@@ -117,7 +105,7 @@ void training_control_4::on_draw(canvas& canvas) {
     draw_title_line(canvas, global_values().title);
     draw(canvas, explanation);
     for (const rating_button& button : rating_buttons)
-        canvas.image(button.id, 0, 320, button.y);
+        canvas.image(button.id, 0, centre_x, button.y);
 }
 
 }  // namespace pelmora

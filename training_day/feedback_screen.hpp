@@ -11,10 +11,10 @@ namespace pelmora {
 class training_control_4 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_4";
+    static constexpr tap_arming arming = tap_arming::waits;
 
 protected:
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
 
@@ -22,8 +22,6 @@ private:
     void record_the_day();
     void schedule_reminder();
     void rate(rating given);
-
-    int con = 0;  // the arming flag
 };
 
 }  // namespace pelmora

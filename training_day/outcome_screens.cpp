@@ -3,10 +3,9 @@
 #include <span>
 #include <string>
 
-#include "frame/bands.hpp"
 #include "frame/build_settings.hpp"
+#include "frame/layout.hpp"
 #include "share/facebook_init.hpp"
-#include "training_day/screen_layout.hpp"
 
 namespace pelmora {
 
@@ -33,14 +32,14 @@ namespace {
 constexpr double text_y = 350;
 
 constexpr outcome_button day_done_buttons[] = {
-    {middle_button_band, outcome_action::full_version, image::img_fullversion, 750},
-    {lower_button_band, outcome_action::to_record, image::img_continue, 850},
+    {middle_button_band, outcome_action::full_version, image::img_fullversion, middle_button_y},
+    {lower_button_band, outcome_action::to_record, image::img_continue, lower_button_y},
 };
 
 constexpr outcome_button completion_buttons[] = {
-    {upper_button_band, outcome_action::full_version, image::img_fullversion, 650},
-    {middle_button_band, outcome_action::share, image::img_fb, 750},
-    {lower_button_band, outcome_action::to_record, image::img_continue, 850},
+    {upper_button_band, outcome_action::full_version, image::img_fullversion, upper_button_y},
+    {middle_button_band, outcome_action::share, image::img_fb, middle_button_y},
+    {lower_button_band, outcome_action::to_record, image::img_continue, lower_button_y},
 };
 
 constexpr outcome_page day_done_page{
@@ -72,17 +71,8 @@ training_control_5::training_control_5() : outcome_screen(day_done_page) {}
 training_control_6::training_control_6() : outcome_screen(level_complete_page) {}
 training_control_7::training_control_7() : outcome_screen(programme_complete_page) {}
 
-void outcome_screen::on_creation() {
-    con = 0;
-    set_timer(0, arming_frames);
-}
-
-void outcome_screen::on_timer(int timer) {
-    if (timer == 0) con = 1;
-}
-
 void outcome_screen::on_press(double, double y) {
-    if (con == 1) {
+    if (armed()) {
         for (const outcome_button& button : page_.buttons) {
             if (!button.band.holds(y)) continue;
             switch (button.action) {
@@ -108,8 +98,9 @@ void outcome_screen::on_draw(canvas& canvas) {
         text += std::to_string(global_values().level);
         text += page_.text_after_level;
     }
-    draw_text(canvas, font_body, 320, text_y, text);
-    for (const outcome_button& button : page_.buttons) canvas.image(button.id, 0, 320, button.y);
+    draw_text(canvas, font_body, centre_x, text_y, text);
+    for (const outcome_button& button : page_.buttons)
+        canvas.image(button.id, 0, centre_x, button.y);
 }
 
 }  // namespace pelmora

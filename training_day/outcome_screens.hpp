@@ -10,16 +10,16 @@ struct outcome_page;
 // programme complete. Each offers the full version and Continue to the
 // record; the two completion screens also share the record.
 class outcome_screen : public controller {
+public:
+    static constexpr tap_arming arming = tap_arming::waits;
+
 protected:
     explicit outcome_screen(const outcome_page& page) : page_(page) {}
-    void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
 
 private:
     const outcome_page& page_;
-    int con = 0;  // the arming flag
 };
 
 class training_control_5 : public outcome_screen {

@@ -2,16 +2,14 @@
 
 #include <array>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "plan/programme.hpp"
-#include "training_day/screen_layout.hpp"
 #include "training_day/set_screen.hpp"
 
 namespace pelmora {
 namespace {
 
 constexpr int tick_timer = 0;
-constexpr int arming_timer = 1;
 constexpr int frames_per_unit = 30;
 // Only a hand-edited position has no rest of its own; it rests as day 1.
 constexpr int fallback_rest = 60;
@@ -19,26 +17,21 @@ constexpr int fallback_rest = 60;
 constexpr open_band continue_band = lower_button_band;
 
 constexpr std::array<placed_text, 2> labels = {{
-    {font_heading, 320, 385, "Now Rest For"},
-    {font_heading, 320, 630, "Seconds"},
+    {font_heading, centre_x, 385, "Now Rest For"},
+    {font_heading, centre_x, 630, "Seconds"},
 }};
 constexpr double count_y = 480;
-constexpr placed_image continue_button{image::img_continue, 320, 850};
+constexpr placed_image continue_button{image::img_continue, centre_x, lower_button_y};
 
 }  // namespace
 
 void training_control_3::on_creation() {
     timer = rest_value(global_values().progress).value_or(fallback_rest);
     set_timer(tick_timer, frames_per_unit);
-    set_timer(arming_timer, arming_frames);
-    con = 0;
 }
 
 void training_control_3::on_timer(int which) {
-    if (which == arming_timer) {
-        con = 1;
-        return;
-    }
+    if (which != tick_timer) return;
     --timer;
     // The tick that reaches 0 opens the next set at once, so 0 is never shown.
     if (timer <= 0) {
@@ -49,7 +42,7 @@ void training_control_3::on_timer(int which) {
 }
 
 void training_control_3::on_press(double, double y) {
-    if (con == 1 && continue_band.holds(y)) next_set();
+    if (armed() && continue_band.holds(y)) next_set();
     play_click();
 }
 
@@ -61,7 +54,7 @@ void training_control_3::next_set() {
 void training_control_3::on_draw(canvas& canvas) {
     draw(canvas, labels[0]);
     canvas.set_font(font_big_number);
-    canvas.number(320, count_y, timer);
+    canvas.number(centre_x, count_y, timer);
     draw(canvas, labels[1]);
     draw(canvas, continue_button);
 }

@@ -10,6 +10,7 @@ namespace pelmora {
 class training_control_3 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_3";
+    static constexpr tap_arming arming = tap_arming::waits;
 
 protected:
     void on_creation() override;
@@ -21,7 +22,6 @@ private:
     void next_set();
 
     int timer = 0;  // rest units still to count
-    int con = 0;    // the arming flag
 };
 
 }  // namespace pelmora

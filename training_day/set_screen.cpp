@@ -3,11 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "training_day/feedback_screen.hpp"
 #include "training_day/rest_screen.hpp"
-#include "training_day/save_keys.hpp"
-#include "training_day/screen_layout.hpp"
+#include "storage/save_file.hpp"
 #include "training_day/tutorial_screens.hpp"
 
 namespace pelmora {
@@ -16,7 +15,7 @@ namespace {
 constexpr open_band tutorial_band = middle_button_band;
 constexpr open_band done_band = lower_button_band;
 
-constexpr placed_text prompt{font_heading, 320, 285, "Please Complete"};
+constexpr placed_text prompt{font_heading, centre_x, 285, "Please Complete"};
 constexpr double count_y = 400;
 
 // The exercise picture of set 1, 2 and 3.
@@ -25,64 +24,55 @@ constexpr std::array<image, 3> exercise_pictures = {image::img_1_200, image::img
 constexpr double picture_y = 580;
 
 constexpr std::array<placed_image, 2> buttons = {{
-    {image::img_done, 320, 850},
-    {image::img_tutorial, 320, 750},
+    {image::img_done, centre_x, lower_button_y},
+    {image::img_tutorial, centre_x, middle_button_y},
 }};
 
 }  // namespace
 
 void training_control_2::on_creation() {
-    Done = 0;
-    checked = 0;
-    set_timer(0, arming_frames);
     globals& values = global_values();
     values.dailytotal = values.set1 + values.set2 + values.set3;
 }
 
-void training_control_2::on_timer(int timer) {
-    if (timer == 0) Done = 1;
-}
-
 void training_control_2::on_press(double, double y) {
     globals& values = global_values();
-    if (Done == 1 && done_band.holds(y)) {
-        // One after the other in the same press; `checked` keeps the press
-        // that has just finished set 1 from finishing set 2 as well.
-        if (values.set == 1 && checked == 0) {
-            values.display = values.set2;
-            values.set = 2;
-            checked = 1;
-            create<training_control_3>();
-            add_to_total(values.set1);
-        }
-        if (values.set == 2 && checked == 0) {
-            values.display = values.set3;
-            values.set = 3;
-            checked = 1;
-            create<training_control_3>();
-            add_to_total(values.set2);
-        }
-        if (values.set == 3 && checked == 0) {
-            // The feedback screen records the day as it is created.
-            create<training_control_4>();
-            add_to_total(values.set3);
+    if (armed() && done_band.holds(y)) {
+        // One press finishes the set it was made on, and only that one.
+        switch (values.set) {
+            case 1: finish_set(values.set1, values.set2); break;
+            case 2: finish_set(values.set2, values.set3); break;
+            case 3:
+                // The feedback screen records the day as it is created.
+                create<training_control_4>();
+                add_to_total(values.set3);
+                break;
+            default: break;  // no set under way: the screen only goes
         }
         destroy();
     }
-    if (Done == 1 && tutorial_band.holds(y)) open_tutorial();
+    if (armed() && tutorial_band.holds(y)) open_tutorial();
     play_click();
+}
+
+// The rest countdown comes next, and after it the set screen for the next
+// set; the finished set goes into the total after the swap.
+void training_control_2::finish_set(int finished, int next) {
+    globals& values = global_values();
+    values.display = next;
+    ++values.set;
+    create<training_control_3>();
+    add_to_total(finished);
 }
 
 // The stored total is re-read on every set, so it stays the sum of all sets
 // ever finished; the global then holds what was stored, for the share post.
 void training_control_2::add_to_total(int repetitions) {
-    auto save_file = open_save_file();
-    const double stored =
-        save_file.read_number(save_keys::programme_section, save_keys::total, 0);
+    auto file = open_save_file();
+    const double stored = file.read(save_file::total);
     const double before = std::isfinite(stored) ? stored : 0;
     global_values().total = before + repetitions;
-    save_file.write_number(save_keys::programme_section, save_keys::total,
-                           global_values().total);
+    file.write(save_file::total, global_values().total);
 }
 
 void training_control_2::open_tutorial() {
@@ -99,9 +89,9 @@ void training_control_2::on_draw(canvas& canvas) {
     const globals& values = global_values();
     draw(canvas, prompt);
     canvas.set_font(font_big_number);
-    canvas.number(320, count_y, values.display);
+    canvas.number(centre_x, count_y, values.display);
     if (values.set >= 1 && values.set <= 3)
-        canvas.image(exercise_pictures[static_cast<std::size_t>(values.set - 1)], 0, 320,
+        canvas.image(exercise_pictures[static_cast<std::size_t>(values.set - 1)], 0, centre_x,
                      picture_y);
     for (const placed_image& button : buttons) draw(canvas, button);
 }

@@ -10,19 +10,17 @@ namespace pelmora {
 class training_control_2 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_2";
+    static constexpr tap_arming arming = tap_arming::waits;
 
 protected:
     void on_creation() override;
-    void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
 
 private:
+    void finish_set(int finished, int next);
     void add_to_total(int repetitions);
     void open_tutorial();
-
-    int Done = 0;     // the arming flag
-    int checked = 0;  // 1 once this screen has moved `set` on
 };
 
 }  // namespace pelmora

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "frame/bands.hpp"
-#include "training_day/screen_layout.hpp"
+#include "frame/layout.hpp"
 #include "training_day/set_screen.hpp"
 
 namespace pelmora {
@@ -11,7 +10,7 @@ namespace {
 
 constexpr open_band done_band = lower_button_band;
 constexpr double instructions_y = 330;
-constexpr placed_image done_button{image::img_done, 320, 850};
+constexpr placed_image done_button{image::img_done, centre_x, lower_button_y};
 
 constexpr std::array<tutorial_page, 3> pages = {{
     {"Lower Abs Workout",
@@ -52,8 +51,8 @@ void tutorial_screen::on_press(double, double y) {
 
 void tutorial_screen::on_draw(canvas& canvas) {
     draw_title_line(canvas, page_.title);
-    draw_text(canvas, font_body, 320, instructions_y, page_.instructions);
-    canvas.image(page_.starting_position, 0, 320, page_.starting_position_y);
+    draw_text(canvas, font_body, centre_x, instructions_y, page_.instructions);
+    canvas.image(page_.starting_position, 0, centre_x, page_.starting_position_y);
     draw(canvas, done_button);
 }
 

@@ -16,9 +16,12 @@ struct tutorial_page {
 };
 
 // An exercise tutorial: the exercise's name, how it is done and its starting
-// position. Done brings back a set screen for the same set; it acts from the
-// first frame, since the press that opened the tutorial lies outside its band.
+// position. Done brings back a set screen for the same set.
 class tutorial_screen : public controller {
+public:
+    // The press that opened the tutorial lies outside its Done band.
+    static constexpr tap_arming arming = tap_arming::none;
+
 protected:
     explicit tutorial_screen(const tutorial_page& page) : page_(page) {}
     void on_press(double x, double y) override;

@@ -3,10 +3,9 @@
 #include <array>
 #include <string>
 
-#include "frame/bands.hpp"
+#include "frame/layout.hpp"
 #include "plan/programme.hpp"
-#include "training_day/save_keys.hpp"
-#include "training_day/screen_layout.hpp"
+#include "storage/save_file.hpp"
 #include "training_day/set_screen.hpp"
 
 namespace pelmora {
@@ -27,7 +26,7 @@ constexpr open_band start_today_band = middle_button_band;
 constexpr open_band main_menu_band = lower_button_band;
 
 constexpr std::string_view level_heading = "Progress of Level ";
-constexpr placed_text workout_heading{font_heading, 320, 550, "Workout For Today"};
+constexpr placed_text workout_heading{font_heading, centre_x, 550, "Workout For Today"};
 constexpr double level_heading_y = 350;
 constexpr double bar_y = 450;
 constexpr double percentage_y = 430;
@@ -39,8 +38,8 @@ constexpr std::array<placed_image, 5> overview_images = {{
     {image::img_1_100, 185, 620},
     {image::img_2_100, 345, 620},
     {image::img_3_100, 515, 620},
-    {image::img_start_today, 320, 750},
-    {image::img_main_menu, 320, 850},
+    {image::img_start_today, centre_x, middle_button_y},
+    {image::img_main_menu, centre_x, lower_button_y},
 }};
 
 }  // namespace
@@ -48,12 +47,11 @@ constexpr std::array<placed_image, 5> overview_images = {{
 void training_control::on_creation() {
     globals& values = global_values();
     {
-        auto save_file = open_save_file();
-        using namespace save_keys;
-        values.firsttime = save_file.read_number(programme_section, first_time, 1);
-        values.progress = save_file.read_number(programme_section, progress, 111);
-        values.total = save_file.read_number(programme_section, total, 0);
-        values.daysfollowed = save_file.read_number(programme_section, day, 0);
+        auto file = open_save_file();
+        values.firsttime = file.read(save_file::first_time);
+        values.progress = file.read(save_file::progress);
+        values.total = file.read(save_file::total);
+        values.daysfollowed = file.read(save_file::day);
     }
     values.set1 = 4;
     values.set2 = 3;
@@ -67,8 +65,6 @@ void training_control::on_creation() {
 
 void training_control::on_step() { recompute(global_values()); }
 
-// Never armed: the press that opens the set screen is not handed to it, so
-// the set screen's Tutorial band, which lies under Start today, stays quiet.
 void training_control::on_press(double, double y) {
     if (start_today_band.holds(y)) {
         globals& values = global_values();
@@ -85,21 +81,21 @@ void training_control::on_answer(const dialog_answer& answer) {
     if (!msg || answer.id != *msg || !answer.confirmed) return;
     globals& values = global_values();
     values.beginningset = answer.value;
-    auto save_file = open_save_file();
-    save_file.write_number(save_keys::programme_section, save_keys::first_time, 0);
+    auto file = open_save_file();
+    file.write(save_file::first_time, 0);
     values.progress = placement_code(answer.value);
-    save_file.write_number(save_keys::programme_section, save_keys::progress, values.progress);
+    file.write(save_file::progress, values.progress);
 }
 
 void training_control::on_draw(canvas& canvas) {
     const globals& values = global_values();
     draw_title_line(canvas, values.title);
-    draw_text(canvas, font_heading, 320, level_heading_y,
+    draw_text(canvas, font_heading, centre_x, level_heading_y,
               std::string(level_heading) + std::to_string(values.level));
     if (const auto bar = progress_bar_of(values.progress)) {
-        canvas.image(bar->bar, 0, 320, bar_y);
+        canvas.image(bar->bar, 0, centre_x, bar_y);
         canvas.set_colour(text_colour::white);
-        draw_text(canvas, font_heading, 320, percentage_y, bar->percentage);
+        draw_text(canvas, font_heading, centre_x, percentage_y, bar->percentage);
         canvas.set_colour(text_colour::black);
     }
     draw(canvas, workout_heading);

@@ -12,6 +12,9 @@ namespace pelmora {
 class training_control : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control";
+    // The press that opens the set screen is not handed to it, so the set
+    // screen's Tutorial band, which lies under Start today, stays quiet.
+    static constexpr tap_arming arming = tap_arming::none;
 
 protected:
     void on_creation() override;

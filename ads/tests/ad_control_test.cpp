@@ -19,7 +19,7 @@ using sim::no_store;
 class counting_adverts : public sim::sim_adverts {
 public:
     using sim::sim_adverts::sim_adverts;
-    std::string_view interstitial_status() override {
+    pelmora::interstitial_status interstitial_status() override {
         ++status_queries;
         return sim::sim_adverts::interstitial_status();
     }
@@ -35,7 +35,7 @@ protected:
           wired{platform.sound,  platform.clock,  platform.dialog, platform.messages,
                 platform.links,  platform.power,  platform.notifications,
                 platform.random, platform.system, platform.social,
-                ads,             store},
+                ads,             store,           platform.files},
           pelmora(wired) {
         platform.log.set_frame_source([this] { return pelmora.frame().event_frame(); });
     }
@@ -95,7 +95,7 @@ TEST_F(Adverts, InterstitialShownInTheFirstFrameItIsReadyAndOnlyOnce) {
     EXPECT_EQ(platform.log.count("ad_show"), 0u);
     EXPECT_EQ(ads.status_queries, 10);
 
-    ads.set_status("Ready");
+    ads.set_status(interstitial_status::ready);
     frames(1);
     ASSERT_EQ(platform.log.count("ad_show"), 1u);
     EXPECT_EQ(platform.log.named("ad_show")[0]["frame"], 11);
@@ -106,9 +106,9 @@ TEST_F(Adverts, InterstitialShownInTheFirstFrameItIsReadyAndOnlyOnce) {
     EXPECT_EQ(ads.status_queries, 11) << "the status is not asked once shown";
 }
 
-class AdvertStatusText : public Adverts, public ::testing::WithParamInterface<const char*> {};
+class AdvertStatus : public Adverts, public ::testing::WithParamInterface<interstitial_status> {};
 
-TEST_P(AdvertStatusText, AnyOtherStatusShowsNothing) {
+TEST_P(AdvertStatus, AnyOtherStatusShowsNothing) {
     pelmora.launch();
     ads.set_status(GetParam());
     frames(60);
@@ -117,16 +117,16 @@ TEST_P(AdvertStatusText, AnyOtherStatusShowsNothing) {
     EXPECT_EQ(ads.status_queries, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AdvertStatusText,
-                         ::testing::Values("Loading", "Failed", "ready", "READY", "Ready ", " Ready",
-                                           "Ready\n", ""),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return "text" + std::to_string(info.index);
+INSTANTIATE_TEST_SUITE_P(Statuses, AdvertStatus,
+                         ::testing::Values(interstitial_status::idle, interstitial_status::loading,
+                                           interstitial_status::shown, interstitial_status::failed),
+                         [](const ::testing::TestParamInfo<interstitial_status>& info) {
+                             return std::string(status_text(info.param));
                          });
 
 TEST_F(Adverts, OneRunStartsTheAdvertsOnceAcrossRoomChanges) {
     pelmora.launch();
-    ads.set_status("Ready");
+    ads.set_status(interstitial_status::ready);
     frames(1);
     for (room r : {room::room_training, room::room_record, room::room_setting, room::room_start}) {
         pelmora.frame().go_to_room(r);
@@ -139,7 +139,7 @@ TEST_F(Adverts, OneRunStartsTheAdvertsOnceAcrossRoomChanges) {
 
 TEST_F(Adverts, ARestartStartsTheAdvertsAfreshAndShowsANewInterstitial) {
     pelmora.launch();
-    ads.set_status("Ready");
+    ads.set_status(interstitial_status::ready);
     frames(5);
     ASSERT_EQ(platform.log.count("ad_show"), 1u);
 

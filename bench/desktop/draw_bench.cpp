@@ -2,11 +2,15 @@
 // software renderer, once its cache of rendered text lines is warm, against
 // a frame with an empty draw list; and the same page drawn 1,000 frames on
 // end, which must render no line again while the page does not change.
+// Beside them, whole frames of record page 1 (the app's frame and its
+// drawing) whose newest Date value was made 100 KB or 1 MB long by hand,
+// against the same page with a date of the usual length.
 
 #include <string>
 
 #include "bench/record_app.hpp"
 #include "platform/sdl/snapshot.hpp"
+#include "storage/ini_file_store.hpp"
 
 namespace pelmora::bench {
 namespace {
@@ -65,6 +69,45 @@ void BM_DrawRecordPage2(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames_per_iteration);
 }
 
+// The app's frame of record page 1 and its drawing, over a history whose
+// newest Date value holds date_bytes bytes: the usual date text at 8, a
+// hand-edited value at 100 KB and 1 MB.
+void BM_RecordPage1LongDate(benchmark::State& state) {
+    const auto date_bytes = static_cast<std::size_t>(state.range(0));
+    desktop::snapshot& shot = camera();
+    if (!shot.ok()) {
+        state.SkipWithError(shot.error().c_str());
+        return;
+    }
+    constexpr std::int64_t days = 35;
+    record_app app("draw-long-date-" + std::to_string(date_bytes), days, store_kind::cached);
+    {
+        ini_file_store by_hand(app.folder());
+        by_hand.begin_unit();
+        by_hand.write_text("Date", std::to_string(days - 1),
+                           std::string(date_bytes, '1').replace(1, 1, "/"));
+        by_hand.end_unit();
+    }
+    if (!app.show_page(1)) {
+        state.SkipWithError("record page 1 could not be reached");
+        return;
+    }
+    app.frame();
+    shot.draw(app.last_frame());
+    const long rendered_before = shot.drawing().lines_rendered();
+    for (auto _ : state) {
+        app.frame();
+        shot.draw(app.last_frame());
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["date_bytes"] = static_cast<double>(date_bytes);
+    state.counters["lines_rendered_per_frame"] =
+        static_cast<double>(shot.drawing().lines_rendered() - rendered_before) / frames;
+    state.counters["cached_lines"] = static_cast<double>(shot.drawing().cached_lines());
+    state.counters["cached_line_bytes"] = static_cast<double>(shot.drawing().cached_line_bytes());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_DrawEmptyFrame)->Name("BM_DrawFrame/empty")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawRecordPage2)
     ->Name("BM_DrawFrame/record_page_2/warm")
@@ -76,6 +119,15 @@ BENCHMARK(BM_DrawRecordPage2)
     ->Arg(1000)
     ->ArgName("frames")
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RecordPage1LongDate)
+    ->Name("BM_DrawFrame/record_page_1/long_date")
+    ->Arg(8)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->ArgName("date_bytes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace pelmora::bench

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/bands.hpp"
 #include "frame/controller.hpp"
 #include "frame/date_time.hpp"
+#include "frame/layout.hpp"
 #include "platform/sim/no_store.hpp"
 #include "platform/sim/sim_services.hpp"
 
@@ -56,18 +59,13 @@ struct other_probe : probe {
     other_probe() { name = "other"; }
 };
 
-// An armed screen as every screen arms: con 0, timer 0 at 15 frames.
+// A screen that waits for arming and counts the presses that act on it.
 struct armed_probe : controller {
     static constexpr std::string_view kind_name = "armed_probe";
-    int con = 0;
+    static constexpr tap_arming arming = tap_arming::waits;
     int acted = 0;
-    void on_creation() override {
-        con = 0;
-        set_timer(0, 15);
-    }
-    void on_timer(int) override { con = 1; }
-    void on_press(double, double y) override {
-        if (con == 1 && middle_button_band.holds(y)) ++acted;
+    void on_press(double, double) override {
+        if (armed()) ++acted;
         play_click();
     }
 };
@@ -208,19 +206,61 @@ TEST_F(Frame, TimerSetInItsOwnHookTicksAgain) {
     EXPECT_EQ(fired, (std::vector<long>{30, 60, 90}));
 }
 
-TEST_F(Frame, ArmedScreenActsFromItsFifteenthFrame) {
-    frame.set_room_opener(room::room_start, [](screen_frame& f) { f.create<armed_probe>(); });
+// A screen opened at launch, by a room change at the end of a frame, from a
+// press or from a timer all act from the 15th frame after the one that made
+// them; every earlier press only clicks. A screen that does not wait acts at
+// once.
+TEST_F(Frame, ArmingCountsFifteenWholeFramesHoweverTheScreenCameToBe) {
+    frame.set_room_opener(room::room_record, [](screen_frame& f) { f.create<armed_probe>(); });
+    const auto armed_one = [&]() -> armed_probe* {
+        for (controller* c : frame.live_controllers())
+            if (c->kind() == armed_probe::kind_name) return static_cast<armed_probe*>(c);
+        return nullptr;
+    };
+    // Presses once a frame until one acts; the frames that took, counted
+    // from the frame that made the screen.
+    const auto frames_to_act = [&](long made) {
+        armed_probe* screen = armed_one();
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return -1L;
+        while (screen->acted == 0 && frame.frames_run() < made + 100) {
+            frame.queue_press(320, 750);
+            frame.run_frame();
+        }
+        return frame.frames_run() - made;
+    };
+
     frame.launch();
-    auto& screen = *static_cast<armed_probe*>(frame.live_controllers().front());
-    for (int f = 1; f <= 14; ++f) {
-        frame.queue_press(320, 750);
-        frame.run_frame();
-    }
-    EXPECT_EQ(screen.acted, 0);
-    EXPECT_EQ(platform.log.count("click"), 14u);
-    frame.queue_press(320, 750);
+    bool made = false;
+    live_probe().press_action = [&made](probe& p, double, double) {
+        if (!std::exchange(made, true)) p.create<armed_probe>();
+    };
+    frame.queue_press(1, 1);
     frame.run_frame();
-    EXPECT_EQ(screen.acted, 1);
+    EXPECT_EQ(frames_to_act(frame.frames_run()), arming_frames) << "made by a press";
+    EXPECT_TRUE(live_probe().armed()) << "a probe acts at once";
+
+    live_probe().destroy_all<armed_probe>();
+    live_probe().set_timer(0, 1);
+    live_probe().timer_action = [](probe& p, int) { p.create<armed_probe>(); };
+    frame.run_frame();
+    EXPECT_EQ(frames_to_act(frame.frames_run()), arming_frames) << "made by a timer";
+
+    live_probe().go_to_room(room::room_record);
+    frame.run_frame();
+    EXPECT_EQ(frames_to_act(frame.frames_run()), arming_frames) << "made by a room change";
+
+    screen_frame fresh(values, platform.platform());
+    fresh.set_room_opener(room::room_start, [](screen_frame& f) { f.create<armed_probe>(); });
+    fresh.launch();
+    auto& launched = *static_cast<armed_probe*>(fresh.live_controllers().front());
+    long frames = 0;
+    while (launched.acted == 0 && frames < 100) {
+        fresh.queue_press(320, 750);
+        fresh.run_frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, arming_frames) << "made at launch, before the first frame";
 }
 
 TEST(Bands, StrictAndHalfOpenBounds) {
@@ -254,12 +294,59 @@ TEST(Canvas, StyleStaysInForceAcrossFramesAndNumbersAreWhole) {
     EXPECT_EQ(whole_number_text(1e300).size(), 301u);
 }
 
+// A renderer lays out at most 320 characters of a line, whole characters
+// only, and no more than four bytes for each.
+TEST(Canvas, ADrawnLineIsCutToWhatCouldStandAcrossTheScreen) {
+    const std::string e_acute = "\xC3\xA9", emoji = "\xF0\x9F\x92\xAA";
+    std::string accents, emojis;
+    for (int i = 0; i < 400; ++i) accents += e_acute, emojis += emoji;
+    const struct {
+        std::string line;
+        std::size_t kept_bytes;
+    } cases[] = {
+        {"", 0},
+        {"5/3/2026", 8},
+        {std::string(320, '9'), 320},
+        {std::string(321, '9'), 320},
+        {std::string(1 << 20, '9'), 320},
+        {accents, 640},
+        {emojis, 1280},
+        {std::string(2000, '\x80'), 1280},  // no character starts: cut by its bytes
+        {std::string(319, 'a') + e_acute + "b", 321},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drawn_part(c.line), c.line.substr(0, c.kept_bytes));
+    EXPECT_EQ(drawn_text(std::string(500, 'a') + "\r\n\r\nshort\r\n" + std::string(500, 'b')),
+              std::string(320, 'a') + "\r\n\r\nshort\r\n" + std::string(320, 'b'));
+    EXPECT_EQ(drawn_text("a\r\nb\r\n"), "a\r\nb\r\n");
+}
+
 TEST(Images, CatalogueNamesAndFrames) {
     EXPECT_EQ(image_name(image::img_reset_everthing), "img_reset_everthing");
     EXPECT_EQ(image_frames(image::img_easy), 2);
     EXPECT_EQ(image_frames(image::img_8), 2);
     EXPECT_EQ(image_frames(image::img_done), 1);
     EXPECT_EQ(level_button_image(6), image::img_6);
+}
+
+// A label names its button for keyboard focus and screen readers, so no two
+// buttons share one; a badge sits beside a label, and selectable buttons
+// have none.
+TEST(Images, EveryButtonHasALabelOfItsOwn) {
+    std::set<std::string_view> labels;
+    for (const image_entry& entry : image_catalogue()) {
+        if (entry.label.empty()) {
+            EXPECT_FALSE(entry.badge) << entry.name;
+            continue;
+        }
+        EXPECT_TRUE(labels.insert(entry.label).second) << entry.name << ": " << entry.label;
+        if (entry.frames > 1) {
+            EXPECT_FALSE(entry.badge) << entry.name;
+        }
+    }
+    EXPECT_EQ(image_info(image::img_reset_everthing).label, "Reset Everything");
+    EXPECT_EQ(image_info(image::img_6).label, "6");
+    EXPECT_TRUE(image_info(image::img_done).badge);
+    EXPECT_TRUE(image_info(image::img_1_200).label.empty());
 }
 
 TEST(DateTime, CalendarRoundTripAndTexts) {

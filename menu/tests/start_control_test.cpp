@@ -6,7 +6,7 @@
 
 #include "frame/build_settings.hpp"
 #include "frame/date_time.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {
@@ -69,17 +69,6 @@ TEST(MainMenu, IconTurnsThroughItsFramesAsTheMenuLives) {
         frames_seen.insert(drawn_images(app).front().frame);
     }
     EXPECT_GT(frames_seen.size(), 1u);
-}
-
-TEST(MainMenu, PressesInTheFirstFourteenFramesOnlyClick) {
-    test_app app;
-    app.frames(13);
-    app.press(320, 650);  // frame 14
-    app.frames(1);
-    EXPECT_EQ(app.log().count("room"), 1u);  // only the opening of room_start
-    EXPECT_EQ(app.log().count("click"), 1u);
-    app.press(320, 650);  // frame 16, armed since frame 15
-    EXPECT_EQ(app.log().named("room").back()["room"], "room_training");
 }
 
 struct band_case {

@@ -102,7 +102,14 @@ TEST(ProgrammeCode, ExactlySeventyTwoWholeCodesAreValid) {
     int valid = 0;
     for (int n = -1000; n <= 2000; ++n) valid += is_valid_code(n) ? 1 : 0;
     EXPECT_EQ(valid, 72);
-    for (int code : all_codes()) EXPECT_TRUE(is_valid_code(code)) << code;
+    for (int code : all_codes()) {
+        const auto position = position_of(code);
+        ASSERT_TRUE(position) << code;
+        EXPECT_EQ(position->level, code / 100);
+        EXPECT_EQ(position->day, code / 10 % 10);
+        EXPECT_EQ(position->difficulty, code % 10);
+        EXPECT_EQ(position->code(), code);
+    }
 }
 
 const double invalid_codes[] = {110, 114, 141, 900, 0, 112.5, std::nan(""), -5, 834, 111.0000001,

@@ -4,23 +4,21 @@
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "platform/sdl/data_folders.hpp"
 #include "platform/sdl/desktop_services.hpp"
-#include "platform/sdl/frame_pictures.hpp"
-#include "platform/sim/headless_runner.hpp"
 
-namespace pelmora {
+namespace pelmora::desktop {
 
 namespace {
 // Beside the executable in a build folder; an installed executable's folder is
 // the system's, so there the pictures go beside the demo's data.
 std::filesystem::path shots_folder(const std::filesystem::path& demo_data) {
     if (const char* chosen = std::getenv("PELMORA_SHOTS"); chosen && *chosen) return chosen;
-    if (desktop::runs_installed()) return demo_data / "shots";
+    if (runs_installed()) return demo_data / "shots";
     std::filesystem::path folder = "shots";
     if (char* base = SDL_GetBasePath()) {
         folder = std::filesystem::path(base) / "shots";
@@ -30,39 +28,30 @@ std::filesystem::path shots_folder(const std::filesystem::path& demo_data) {
 }
 }  // namespace
 
-int run_demo(const launch_options& given) {
+std::optional<demo_run> prepare_demo(const launch_options& given) {
     std::string fresh = (std::filesystem::temp_directory_path() / "pelmora-demo-XXXXXX").string();
     if (!mkdtemp(fresh.data())) {
         std::cerr << "pelmora: cannot make a data folder for the demo\n";
-        return 1;
+        return std::nullopt;
     }
-    const std::filesystem::path shots = std::filesystem::absolute(shots_folder(fresh));
+    demo_run demo;
+    demo.pictures_folder = std::filesystem::absolute(shots_folder(fresh));
     std::error_code failed;
-    std::filesystem::create_directories(shots, failed);
+    std::filesystem::create_directories(demo.pictures_folder, failed);
     if (failed) {
-        std::cerr << "pelmora: cannot make " << shots << ": " << failed.message() << "\n";
-        return 1;
+        std::cerr << "pelmora: cannot make " << demo.pictures_folder << ": " << failed.message()
+                  << "\n";
+        return std::nullopt;
     }
 
-    launch_options options = given;
-    options.headless = true;
-    options.data_dir = fresh;
-    options.script = desktop::find_demo_script().string();
-    if (!options.now) options.now = desktop::local_clock().now();
-    std::cerr << "pelmora: demo data folder " << fresh << ", screenshots in " << shots.string()
-              << "\n";
-
-    // The script names its pictures relative to the shots folder.
-    const std::filesystem::path before = std::filesystem::current_path(failed);
-    std::filesystem::current_path(shots, failed);
-    if (failed) {
-        std::cerr << "pelmora: cannot work in " << shots.string() << ": " << failed.message() << "\n";
-        return 1;
-    }
-    desktop::frame_pictures pictures;
-    const int status = run_headless(options, &pictures);
-    std::filesystem::current_path(before, failed);
-    return status;
+    demo.options = given;
+    demo.options.headless = true;
+    demo.options.data_dir = fresh;
+    demo.options.script = find_demo_script().string();
+    if (!demo.options.now) demo.options.now = local_clock().now();
+    std::cerr << "pelmora: demo data folder " << fresh << ", screenshots in "
+              << demo.pictures_folder.string() << "\n";
+    return demo;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::desktop

@@ -1,13 +1,15 @@
 // The desktop window.
 //
 // Implements: a resizable portrait window showing the design space scaled
-//   to fit with letterboxing, sharp on high-DPI screens; 30 frames a second,
-//   paced by a frame clock; between frames it sleeps until an event comes or
-//   the next frame falls due, and it draws and shows only what changed
-//   (window_painter, window_output); presses from the mouse and touch screen;
-//   overlays over the screens; the reminders that came due while the app was
-//   closed shown at start-up, the others as they come due; a clean quit when
-//   the window closes.
+//   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
+//   strip; 30 frames a second, paced by a frame clock; between frames it
+//   sleeps until an event comes or the next frame falls due, and it draws and
+//   shows only what changed (window_painter, window_output); presses from the
+//   mouse and touch screen; overlays over the screens; Escape back from the
+//   history view; backups restored from the history view, the app then
+//   started again; the reminders that came due while the app was closed shown
+//   at start-up, the others as they come due; a clean quit when the window
+//   closes.
 // Lacks: fullscreen; remembering the window's size.
 
 #include "platform/sdl/desktop.hpp"
@@ -21,13 +23,14 @@
 #include <memory>
 
 #include "app/app.hpp"
-#include "platform/sdl/demo.hpp"
+#include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/frame_clock.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/window_output.hpp"
 #include "platform/sdl/window_painter.hpp"
 #include "platform/sdl/window_size.hpp"
+#include "storage/backup.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
@@ -84,6 +87,13 @@ public:
           }),
           app_(platform_.platform()) {
         store_.set_observer(&saves_);
+        // A restore happens between frames, on a press of its confirmation.
+        platform_.files.set_restorer([this](const std::string& bytes, const std::string& from) {
+            const restore_result result = restore_backup(store_, bytes, from);
+            if (result.restored) app_.restart_now();
+            platform_.messages.show_message(result.message);
+            look_again_ = true;
+        });
     }
     ~window_loop() { store_.set_observer(nullptr); }
     window_loop(const window_loop&) = delete;
@@ -116,7 +126,7 @@ private:
 
 int window_loop::run() {
     app_.launch();
-    platform_.reminders.show_due(platform_.clock.now());
+    platform_.reminders.look_at_start(platform_.clock.now());
     frame_clock clock(clock_now());
     while (running_) {
         for (long due = clock.take_due(clock_now()); due > 0 && running_; --due) run_frame();
@@ -160,6 +170,7 @@ void window_loop::take(const SDL_Event& event) {
     desktop::window_metrics metrics;
     SDL_GetWindowSize(window_, &metrics.window_width, &metrics.window_height);
     output_.output_size(metrics.output_width, metrics.output_height);
+    metrics.strip_units = desktop::app_bar_height;
     if (const auto press = desktop::press_of(event, metrics)) {
         if (platform_.shown.press(press->first, press->second)) {
             look_again_ = true;
@@ -170,15 +181,27 @@ void window_loop::take(const SDL_Event& event) {
                           << std::endl;
         }
     }
-    if (const auto key = desktop::key_of(event); key && platform_.shown.key(*key))
-        look_again_ = true;
+    // An open dialog is answered first: the screen under it must not move.
+    if (const auto bar = desktop::app_bar_press_of(event, metrics);
+        bar && !platform_.shown.modal_open()) {
+        if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
+            app_.press_app_bar(*action);
+            look_again_ = true;
+            if (log_presses_) std::cerr << "pelmora: app bar press" << std::endl;
+        }
+    }
+    if (const auto key = desktop::key_of(event)) {
+        if (platform_.shown.key(*key)) look_again_ = true;
+        else if (key->kind == desktop::key_press::escape) app_.back();
+    }
 }
 
 void window_loop::run_frame() {
     app_.run_frame();
     platform_.ads.tick();
     platform_.shown.tick();
-    if (++frames_ % frames_between_reminder_checks == 0)
+    // Every frame until the look at the start has shown what it found.
+    if (++frames_ % frames_between_reminder_checks == 0 || platform_.reminders.looking())
         platform_.reminders.show_due(platform_.clock.now());
     look_again_ = true;
     if (log_frames_) {
@@ -192,17 +215,23 @@ void window_loop::run_frame() {
 void window_loop::show() {
     if (!look_again_) return;
     look_again_ = false;
-    desktop::screen_picture picture{app_.frame().last_frame(),
-                                    platform_.shown.draw(output_.drawing())};
     int width = 0, height = 0;
     output_.output_size(width, height);
-    const desktop::window_painter::outcome painted = painter_.paint(picture, width, height);
+    desktop::renderer& drawing = output_.drawing();
+    // The bar is laid out for the box of this output, which the renderer
+    // fits before the bar is asked for.
+    drawing.fit(width, height, desktop::app_bar_height);
+    desktop::screen_picture picture{
+        app_.frame().last_frame(), platform_.shown.draw(drawing),
+        desktop::draw_app_bar(drawing, drawing.box(), width, app_.history_open())};
+    const desktop::window_painter::outcome painted =
+        painter_.paint(picture, width, height, desktop::app_bar_height);
     if (painted.painted) output_.show(painted.area, painted.whole);
 }
 
 }  // namespace
 
-int run_desktop(const launch_options& options) {
+int run_desktop(const launch_options& options, const std::function<int()>& without_display) {
     // A touch is taken as a finger only, never also as a mouse press.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -221,7 +250,7 @@ int run_desktop(const launch_options& options) {
                   << (video ? std::string(" (") + SDL_GetError() + ")" : std::string())
                   << "; running the first-training-day demo headless instead\n";
         video.reset();
-        return run_demo(options);
+        return without_display();
     }
 
     const std::filesystem::path data_dir = data_folder(options);
@@ -244,6 +273,8 @@ int run_desktop(const launch_options& options) {
     }
     if (!lock.taken())
         std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
+    else
+        desktop::reminder_file(data_dir).remove_stray_temporaries();
 
     const SDL_Point size = desktop::initial_window_size();
     SDL_Window* window = SDL_CreateWindow(
@@ -256,7 +287,8 @@ int run_desktop(const launch_options& options) {
     SDL_SetWindowMinimumSize(window, 180, 320);
     int status = 1;
     {
-        desktop::window_output output(window, desktop::find_assets_folder());
+        desktop::window_output output(window, desktop::find_assets_folder(),
+                                      desktop::app_bar_height);
         if (output.ok()) {
             window_loop loop(data_dir, window, output);
             status = loop.run();

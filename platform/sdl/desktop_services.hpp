@@ -11,7 +11,8 @@
 //   social network that asks for consent in the app and writes posts to an
 //   outbox file, and house adverts for the full version.
 // Lacks: real adverts and a real social network (nothing leaves the machine);
-//   reminders while the app is closed (they show at the next start).
+//   reminders while the app is closed (those that came due meanwhile show
+//   at the next start, as one).
 
 #include <SDL.h>
 
@@ -19,7 +20,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "frame/services.hpp"
+#include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/local_files.hpp"
 #include "platform/sdl/overlays.hpp"
 
@@ -113,22 +118,83 @@ public:
     void screen_dim_off() override;
 };
 
+// The desktop's own notification of a reminder that came due.
+class desktop_notifier {
+public:
+    virtual ~desktop_notifier() = default;
+    // Returns at once, whatever the desktop does with it.
+    virtual void notify(const reminder_entry& reminder) = 0;
+};
+
+// Runs a show that may be slow or never return (libnotify starts a session
+// bus when there is none, and waits on D-Bus) on a thread of its own, so the
+// frame loop never waits on it. Only the newest reminder waits for the
+// thread. At quit the thread gets a moment to finish; one stuck in a call is
+// left behind rather than holding the app open.
+class background_notifier final : public desktop_notifier {
+public:
+    using show_function = std::function<void(const reminder_entry&)>;
+    // Both run on the thread, finish once at its end.
+    explicit background_notifier(show_function show, std::function<void()> finish = {},
+                                 std::chrono::milliseconds grace_at_quit =
+                                     std::chrono::milliseconds(200));
+    ~background_notifier() override;
+    background_notifier(const background_notifier&) = delete;
+    background_notifier& operator=(const background_notifier&) = delete;
+
+    void notify(const reminder_entry& reminder) override;
+
+private:
+    struct shared;  // with the thread, which may outlive this
+    static void run(const std::shared_ptr<shared>& state);
+
+    std::shared_ptr<shared> state_;
+    std::chrono::milliseconds grace_;
+    std::thread worker_;
+};
+
+// A desktop notification through libnotify, on a background_notifier.
+std::unique_ptr<desktop_notifier> libnotify_notifier();
+
 class desktop_reminders final : public notification_scheduler {
 public:
-    desktop_reminders(const std::filesystem::path& data_dir, overlays& shown);
-    ~desktop_reminders() override;
+    desktop_reminders(const std::filesystem::path& data_dir, overlays& shown,
+                      std::unique_ptr<desktop_notifier> notifier = libnotify_notifier());
+    // Waits for the look at the start, if it still runs.
+    ~desktop_reminders() override = default;
     desktop_reminders(const desktop_reminders&) = delete;
     desktop_reminders& operator=(const desktop_reminders&) = delete;
 
     void schedule(double fire_time, std::string_view title, std::string_view body,
                   std::string_view data) override;
-    // Shows and removes every reminder due at now; returns how many.
+    // Looks for the reminders that came due while the app was closed on a
+    // thread of its own: those that piled up can make a long file, and the
+    // start never waits on it. Without a thread to be had, looks here.
+    void look_at_start(double now);
+    // True until what the look at the start found has been shown.
+    bool looking() const { return start_look_.valid(); }
+    // Removes every reminder due at now and shows the one that fired last,
+    // once as a banner and once on the desktop: those that piled up while
+    // the app was closed all said it is time to train, and only the newest
+    // is still news. Returns how many were due. While the look at the start
+    // runs it does nothing and returns 0; once that look is done, it shows
+    // what that look found.
     std::size_t show_due(double now);
 
 private:
+    struct look {
+        due_reminders due;
+        std::string trouble;
+    };
+    look look_at(double now);
+    std::size_t show(const look& found);
+
     reminder_file file_;
+    std::mutex file_mutex_;  // held by the look at the start while it runs
     overlays& shown_;
-    bool notify_ready_ = false;
+    std::unique_ptr<desktop_notifier> notifier_;
+    std::string logged_trouble_;
+    std::future<look> start_look_;  // last: waited for before the rest goes
 };
 
 class device_random final : public random_source {
@@ -149,7 +215,7 @@ public:
     local_social(const std::filesystem::path& data_dir, overlays& shown)
         : outbox_(data_dir), shown_(shown) {}
     void init() override {}
-    std::string login_status() override { return status_; }
+    pelmora::login_status login_status() override { return status_; }
     void request_login(const std::vector<std::string>& permissions) override;
     int send_request(std::string_view path, std::string_view method,
                      const post_fields& fields) override;
@@ -158,7 +224,7 @@ public:
 private:
     outbox_file outbox_;
     overlays& shown_;
-    std::string status_ = "IDLE";
+    pelmora::login_status status_ = pelmora::login_status::idle;
     std::map<int, post_outcome> outcomes_;
     int next_request_ = 1;
 };
@@ -169,14 +235,14 @@ public:
     void init(const std::vector<std::string>&) override {}
     void add_banner() override { shown_.show_banner(); }
     void load_interstitial() override;
-    std::string_view interstitial_status() override { return status_; }
+    pelmora::interstitial_status interstitial_status() override { return status_; }
     void show_interstitial() override;
     // Once a frame: a loading interstitial is ready a few seconds later.
     void tick();
 
 private:
     overlays& shown_;
-    std::string_view status_ = "Not loaded";
+    pelmora::interstitial_status status_ = pelmora::interstitial_status::idle;
     int frames_to_ready_ = 0;
 };
 
@@ -185,9 +251,9 @@ private:
 struct desktop_platform {
     desktop_platform(const std::filesystem::path& data_dir, settings_store& store)
         : dialog(shown), messages(shown), reminders(data_dir, shown), social(data_dir, shown),
-          ads(shown),
+          ads(shown), files(shown, messages),
           services_{sound, clock, dialog, messages, links, power, reminders,
-                    random, system, social, ads, store} {
+                    random, system, social, ads, store, files} {
         shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
     }
     desktop_platform(const desktop_platform&) = delete;
@@ -207,6 +273,7 @@ struct desktop_platform {
     sdl_system system;
     local_social social;
     house_adverts ads;
+    desktop_files files;
 
 private:
     services services_;

@@ -4,7 +4,7 @@
 
 namespace pelmora::desktop {
 
-bool frame_pictures::write_png(const draw_list& draws, const sim::screen_overlays& shown,
+bool frame_pictures::write_png(const draw_list& draws, const screen_overlays& shown,
                                const std::filesystem::path& file, std::string& error) {
     if (!camera_) camera_ = std::make_unique<snapshot>();
     if (!camera_->ok()) {

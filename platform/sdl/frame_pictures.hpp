@@ -11,14 +11,14 @@
 
 #include <memory>
 
-#include "platform/sim/frame_recorder.hpp"
+#include "app/frame_recorder.hpp"
 #include "platform/sdl/snapshot.hpp"
 
 namespace pelmora::desktop {
 
-class frame_pictures final : public sim::frame_recorder {
+class frame_pictures final : public frame_recorder {
 public:
-    bool write_png(const draw_list& draws, const sim::screen_overlays& overlays,
+    bool write_png(const draw_list& draws, const screen_overlays& overlays,
                    const std::filesystem::path& file, std::string& error) override;
 
 private:

@@ -4,9 +4,11 @@
 
 namespace pelmora::desktop {
 
-std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
+namespace {
+
+// The pixel of the output a press lands on.
+std::optional<std::pair<double, double>> pixel_of(const SDL_Event& event,
                                                   const window_metrics& window) {
-    const letterbox box = letterbox::fit(window.output_width, window.output_height);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         // A touch arrives as a finger; SDL's mouse copy of it is not a second press.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
@@ -17,12 +19,32 @@ std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
                           window.window_width;
         const double py = event.button.y * static_cast<double>(window.output_height) /
                           window.window_height;
-        return box.to_design(px, py);
+        return std::pair{px, py};
     }
     if (event.type == SDL_FINGERDOWN)
-        return box.to_design(event.tfinger.x * window.output_width,
-                             event.tfinger.y * window.output_height);
+        return std::pair{event.tfinger.x * window.output_width,
+                         event.tfinger.y * window.output_height};
     return std::nullopt;
+}
+
+letterbox box_of(const window_metrics& window) {
+    return letterbox::fit(window.output_width, window.output_height, window.strip_units);
+}
+
+}  // namespace
+
+std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
+                                                  const window_metrics& window) {
+    const auto pixel = pixel_of(event, window);
+    if (!pixel) return std::nullopt;
+    return box_of(window).to_design(pixel->first, pixel->second);
+}
+
+std::optional<std::pair<double, double>> app_bar_press_of(const SDL_Event& event,
+                                                          const window_metrics& window) {
+    const auto pixel = pixel_of(event, window);
+    if (!pixel) return std::nullopt;
+    return box_of(window).to_strip(pixel->first, pixel->second);
 }
 
 std::optional<key_press> key_of(const SDL_Event& event) {

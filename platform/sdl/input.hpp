@@ -21,10 +21,15 @@ namespace pelmora::desktop {
 struct window_metrics {
     int window_width = 0, window_height = 0;  // in the units of mouse events
     int output_width = 0, output_height = 0;  // in pixels
+    double strip_units = 0;                   // the app bar's height in design units
 };
 
+// A press on the game area, in design units.
 std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
                                                   const window_metrics& window);
+// A press on the app bar's strip above it, in the strip's space.
+std::optional<std::pair<double, double>> app_bar_press_of(const SDL_Event& event,
+                                                          const window_metrics& window);
 std::optional<key_press> key_of(const SDL_Event& event);
 
 }  // namespace pelmora::desktop

@@ -1,6 +1,9 @@
 #include "platform/sdl/local_files.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "frame/date_time.hpp"
@@ -10,62 +13,216 @@ namespace pelmora::desktop {
 namespace {
 using json = nlohmann::ordered_json;
 
-bool append_line(const std::filesystem::path& file, const json& line) {
+constexpr double retry_after_days = 1.0 / (24 * 60);
+
+// A text that cannot be written as JSON (not UTF-8) is written with its bad
+// bytes replaced rather than not at all.
+std::string dumped(const json& record) {
+    return record.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Only a regular file (or nothing yet) is opened: a folder, a FIFO or a
+// device in its place would hang or flood the app.
+bool regular_or_absent(const std::filesystem::path& file) {
+    std::error_code failed;
+    const auto status = std::filesystem::status(file, failed);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+bool append_line(const std::filesystem::path& file, const json& record) {
+    if (!regular_or_absent(file)) return false;
+    std::optional<char> last;
+    {
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        if (in && in.tellg() > 0 && in.seekg(-1, std::ios::end)) {
+            char c = 0;
+            if (in.get(c)) last = c;
+        }
+    }
     std::ofstream out(file, std::ios::app | std::ios::binary);
     if (!out) return false;
-    out << line.dump() << '\n';
+    out << appended_line(last, dumped(record));
     out.flush();
     return static_cast<bool>(out);
 }
+
+// Feeds the whole file to take in pieces; false when it could not be read to
+// its end.
+template <class taker>
+bool feed_file(const std::filesystem::path& file, taker& take) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string chunk(std::size_t{1} << 16, '\0');
+    for (;;) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0) take.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        if (!in) break;
+    }
+    return in.eof() && !in.bad();
+}
 }  // namespace
 
-bool reminder_file::add(const reminder_entry& entry) const {
-    return append_line(file_, json{{"fire", entry.fire_time},
-                                   {"fire_local", iso_text(entry.fire_time)},
-                                   {"title", entry.title},
-                                   {"body", entry.body},
-                                   {"data", entry.data}});
+std::optional<reminder_entry> read_reminder_line(std::string_view line) {
+    if (line.size() > longest_reminder_line) return std::nullopt;
+    const json parsed = json::parse(line.begin(), line.end(), nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    const auto fire = parsed.find("fire");
+    if (fire == parsed.end() || !fire->is_number()) return std::nullopt;
+    reminder_entry entry;
+    entry.fire_time = fire->get<double>();
+    if (!std::isfinite(entry.fire_time)) return std::nullopt;
+    for (auto [key, text] : {std::pair{"title", &entry.title}, std::pair{"body", &entry.body},
+                             std::pair{"data", &entry.data}}) {
+        const auto found = parsed.find(key);
+        if (found == parsed.end() || !found->is_string()) return std::nullopt;
+        *text = found->get<std::string>();
+    }
+    return entry;
 }
 
-std::vector<reminder_entry> reminder_file::take_due(double now) const {
-    std::vector<reminder_entry> due;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return due;
-    std::vector<std::string> kept;
-    bool changed = false;
-    for (std::string line; std::getline(in, line);) {
-        const json parsed = json::parse(line, nullptr, false);
-        const bool usable = parsed.is_object() && parsed.contains("fire") &&
-                            parsed["fire"].is_number();
-        if (!usable) {
-            changed = true;
-            continue;
+void reminder_sweep::feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        if (!overlong_ && line_.size() + piece.size() > longest_reminder_line) {
+            overlong_ = true;
+            line_.clear();
         }
-        if (parsed["fire"].get<double>() > now) {
-            kept.push_back(line);
-            continue;
-        }
-        changed = true;
-        due.push_back({parsed["fire"].get<double>(), parsed.value("title", std::string()),
-                       parsed.value("body", std::string()), parsed.value("data", std::string())});
+        if (!overlong_) line_.append(piece);
+        if (end == std::string_view::npos) return;
+        end_line();
+        bytes.remove_prefix(end + 1);
     }
-    in.close();
-    if (!changed) return due;
+}
 
-    // The rest goes into a new file that then replaces the old one, so a
-    // crash halfway keeps every reminder.
-    std::filesystem::path fresh = file_;
-    fresh += ".new";
-    {
-        std::ofstream out(fresh, std::ios::trunc | std::ios::binary);
-        for (const std::string& line : kept) out << line << '\n';
-        out.flush();
-        if (!out) return {};  // not removed: shown again next time rather than lost
+void reminder_sweep::finish() {
+    if (overlong_ || !line_.empty()) end_line();
+}
+
+void reminder_sweep::end_line() {
+    std::optional<reminder_entry> reminder;
+    if (!overlong_) reminder = read_reminder_line(line_);
+    if (reminder && reminder->fire_time <= now_) {
+        // Of reminders due together only the one that fired last is worth
+        // showing; on a tie, the one written later.
+        if (due_.count == 0 || reminder->fire_time >= due_.latest.fire_time)
+            due_.latest = std::move(*reminder);
+        ++due_.count;
+        due_lines_.push_back(line_number_);
+    } else if (reminder) {
+        next_fire_ = std::min(next_fire_, reminder->fire_time);
     }
+    line_.clear();
+    overlong_ = false;
+    ++line_number_;
+}
+
+void line_filter::feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::size_t taken = end == std::string_view::npos ? bytes.size() : end + 1;
+        const bool dropped =
+            next_dropped_ < dropped_.size() && dropped_[next_dropped_] == line_number_;
+        if (!dropped) out_.write(bytes.data(), static_cast<std::streamsize>(taken));
+        bytes.remove_prefix(taken);
+        if (end == std::string_view::npos) return;
+        if (dropped) ++next_dropped_;
+        ++line_number_;
+    }
+}
+
+std::string appended_line(std::optional<char> last_byte, std::string_view record) {
+    std::string out;
+    out.reserve(record.size() + 2);
+    if (last_byte && *last_byte != '\n') out += '\n';
+    out += record;
+    out += '\n';
+    return out;
+}
+
+std::optional<reminder_file::stamp> reminder_file::stamp_now() const {
     std::error_code failed;
-    std::filesystem::rename(fresh, file_, failed);
-    if (failed) return {};
-    return due;
+    const auto status = std::filesystem::status(file_, failed);
+    if (failed || !std::filesystem::is_regular_file(status)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(file_, failed);
+    if (failed) return std::nullopt;
+    const auto written = std::filesystem::last_write_time(file_, failed);
+    if (failed) return std::nullopt;
+    return stamp{size, written};
+}
+
+void reminder_file::remove_stray_temporaries() const { pelmora::remove_stray_temporaries(file_); }
+
+bool reminder_file::add(const reminder_entry& entry) {
+    const bool as_swept = swept_ && swept_ == stamp_now();
+    if (!append_line(file_, json{{"fire", entry.fire_time},
+                                 {"fire_local", iso_text(entry.fire_time)},
+                                 {"title", entry.title},
+                                 {"body", entry.body},
+                                 {"data", entry.data}})) {
+        forget();
+        return false;
+    }
+    if (!as_swept) return true;
+    swept_ = stamp_now();
+    next_fire_ = std::min(next_fire_, entry.fire_time);
+    return true;
+}
+
+due_reminders reminder_file::take_due(double now) {
+    trouble_.clear();
+    const std::optional<stamp> before = stamp_now();
+    if (!before) {
+        forget();
+        if (!regular_or_absent(file_)) trouble_ = "is not a regular file";
+        return {};
+    }
+    if (swept_ == before && now < next_fire_) return {};
+    forget();
+    if (before->size > largest_reminder_file) {
+        trouble_ = "is too large to read";
+        return {};
+    }
+
+    // A first pass finds what is due, so a start with nothing due writes
+    // nothing.
+    reminder_sweep look(now);
+    const bool read = feed_file(file_, look);
+    look.finish();
+    if (!read) {
+        trouble_ = "cannot be read";
+        return {};
+    }
+    if (look.due().count == 0) {
+        swept_ = before;
+        next_fire_ = look.next_fire();
+        return {};
+    }
+
+    // The rest replaces the file as the save file is replaced: through a
+    // temporary file of its own, flushed before it takes the file's place,
+    // so a crash or a power cut halfway keeps every reminder. A symbolic
+    // link stays one: its target is what is rewritten.
+    std::ostringstream kept;
+    line_filter keep(look.due_lines(), kept);
+    const bool copied = feed_file(file_, keep);
+    // The lines dropped are those the first pass found, so the file must
+    // not have changed since.
+    if (stamp_now() != before) return {};  // read afresh at the next look
+    const std::error_code failed =
+        copied ? files_->write_atomically(file_, kept.str()) : std::make_error_code(std::errc::io_error);
+    if (failed) {
+        // Nothing is removed, so nothing is shown: the reminders stay for a
+        // later try, a minute on or once the file has changed.
+        trouble_ = "cannot be rewritten (" + failed.message() + ")";
+        swept_ = before;
+        next_fire_ = now + retry_after_days;
+        return {};
+    }
+    swept_ = stamp_now();
+    next_fire_ = look.next_fire();
+    return look.due();
 }
 
 bool outbox_file::append(std::string_view path, std::string_view method,

@@ -4,14 +4,28 @@
 // network: files of their own in the data folder, one JSON object a line.
 //
 // Implements: scheduled reminders kept in reminders.jsonl until they are due
-//   (then handed out once and removed); posts appended to outbox.jsonl.
+//   (then handed out once and removed); posts appended to outbox.jsonl;
+//   every append starting on a line of its own.
 // Lacks: sending the posts anywhere; repeating reminders.
+//
+// The files are the user's: a line that is not a reminder as the app writes
+// it (hand-edited, damaged, from another program) is never acted on and never
+// removed; the file keeps it byte for byte. Nothing here knows SDL, so the
+// fuzz target builds it alone.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/services.hpp"
+#include "storage/file_layer.hpp"
 
 namespace pelmora::desktop {
 
@@ -20,21 +34,109 @@ struct reminder_entry {
     std::string title, body, data;
 };
 
+// The app's own lines are a few hundred bytes; a longer one is not read as a
+// reminder, and is kept without ever being held whole in memory.
+inline constexpr std::size_t longest_reminder_line = 4096;
+// The file holds only reminders not yet shown, two days' worth in use; this
+// is a hundred thousand of the app's lines. A larger file is not the app's
+// and is not read at all, so no start spends long on it.
+inline constexpr std::uintmax_t largest_reminder_file = 16ull << 20;
+
+// The reminder one line holds (its line ending left off), if it is one as
+// the app writes it: an object whose "fire" is a finite number and whose
+// "title", "body" and "data" are texts.
+std::optional<reminder_entry> read_reminder_line(std::string_view line);
+
+// The reminders due at a moment: how many, and the one that fired last,
+// which is the only one still worth showing.
+struct due_reminders {
+    std::size_t count = 0;
+    reminder_entry latest;
+};
+
+// One pass over the bytes of a reminders file, fed in pieces of any size:
+// which lines hold a reminder due at now.
+class reminder_sweep {
+public:
+    explicit reminder_sweep(double now) : now_(now) {}
+
+    void feed(std::string_view bytes);
+    // The last line, when no line ending follows it.
+    void finish();
+
+    const due_reminders& due() const { return due_; }
+    // The numbers of the lines that hold them, counted from 0, ascending.
+    const std::vector<std::size_t>& due_lines() const { return due_lines_; }
+    // The earliest fire time of the reminders still to come; infinity if none.
+    double next_fire() const { return next_fire_; }
+
+private:
+    void end_line();
+
+    double now_;
+    std::string line_;
+    bool overlong_ = false;  // the line so far is longer than any the app writes
+    std::size_t line_number_ = 0;
+    due_reminders due_;
+    std::vector<std::size_t> due_lines_;
+    double next_fire_ = std::numeric_limits<double>::infinity();
+};
+
+// Copies bytes fed in pieces of any size to out, but for the lines numbered
+// in dropped (ascending), which go with their line endings. Every other byte
+// goes through as it was, so a line that is kept is kept byte for byte.
+class line_filter {
+public:
+    line_filter(const std::vector<std::size_t>& dropped, std::ostream& out)
+        : dropped_(dropped), out_(out) {}
+    void feed(std::string_view bytes);
+
+private:
+    const std::vector<std::size_t>& dropped_;
+    std::ostream& out_;
+    std::size_t line_number_ = 0;
+    std::size_t next_dropped_ = 0;  // index into dropped_
+};
+
+// The bytes to append to a file that ends with last_byte (nothing for an
+// empty file) so that record stands on a line of its own.
+std::string appended_line(std::optional<char> last_byte, std::string_view record);
+
 class reminder_file {
 public:
     explicit reminder_file(std::filesystem::path data_dir)
         : file_(std::move(data_dir) / "reminders.jsonl") {}
+    // The temporary files a rewrite left behind when the app stopped
+    // halfway; only the app that holds the data folder calls this.
+    void remove_stray_temporaries() const;
 
     // False when the file could not be written.
-    bool add(const reminder_entry& entry) const;
-    // The reminders due at now, oldest first, removed from the file. A line
-    // that cannot be read is dropped with them.
-    std::vector<reminder_entry> take_due(double now) const;
+    bool add(const reminder_entry& entry);
+    // The reminders due at now, removed from the file; every other line stays.
+    // The file is read again only once it has changed or its next reminder
+    // has come due, so calling this often costs a look at the file's size.
+    due_reminders take_due(double now);
 
     const std::filesystem::path& file() const { return file_; }
+    // Why the last take_due left the file as it was ("is too large to read"
+    // and the like); empty when nothing went wrong.
+    const std::string& trouble() const { return trouble_; }
 
 private:
+    struct stamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written{};
+        bool operator==(const stamp&) const = default;
+    };
+    std::optional<stamp> stamp_now() const;
+    void forget() { swept_.reset(); }
+
     std::filesystem::path file_;
+    std::unique_ptr<file_layer> files_ = make_posix_file_layer();
+    // The file as it was after the last sweep, and its next reminder's time.
+    std::optional<stamp> swept_;
+    double next_fire_ = 0;
+    std::string trouble_;
 };
 
 class outbox_file {

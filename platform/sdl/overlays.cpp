@@ -92,13 +92,23 @@ bool overlays::take_answer(dialog_answer& answer) {
 void overlays::show_message(std::string_view text) { modals_.push_back(message{std::string(text)}); }
 
 void overlays::ask_consent(std::function<void(bool)> decided) {
-    modals_.push_back(consent{std::move(decided)});
+    modals_.push_back(confirmation{"Share on Facebook?",
+                                   "Pelmora would like to post your training record to your "
+                                   "Facebook wall. It posts only when you press a Share button.",
+                                   "Allow", "Deny", std::move(decided), true});
 }
 
 bool overlays::consent_open() const {
     for (const modal& m : modals_)
-        if (std::holds_alternative<consent>(m)) return true;
+        if (const auto* c = std::get_if<confirmation>(&m); c && c->consent) return true;
     return false;
+}
+
+void overlays::ask_confirmation(std::string_view heading, std::string_view text,
+                                std::string_view yes, std::string_view no,
+                                std::function<void(bool)> decided) {
+    modals_.push_back(confirmation{std::string(heading), std::string(text), std::string(yes),
+                                   std::string(no), std::move(decided), false});
 }
 
 void overlays::show_interstitial() { modals_.push_back(interstitial{}); }
@@ -164,7 +174,7 @@ bool overlays::key(key_press k) {
         else edit(*q, k);
     } else if (std::holds_alternative<message>(front)) {
         if (k.kind == key_press::enter || k.kind == key_press::escape) close_front();
-    } else if (auto* c = std::get_if<consent>(&front)) {
+    } else if (auto* c = std::get_if<confirmation>(&front)) {
         if (k.kind == key_press::escape) {
             auto decided = std::move(c->decided);
             close_front();
@@ -199,7 +209,7 @@ bool overlays::press(double x, double y) {
         }
     } else if (std::holds_alternative<message>(front)) {
         if (ok_button().holds(x, y)) close_front();
-    } else if (auto* c = std::get_if<consent>(&front)) {
+    } else if (auto* c = std::get_if<confirmation>(&front)) {
         const bool allow = ok_button().holds(x, y);
         if (allow || cancel_button().holds(x, y)) {
             auto decided = std::move(c->decided);
@@ -255,15 +265,13 @@ scene overlays::draw(text_measure& measure) const {
         add_panel(out);
         add_paragraph(out, measure, font_body, ink, prompt_top + 60, m->text);
         add_button(out, measure, ok_button(), "OK", true);
-    } else if (std::holds_alternative<consent>(front)) {
+    } else if (const auto* c = std::get_if<confirmation>(&front)) {
         add_panel(out);
         const double end = add_paragraph(out, measure, font_heading, ink, prompt_top + 40,
-                                         "Share on Facebook?");
-        add_paragraph(out, measure, font_body, ink, end + 30,
-                      "Pelmora would like to post your training record to your Facebook wall. "
-                      "It posts only when you press a Share button.");
-        add_button(out, measure, cancel_button(), "Deny", false);
-        add_button(out, measure, ok_button(), "Allow", true);
+                                         c->heading);
+        add_paragraph(out, measure, font_body, ink, end + 30, c->text);
+        add_button(out, measure, cancel_button(), c->no, false);
+        add_button(out, measure, ok_button(), c->yes, true);
     } else {
         out.push_back(box_op{0, 0, design_width, design_height, advert_fill, colour{0, 0, 0, 0}});
         add_button(out, measure, interstitial_close(), "Close", false);

@@ -53,6 +53,10 @@ public:
     // Asks the user whether the app may post; told once with the choice.
     void ask_consent(std::function<void(bool allowed)> decided);
     bool consent_open() const;
+    // Asks the user to confirm an action, with a heading, a text and the
+    // labels of its two buttons; told once with the choice (Escape: no).
+    void ask_confirmation(std::string_view heading, std::string_view text, std::string_view yes,
+                          std::string_view no, std::function<void(bool confirmed)> decided);
 
     void show_interstitial();
     void show_banner() { banner_ = true; }
@@ -93,11 +97,14 @@ private:
     struct message {
         std::string text;
     };
-    struct consent {
+    // The consent to post, and any other yes-or-no question.
+    struct confirmation {
+        std::string heading, text, yes, no;
         std::function<void(bool)> decided;
+        bool consent = false;
     };
     struct interstitial {};
-    using modal = std::variant<question, message, consent, interstitial>;
+    using modal = std::variant<question, message, confirmation, interstitial>;
     struct reminder {
         std::string title, body;
         int frames_left = 0;

@@ -48,41 +48,6 @@ constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
 
-struct labelled_image {
-    image id;
-    std::string_view label;
-};
-
-constexpr labelled_image button_labels[] = {
-    {image::img_training, "Training"},
-    {image::img_fullversion, "Full Version"},
-    {image::img_record, "Record"},
-    {image::img_setting, "Settings"},
-    {image::img_moreapps, "More Apps"},
-    {image::img_fb_icon, "Follow"},
-    {image::img_start_today, "Start Today"},
-    {image::img_main_menu, "Main Menu"},
-    {image::img_tutorial, "Tutorial"},
-    {image::img_done, "Done"},
-    {image::img_continue, "Continue"},
-    {image::img_too_hard, "Too Hard"},
-    {image::img_just_right, "Just Right"},
-    {image::img_too_easy, "Too Easy"},
-    {image::img_fb, "Share"},
-    {image::img_easy, "Easy"},
-    {image::img_normal, "Normal"},
-    {image::img_hard, "Hard"},
-    {image::img_1, "1"},
-    {image::img_2, "2"},
-    {image::img_3, "3"},
-    {image::img_4, "4"},
-    {image::img_5, "5"},
-    {image::img_6, "6"},
-    {image::img_7, "7"},
-    {image::img_8, "8"},
-    {image::img_reset_everthing, "Reset Everything"},
-};
-
 std::uint32_t packed(colour c) {
     return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) |
            (std::uint32_t{c.b} << 8) | c.a;
@@ -120,13 +85,7 @@ bool svg_size(const std::string& svg, double& width, double& height) {
 
 }  // namespace
 
-std::string_view button_label(image id) {
-    for (const labelled_image& entry : button_labels)
-        if (entry.id == id) return entry.label;
-    return {};
-}
-
-renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
+renderer::renderer(SDL_Renderer* target, std::filesystem::path assets, double strip_units)
     : target_(target), assets_(std::move(assets)) {
     if (TTF_Init() != 0) {
         ok_ = false;
@@ -138,7 +97,7 @@ renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
         width = static_cast<int>(design_width);
         height = static_cast<int>(design_height);
     }
-    fit(width, height);
+    fit(width, height, strip_units);
 }
 
 void renderer::retarget(SDL_Renderer* target) {
@@ -175,18 +134,21 @@ void renderer::close_fonts() {
 }
 
 void renderer::drop_caches() {
-    for (auto& [key, entry] : lines_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : lines_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     lines_.clear();
     for (auto& [key, entry] : images_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     images_.clear();
 }
 
-bool renderer::fit(int output_width, int output_height) {
-    const bool same_pixels = output_width == output_width_ && output_height == output_height_;
+bool renderer::fit(int output_width, int output_height, double strip_units) {
+    const bool same_pixels = output_width == output_width_ && output_height == output_height_ &&
+                             strip_units == strip_units_;
     output_width_ = output_width;
     output_height_ = output_height;
-    box_ = letterbox::fit(output_width, output_height);
+    strip_units_ = strip_units;
+    box_ = letterbox::fit(output_width, output_height, strip_units);
     // Text and images are rasterized for the pixels they land on, so a new
     // scale (a resized window, another display) renders them afresh.
     const bool rescaled = std::abs(box_.scale - font_scale_) > 1e-6;
@@ -197,9 +159,9 @@ bool renderer::fit(int output_width, int output_height) {
     return !same_pixels || rescaled;
 }
 
-void renderer::begin_frame(int output_width, int output_height) {
+void renderer::begin_frame(int output_width, int output_height, double strip_units) {
     ++frame_;
-    fit(output_width, output_height);
+    fit(output_width, output_height, strip_units);
     SDL_RenderSetClipRect(target_, nullptr);
     fill_backdrop();
 }
@@ -212,7 +174,8 @@ void renderer::begin_area(const pixel_rect& area) {
 }
 
 // Every pixel of the output is set: the design space's background and the
-// bars beside it, so nothing of an earlier frame shows through.
+// bars beside it (the app bar's strip among them), so nothing of an earlier
+// frame shows through.
 void renderer::fill_backdrop() {
     const int x0 = static_cast<int>(std::lround(box_.to_pixels_x(0)));
     const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(0)));
@@ -232,7 +195,7 @@ void renderer::end_frame() {
     SDL_RenderSetClipRect(target_, nullptr);
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.last_used > unused_line_frames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = lines_.erase(it);
         } else {
             ++it;
@@ -248,12 +211,23 @@ void renderer::draw(const scene& ops) {
     for (const scene_op& op : ops) draw_one(op);
 }
 
+void renderer::draw_strip(const scene& ops) {
+    const letterbox game = box_;
+    box_ = game.strip_space();
+    draw(ops);
+    box_ = game;
+}
+
 void renderer::draw_one(const draw_op& op) {
     if (const auto* text = std::get_if<text_op>(&op))
         draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
                   text->text);
+    else if (const auto* image = std::get_if<image_op>(&op))
+        draw_image(*image);
+    else if (const auto* rect = std::get_if<rect_op>(&op))
+        draw_rect(*rect);
     else
-        draw_image(std::get<image_op>(op));
+        draw_line(std::get<line_op>(op));
 }
 
 void renderer::draw_one(const scene_op& op) {
@@ -279,6 +253,14 @@ pixel_rect renderer::measure(const op& one) {
 pixel_rect renderer::bounds(const draw_op& op) { return measure(op); }
 pixel_rect renderer::bounds(const scene_op& op) { return measure(op); }
 
+pixel_rect renderer::strip_bounds(const scene_op& op) {
+    const letterbox game = box_;
+    box_ = game.strip_space();
+    const pixel_rect measured = measure(op);
+    box_ = game;
+    return measured;
+}
+
 void renderer::copy(SDL_Texture* texture, const SDL_Rect& where) {
     if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
     else SDL_RenderCopy(target_, texture, nullptr, &where);
@@ -294,6 +276,20 @@ void renderer::outline(const SDL_Rect& where) {
     else SDL_RenderDrawRect(target_, &where);
 }
 
+void renderer::geometry(const SDL_Vertex* corners, int count, const int* indices, int index_count) {
+    if (!measuring_) {
+        SDL_RenderGeometry(target_, nullptr, corners, count, indices, index_count);
+        return;
+    }
+    // The pixels a triangle touches lie within its corners' bounds, widened
+    // to whole pixels.
+    for (int i = 0; i < count; ++i) {
+        const int x = static_cast<int>(std::floor(corners[i].position.x));
+        const int y = static_cast<int>(std::floor(corners[i].position.y));
+        measured_ = measured_.united({x - 1, y - 1, 3, 3});
+    }
+}
+
 double renderer::line_width(int font, std::string_view text) {
     if (font < 0 || font >= font_role_count || !fonts_[font] || text.empty()) return 0;
     int w = 0, h = 0;
@@ -306,25 +302,37 @@ double renderer::line_height(int font) {
     return TTF_FontLineSkip(fonts_[font]) / font_scale_;
 }
 
+std::size_t renderer::cached_line_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : lines_)
+        bytes += std::get<2>(key).size() + std::size_t(entry.width) * std::size_t(entry.height) * 4;
+    return bytes;
+}
+
 const renderer::line_texture* renderer::line(int font, colour ink, std::string_view text) {
     line_key key{font, packed(ink), std::string(text)};
     auto found = lines_.find(key);
     if (found == lines_.end()) {
+        // A line the font engine or the renderer cannot make (no glyph with
+        // a width, too wide a texture) is kept without a texture, so it is
+        // not tried again every frame.
+        line_texture made;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_[font], std::get<2>(key).c_str(),
                                                       SDL_Color{ink.r, ink.g, ink.b, ink.a});
         ++lines_rendered_;
-        if (!surface) return nullptr;
-        line_texture made;
-        made.texture = SDL_CreateTextureFromSurface(target_, surface);
-        if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
-        made.width = surface->w;
-        made.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!made.texture) return nullptr;
+        if (surface) {
+            made.texture = SDL_CreateTextureFromSurface(target_, surface);
+            if (made.texture) {
+                SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+                made.width = surface->w;
+                made.height = surface->h;
+            }
+            SDL_FreeSurface(surface);
+        }
         found = lines_.emplace(std::move(key), made).first;
     }
     found->second.last_used = frame_;
-    return &found->second;
+    return found->second.texture ? &found->second : nullptr;
 }
 
 void renderer::draw_text(int font, text_align align, colour ink, double x, double y,
@@ -333,8 +341,14 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
     if (!fonts_[font]) return;
     const int skip = TTF_FontLineSkip(fonts_[font]);
     double top = box_.to_pixels_y(y);
-    for (std::string_view one : split_lines(text)) {
-        if (!one.empty()) {
+    // Only the lines that land on the screen are drawn, each cut to what the
+    // screen's width can show.
+    const double screen_top = box_.to_pixels_y(0);
+    const double screen_bottom = box_.to_pixels_y(design_height);
+    for (std::string_view rest = text; top < screen_bottom; top += skip) {
+        const std::size_t end = rest.find(line_break);
+        const std::string_view one = drawn_part(rest.substr(0, end));
+        if (!one.empty() && top + skip > screen_top) {
             if (const line_texture* drawn = line(font, ink, one)) {
                 // A line wider than the screen (a long title) is narrowed to fit it.
                 double w = drawn->width, h = drawn->height;
@@ -352,7 +366,8 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
                 copy(drawn->texture, where);
             }
         }
-        top += skip;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + line_break.size());
     }
 }
 
@@ -396,16 +411,16 @@ void renderer::draw_image(const image_op& op) {
     } else {
         draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
     }
-    std::string label(button_label(op.id));
-    if (label.empty() && !art.texture) label = std::string(image_name(op.id));
+    const image_entry& info = image_info(op.id);
+    std::string label(info.label);
+    if (label.empty() && !art.texture) label = std::string(info.name);
     if (label.empty()) return;
-    const bool selectable = image_frames(op.id) > 1;
-    const bool selected = selectable && frame == 0 && art.texture;
+    const bool selected = info.frames > 1 && frame == 0 && art.texture;
     int font = art.texture || label.size() < 14 ? font_label : font_body;
     double centre = op.x;
-    // Selectable buttons and placeholders carry no badge. A label that would
-    // reach the badge moves into the face right of it.
-    if (art.texture && !selectable) {
+    // A placeholder carries no badge. A label that would reach the badge
+    // moves into the face right of it.
+    if (art.texture && info.badge) {
         if (art.width < small_button_width) font = font_small_label;
         const double room_left = left + art.height - badge_short_of_height + label_gap;
         const double room_right = left + art.width - label_right_margin;
@@ -413,6 +428,41 @@ void renderer::draw_image(const image_op& op) {
     }
     draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, centre,
               op.y - line_height(font) / 2, label);
+}
+
+void renderer::draw_rect(const rect_op& op) {
+    const rgb c = palette_of(op.colour).value;
+    // Each edge rounds down on the left and up on the right, so a bar
+    // narrower than a pixel still shows as one.
+    const int x0 = static_cast<int>(std::floor(box_.to_pixels_x(op.x)));
+    const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(op.y)));
+    const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil(box_.to_pixels_x(op.x + op.w))));
+    const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(box_.to_pixels_y(op.y + op.h))));
+    const SDL_Rect where{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, 255);
+    fill(where);
+}
+
+void renderer::draw_line(const line_op& op) {
+    const rgb c = palette_of(op.colour).value;
+    const double x1 = box_.to_pixels_x(op.x1), y1 = box_.to_pixels_y(op.y1);
+    const double x2 = box_.to_pixels_x(op.x2), y2 = box_.to_pixels_y(op.y2);
+    const double half = std::max(op.width * box_.scale, 1.0) / 2;
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    // Square ends: the quad reaches half the width past each point.
+    const double ux = length > 0 ? (x2 - x1) / length : 1, uy = length > 0 ? (y2 - y1) / length : 0;
+    const double nx = -uy * half, ny = ux * half;
+    const double ex = ux * half, ey = uy * half;
+    const SDL_Color colour{c.r, c.g, c.b, 255};
+    const auto at = [&](double x, double y) {
+        return SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, colour, {0, 0}};
+    };
+    const SDL_Vertex corners[] = {at(x1 - ex + nx, y1 - ey + ny), at(x2 + ex + nx, y2 + ey + ny),
+                                  at(x2 + ex - nx, y2 + ey - ny), at(x1 - ex - nx, y1 - ey - ny)};
+    static constexpr int triangles[] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    geometry(corners, 4, triangles, 6);
 }
 
 void renderer::draw_box(const box_op& op) {

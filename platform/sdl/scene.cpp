@@ -5,14 +5,20 @@
 
 namespace pelmora::desktop {
 
-letterbox letterbox::fit(int output_width, int output_height) {
+letterbox letterbox::fit(int output_width, int output_height, double strip_units) {
     letterbox box;
     const double w = std::max(output_width, 1);
     const double h = std::max(output_height, 1);
-    box.scale = std::min(w / design_width, h / design_height);
+    box.scale = std::min(w / design_width, h / (design_height + strip_units));
+    box.strip = strip_units * box.scale;
     box.left = (w - design_width * box.scale) / 2;
-    box.top = (h - design_height * box.scale) / 2;
+    box.top = box.strip + (h - box.strip - design_height * box.scale) / 2;
     return box;
+}
+
+std::optional<std::pair<double, double>> letterbox::to_strip(double px, double py) const {
+    if (py < 0 || py >= strip) return std::nullopt;
+    return std::pair{(px - left) / scale, py / scale};
 }
 
 std::optional<std::pair<double, double>> letterbox::to_design(double px, double py) const {

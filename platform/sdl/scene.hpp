@@ -19,6 +19,9 @@ inline constexpr double design_width = 640;
 inline constexpr double design_height = 1136;
 // Screen content lies above this line; the advert banner below it.
 inline constexpr double content_bottom = 900;
+// The window's app bar: a strip this many design units high above the game
+// area, scaled with it.
+inline constexpr double app_bar_height = 64;
 
 // Font roles of the desktop's own, beyond the screens' four: button labels,
 // and a narrower face for the labels of the small buttons.
@@ -51,10 +54,12 @@ struct label_op {
 using scene_op = std::variant<box_op, label_op, image_op>;
 using scene = std::vector<scene_op>;
 
-// What one present shows: a frame's draw list with the desktop's scene over it.
+// What one present shows: a frame's draw list with the desktop's scene over
+// it, and the app bar's strip above them (in the strip's space).
 struct screen_picture {
     draw_list frame;
     scene overlays;
+    scene strip;
 };
 
 // A rectangle of output pixels.
@@ -65,6 +70,14 @@ struct pixel_rect {
     pixel_rect united(const pixel_rect& other) const;
     // The part inside an output of these pixels.
     pixel_rect within(int output_width, int output_height) const;
+    bool overlaps(const pixel_rect& other) const {
+        return !empty() && !other.empty() && x < other.x + other.w && other.x < x + w &&
+               y < other.y + other.h && other.y < y + h;
+    }
+    bool holds(const pixel_rect& other) const {
+        return other.x >= x && other.y >= y && other.x + other.w <= x + w &&
+               other.y + other.h <= y + h;
+    }
     friend bool operator==(const pixel_rect&, const pixel_rect&) = default;
 };
 
@@ -120,13 +133,21 @@ public:
 };
 
 // Where the design space sits in an output of some pixels: scaled to fit
-// whole, centred, with bars (the letterbox) on two sides.
+// whole, centred, with bars (the letterbox) on two sides. A strip of
+// strip_units design units at the top of the output (the app bar) is kept
+// out of it, at the same scale.
 struct letterbox {
     double scale = 1;  // pixels per design unit
     double left = 0;   // pixel offset of design x = 0
     double top = 0;    // pixel offset of design y = 0
+    double strip = 0;  // pixel height of the strip above
 
-    static letterbox fit(int output_width, int output_height);
+    static letterbox fit(int output_width, int output_height, double strip_units = 0);
+    // The strip's own space: design units from the game area's left edge
+    // and from the top of the output.
+    letterbox strip_space() const { return {scale, left, 0, 0}; }
+    // Units of the strip's space of a pixel position, or nothing below it.
+    std::optional<std::pair<double, double>> to_strip(double px, double py) const;
 
     double to_pixels_x(double x) const { return left + x * scale; }
     double to_pixels_y(double y) const { return top + y * scale; }

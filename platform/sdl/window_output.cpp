@@ -14,7 +14,8 @@ bool surface_wanted() {
 
 }  // namespace
 
-window_output::window_output(SDL_Window* window, std::filesystem::path assets)
+window_output::window_output(SDL_Window* window, std::filesystem::path assets,
+                             double strip_units)
     : window_(window) {
     // The window's own memory, not a texture of a GPU renderer in disguise:
     // SDL would otherwise start OpenGL to show a window's surface.
@@ -28,7 +29,7 @@ window_output::window_output(SDL_Window* window, std::filesystem::path assets)
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return;
     }
-    drawing_ = std::make_unique<renderer>(target_, std::move(assets));
+    drawing_ = std::make_unique<renderer>(target_, std::move(assets), strip_units);
     if (!drawing_->ok()) {
         ok_ = false;
         error_ = drawing_->error();

@@ -25,8 +25,9 @@ namespace pelmora::desktop {
 class window_output {
 public:
     // Opens drawing into window, which the caller keeps alive; the renderer
-    // finds its art in assets.
-    window_output(SDL_Window* window, std::filesystem::path assets);
+    // finds its art in assets and fits the design space below a strip of
+    // strip_units design units.
+    window_output(SDL_Window* window, std::filesystem::path assets, double strip_units = 0);
     ~window_output();
     window_output(const window_output&) = delete;
     window_output& operator=(const window_output&) = delete;

@@ -26,8 +26,10 @@ public:
         bool whole = false;    // the whole output was drawn
     };
 
-    // Brings an output of these pixels up to the picture.
-    outcome paint(const screen_picture& picture, int output_width, int output_height);
+    // Brings an output of these pixels up to the picture, its design space
+    // below a strip of strip_units design units.
+    outcome paint(const screen_picture& picture, int output_width, int output_height,
+                  double strip_units = 0);
     // What the output holds is lost (its pixels, or every texture drawn with):
     // the next paint draws the whole picture.
     void forget() { known_ = false; }
@@ -36,18 +38,18 @@ public:
     long paints() const { return paints_; }
 
 private:
-    template <class op>
+    template <class op, class measure_op>
     pixel_rect changed_area(const std::vector<op>& before, const std::vector<op>& after,
-                            std::vector<pixel_rect>& bounds);
-    template <class op>
-    void measure(const std::vector<op>& ops, std::vector<pixel_rect>& bounds);
+                            std::vector<pixel_rect>& bounds, measure_op measure);
+    pixel_rect whole_ops_in(pixel_rect area) const;
+    void draw(const screen_picture& picture);
 
     renderer& drawing_;
     bool keeps_pixels_;
     bool known_ = false;
     screen_picture shown_;
     // The pixels each shown op covers, in list order, where pixels are kept.
-    std::vector<pixel_rect> frame_bounds_, overlay_bounds_;
+    std::vector<pixel_rect> frame_bounds_, overlay_bounds_, strip_bounds_;
     long paints_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/app_bar.hpp"
+#include "frame/draw_list_json.hpp"
 #include "frame/rooms.hpp"
 #include "frame/screen_frame.hpp"
 
@@ -39,40 +41,44 @@ json globals_json(const globals& v) {
 
 namespace {
 
-struct op_json {
-    json operator()(const text_op& op) const {
-        return json{{"op", "text"},
-                    {"font", op.font},
-                    {"align", op.align == text_align::left ? "left" : "center"},
-                    {"colour", op.colour == text_colour::white ? "white" : "black"},
-                    {"x", number_json(op.x)},
-                    {"y", number_json(op.y)},
-                    {"text", op.text}};
+struct json_writer {
+    json& object;
+    void text(std::string_view name, std::string_view value) { object[std::string(name)] = value; }
+    void number(std::string_view name, double value) {
+        object[std::string(name)] = number_json(value);
     }
-    json operator()(const image_op& op) const {
-        return json{{"op", "image"},
-                    {"image", image_name(op.id)},
-                    {"frame", op.frame},
-                    {"x", number_json(op.x)},
-                    {"y", number_json(op.y)}};
-    }
+    void flag(std::string_view name, bool value) { object[std::string(name)] = value; }
 };
 
 }  // namespace
 
 json draw_list_json(const draw_list& draws) {
     json list = json::array();
-    for (const draw_op& op : draws) list.push_back(std::visit(op_json{}, op));
+    for (const draw_op& op : draws) {
+        json object = json::object();
+        json_writer writer{object};
+        write_draw_op(op, writer);
+        list.push_back(std::move(object));
+    }
     return list;
 }
 
 json dump_json(const screen_frame& frame, const globals& values) {
     json kinds = json::array();
     for (std::string_view kind : frame.live_kinds()) kinds.push_back(kind);
+    json paused = json::array();
+    for (std::string_view kind : frame.paused_kinds()) paused.push_back(kind);
+    json bar = json::array();
+    for (const app_bar_button& button : app_bar_buttons)
+        bar.push_back({{"label", button.label},
+                       {"name", button.accessible_name},
+                       {"open", button.action == app_bar_action::history && frame.view_open()}});
     return json{{"frame", frame.frames_run()},
                 {"event", "dump"},
                 {"room", room_name(frame.current_room())},
                 {"controllers", std::move(kinds)},
+                {"paused", std::move(paused)},
+                {"appbar", std::move(bar)},
                 {"globals", globals_json(values)},
                 {"draws", draw_list_json(frame.last_frame())}};
 }

@@ -19,9 +19,12 @@ namespace pelmora::sim {
 json number_json(double value);
 
 json globals_json(const globals& values);
+// The draw list in its one form (frame/draw_list_json.hpp).
 json draw_list_json(const draw_list& draws);
 
-// {"frame": frames run, "event": "dump", "room", "controllers", "globals", "draws"}.
+// {"frame": frames run, "event": "dump", "room", "controllers", "paused" (the
+// controllers waiting under the history view), "appbar" (its buttons),
+// "globals", "draws"}.
 json dump_json(const screen_frame& frame, const globals& values);
 
 // One line of JSON Lines. Text that is not valid UTF-8 (a damaged save file)

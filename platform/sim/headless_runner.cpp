@@ -39,7 +39,8 @@ double local_now() {
 
 }  // namespace
 
-int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
+int run_headless(const launch_options& options, frame_recorder* recorder,
+                 const std::filesystem::path& pictures_folder) {
     if (options.data_dir.empty())
         return fail("--headless needs --data-dir DIR, the folder of savedata.ini");
 
@@ -70,6 +71,7 @@ int run_headless(const launch_options& options, sim::frame_recorder* recorder) {
 
     sim::session_settings settings;
     settings.system = options.system;
+    settings.pictures_folder = pictures_folder;
     settings.now = options.now ? *options.now : local_now();
     settings.seed = options.seed_given
                         ? options.seed

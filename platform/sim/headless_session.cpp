@@ -8,7 +8,9 @@
 namespace pelmora::sim {
 
 headless_session::headless_session(settings_store& store, const session_settings& settings)
-    : platform_(store, settings.seed), app_(platform_.platform()) {
+    : platform_(store, settings.seed),
+      app_(platform_.platform()),
+      pictures_folder_(settings.pictures_folder) {
     platform_.system.set_ios(settings.system == system_kind::ios);
     platform_.clock.set(settings.now);
     platform_.log.keep_events(settings.keep_events);
@@ -89,6 +91,10 @@ struct headless_session::action_runner {
         session.platform_.social.set_posts_succeed(a.succeed);
     }
     void operator()(const set_ad_status& a) const { session.platform_.ads.set_status(a.status); }
+    void operator()(const press_app_bar& a) const {
+        if (session.app_.history_open()) note("the history view is open already; nothing done");
+        session.app_.press_app_bar(a.action);
+    }
     void operator()(const dump_state&) const {
         const json dumped = session.dump();
         if (session.output_) session.output_(dumped);
@@ -99,7 +105,9 @@ struct headless_session::action_runner {
             return;
         }
         std::string error;
-        if (!session.recorder_->write_png(session.last_frame(), session.overlays(), a.file, error))
+        // An absolute name stands as it is.
+        const std::filesystem::path file = session.pictures_folder_ / a.file;
+        if (!session.recorder_->write_png(session.last_frame(), session.overlays(), file, error))
             note("the screenshot " + a.file + " could not be written: " + error);
     }
 };

@@ -4,6 +4,7 @@
 // save-file store, the app, and the frame's own events (rooms, restarts),
 // driven by script commands. The headless runner and the screen tests share it.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "app/app.hpp"
 #include "app/launch_options.hpp"
-#include "platform/sim/frame_recorder.hpp"
+#include "app/frame_recorder.hpp"
 #include "platform/sim/script.hpp"
 #include "platform/sim/sim_services.hpp"
 #include "storage/ini_file_store.hpp"
@@ -25,6 +26,9 @@ struct session_settings {
     unsigned long long seed = 0;
     // Tests keep the events to look back at them; a run only streams them.
     bool keep_events = false;
+    // What a screenshot's relative file name is relative to; empty, the
+    // current folder.
+    std::filesystem::path pictures_folder;
 };
 
 class headless_session : private frame_observer {
@@ -67,6 +71,7 @@ private:
     std::function<void(const json&)> output_;
     std::function<void(const std::string&)> notes_;
     frame_recorder* recorder_ = nullptr;
+    std::filesystem::path pictures_folder_;
     std::unique_ptr<save_notice> saves_;
     ini_file_store* watched_ = nullptr;
 };

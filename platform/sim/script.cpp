@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "frame/date_time.hpp"
+#include "frame/utf8.hpp"
 
 namespace pelmora::sim {
 namespace {
@@ -34,69 +35,8 @@ std::vector<std::string_view> split_words(std::string_view line) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the well-formed UTF-8 sequence at text[at], or 0 for a byte
-// that starts none (a stray continuation, an overlong form, a surrogate, a
-// code point past U+10FFFF, a cut-off sequence).
-std::size_t utf8_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the byte after the lead
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = at + 2; i < at + length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
-
-bool is_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8_length(text, at);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
-// Text from the script as a message shows it: bytes that would not print (a
-// NUL, control characters, broken UTF-8) as \xNN, and a long line cut short,
-// so that a binary file named by mistake gives a readable message.
-std::string shown(std::string_view text) {
-    constexpr std::size_t longest = 100;
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size() && out.size() < longest) {
-        const std::size_t length = utf8_length(text, at);
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-            ++at;
-        } else {
-            out.append(text.substr(at, length));
-            at += length;
-        }
-    }
-    if (at < text.size()) out += "...";
-    return out;
-}
+// Text from the script as a message shows it.
+std::string shown(std::string_view text) { return printable(text); }
 
 template <class Integer>
 std::optional<Integer> parse_integer(std::string_view word, bool allow_negative) {
@@ -148,11 +88,23 @@ constexpr command_form forms[] = {
     {"social", 1, "social STATUS"},
     {"social-result", 1, "social-result ok|fail"},
     {"ad", 1, "ad STATUS"},
+    {"appbar", 1, "appbar LABEL"},
     {"dump", 0, "dump"},
     {"screenshot", 1, "screenshot FILE"},
 };
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
+
+// "A, B or C", the texts a status command takes.
+template <class Status, std::size_t count>
+std::string one_of(const status_texts<Status, count>& texts) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) list += i + 1 == count ? " or " : ", ";
+        list += texts[i].second;
+    }
+    return list;
+}
 
 // The action of a line whose command and argument count are right, or the
 // problem with its arguments.
@@ -182,13 +134,31 @@ std::variant<script_action, std::string> read_action(std::string_view name,
             return "now takes a local time YYYY-MM-DDTHH:MM:SS, not " + quoted(args[0]);
         return set_clock{date_time};
     }
-    if (name == "social") return set_social_status{std::string(args[0])};
+    if (name == "social") {
+        const auto status = status_of(login_status_texts, args[0]);
+        if (!status) return "social takes " + one_of(login_status_texts) + ", not " + quoted(args[0]);
+        return set_social_status{*status};
+    }
     if (name == "social-result") {
         if (args[0] == "ok") return set_post_result{true};
         if (args[0] == "fail") return set_post_result{false};
         return "social-result takes ok or fail, not " + quoted(args[0]);
     }
-    if (name == "ad") return set_ad_status{std::string(args[0])};
+    if (name == "ad") {
+        const auto status = status_of(interstitial_status_texts, args[0]);
+        if (!status)
+            return "ad takes " + one_of(interstitial_status_texts) + ", not " + quoted(args[0]);
+        return set_ad_status{*status};
+    }
+    if (name == "appbar") {
+        if (const app_bar_button* button = find_app_bar_button(args[0]))
+            return press_app_bar{button->action};
+        std::string labels;
+        for (const app_bar_button& button : app_bar_buttons)
+            labels += (labels.empty() ? "" : ", ") + std::string(button.label);
+        return "appbar takes the label of an app bar button (" + labels + "), not " +
+               quoted(args[0]);
+    }
     if (name == "dump") return dump_state{};
     return take_screenshot{std::string(args[0])};
 }

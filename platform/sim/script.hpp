@@ -10,6 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/app_bar.hpp"
+#include "frame/services.hpp"
+
 namespace pelmora::sim {
 
 struct run_frames {
@@ -27,13 +30,16 @@ struct set_clock {
     double date_time = 0;
 };
 struct set_social_status {
-    std::string status;
+    login_status status = login_status::idle;
 };
 struct set_post_result {
     bool succeed = true;
 };
 struct set_ad_status {
-    std::string status;
+    interstitial_status status = interstitial_status::idle;
+};
+struct press_app_bar {
+    app_bar_action action = app_bar_action::history;
 };
 struct dump_state {};
 struct take_screenshot {
@@ -42,7 +48,7 @@ struct take_screenshot {
 
 using script_action = std::variant<run_frames, press_at, answer_question, cancel_question,
                                    set_clock, set_social_status, set_post_result,
-                                   set_ad_status, dump_state, take_screenshot>;
+                                   set_ad_status, press_app_bar, dump_state, take_screenshot>;
 
 struct script_command {
     int line = 0;      // counting from 1

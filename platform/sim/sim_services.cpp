@@ -107,4 +107,10 @@ void sim_adverts::init(const std::vector<std::string>& units) {
     log_.add("ads_init", {{"units", units}});
 }
 
+void sim_files::keep_file(std::string_view name, std::string_view contents) {
+    kept_name_ = name;
+    kept_contents_ = contents;
+    log_.add("keep_file", {{"name", name}, {"bytes", contents.size()}});
+}
+
 }  // namespace pelmora::sim

@@ -163,19 +163,19 @@ class sim_social : public social_network {
 public:
     explicit sim_social(event_log& log) : log_(log) {}
     void init() override { log_.add("social_init"); }
-    std::string login_status() override { return status_; }
+    pelmora::login_status login_status() override { return status_; }
     void request_login(const std::vector<std::string>& permissions) override;
     int send_request(std::string_view path, std::string_view method,
                      const post_fields& fields) override;
     post_outcome post_result(int request_id) override;
 
-    void set_status(std::string status) { status_ = std::move(status); }
+    void set_status(pelmora::login_status status) { status_ = status; }
     // How posts sent from now on end.
     void set_posts_succeed(bool succeed) { posts_succeed_ = succeed; }
 
 private:
     event_log& log_;
-    std::string status_ = "IDLE";
+    pelmora::login_status status_ = pelmora::login_status::idle;
     bool posts_succeed_ = true;
     std::map<int, post_outcome> outcomes_;
     int next_request_ = 1;
@@ -190,16 +190,35 @@ public:
         log_.add("ad_banner");
     }
     void load_interstitial() override { log_.add("ad_load"); }
-    std::string_view interstitial_status() override { return status_; }
+    pelmora::interstitial_status interstitial_status() override { return status_; }
     void show_interstitial() override { log_.add("ad_show"); }
 
-    void set_status(std::string status) { status_ = std::move(status); }
+    // Loading and showing leave the status as the script or test set it.
+    void set_status(pelmora::interstitial_status status) { status_ = status; }
     bool banner_added() const { return banner_; }
 
 private:
     event_log& log_;
-    std::string status_ = "Loading";
+    pelmora::interstitial_status status_ = pelmora::interstitial_status::idle;
     bool banner_ = false;
+};
+
+// Files handed to the user are told as events and kept here for tests; a
+// backup to restore is asked for and nothing is chosen.
+class sim_files : public file_exchange {
+public:
+    explicit sim_files(event_log& log) : log_(log) {}
+    void keep_file(std::string_view name, std::string_view contents) override;
+    void choose_backup() override { log_.add("choose_backup"); }
+
+    // The last file kept: its name and its bytes; empty before any.
+    const std::string& kept_name() const { return kept_name_; }
+    const std::string& kept_contents() const { return kept_contents_; }
+
+private:
+    event_log& log_;
+    std::string kept_name_;
+    std::string kept_contents_;
 };
 
 // All simulated services over one event log, with the store given from
@@ -208,7 +227,7 @@ struct sim_platform {
     explicit sim_platform(settings_store& store, unsigned long long seed = 0)
         : random(seed),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store} {}
+                    random, system, social, ads, store, files} {}
     sim_platform(const sim_platform&) = delete;
     sim_platform& operator=(const sim_platform&) = delete;
 
@@ -226,6 +245,7 @@ struct sim_platform {
     sim_system system;
     sim_social social{log};
     sim_adverts ads{log};
+    sim_files files{log};
 
 private:
     services services_;

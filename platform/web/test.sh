@@ -25,6 +25,8 @@ node "$here/tests/store_probe.mjs" "$build/web-cmake/probe/pelmora_store_probe.c
 rm -rf "$build/web-shots"
 # The servers run inside the tests and stop with them.
 export PELMORA_TEST_MODULES=$modules
+# The day's test restores the page's backups with the desktop binary.
+export PELMORA_BINARY=$build/pelmora
 node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
 # A first visit on a phone's network beside the floor page; the figures go to
 # BUILD_DIR/web-first-visit.json, its pictures beside the day's.

@@ -7,20 +7,20 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
-#include "frame/canvas.hpp"
-#include "frame/images.hpp"
+#include "frame/draw_list_json.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
+#include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::web {
@@ -42,7 +42,7 @@ EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body,
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
 EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
-// A malloc'd copy of the status text.
+// A malloc'd copy of the login status's text.
 EM_JS(char*, js_social_status, (), {
     const text = pelmoraWeb.social.status();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -60,43 +60,35 @@ EM_JS(int, js_social_post, (const char* path, const char* method, const char* fi
 EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.ads.init(JSON.parse(UTF8ToString(units))); });
 EM_JS(void, js_ads_banner, (), { pelmoraWeb.ads.addBanner(); });
 EM_JS(void, js_ads_load, (), { pelmoraWeb.ads.loadInterstitial(); });
-EM_JS(int, js_ads_ready, (), { return pelmoraWeb.ads.ready() ? 1 : 0; });
+// A malloc'd copy of the interstitial status's text.
+EM_JS(char*, js_ads_status, (), {
+    const text = pelmoraWeb.ads.status();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(text, copy, bytes);
+    return copy;
+});
 EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
+// The bytes are copied out of the core's memory at once.
+EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
+    pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
 EM_JS(void, js_frame_done, (const char* draw_list, int length), {
     pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
 });
 // clang-format on
 
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-void append_json_number(std::string& out, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    out += text;
+// The page names statuses by their text forms; one it has no word for is
+// taken as the first, the one every backend starts at.
+template <class Status, std::size_t count>
+Status status_from_page(char* text, const status_texts<Status, count>& texts) {
+    const std::optional<Status> status = status_of(texts, text);
+    std::free(text);
+    return status.value_or(texts[0].first);
 }
 
 std::string json_list(const std::vector<std::string>& items) {
@@ -181,11 +173,8 @@ public:
 class web_social final : public social_network {
 public:
     void init() override { js_social_init(); }
-    std::string login_status() override {
-        char* text = js_social_status();
-        std::string status(text);
-        std::free(text);
-        return status;
+    pelmora::login_status login_status() override {
+        return status_from_page(js_social_status(), login_status_texts);
     }
     void request_login(const std::vector<std::string>& permissions) override {
         js_social_login(json_list(permissions).c_str());
@@ -220,29 +209,28 @@ class web_adverts final : public adverts {
 public:
     void init(const std::vector<std::string>& units) override { js_ads_init(json_list(units).c_str()); }
     void add_banner() override { js_ads_banner(); }
-    void load_interstitial() override {
-        loading_ = true;
-        js_ads_load();
+    void load_interstitial() override { js_ads_load(); }
+    pelmora::interstitial_status interstitial_status() override {
+        return status_from_page(js_ads_status(), interstitial_status_texts);
     }
-    // The page tells only whether the interstitial is ready; the texts stay here.
-    std::string_view interstitial_status() override {
-        if (!loading_) return "Idle";
-        return js_ads_ready() != 0 ? "Ready" : "Loading";
-    }
-    void show_interstitial() override {
-        loading_ = false;
-        js_ads_show();
-    }
+    void show_interstitial() override { js_ads_show(); }
+};
 
-private:
-    bool loading_ = false;
+// A kept file is downloaded; the backup to restore comes from the page's
+// file picker, through pelmora_restore.
+class web_files final : public file_exchange {
+public:
+    void keep_file(std::string_view name, std::string_view contents) override {
+        js_keep_file(std::string(name).c_str(), contents.data(), static_cast<int>(contents.size()));
+    }
+    void choose_backup() override { js_choose_backup(); }
 };
 
 struct web_platform {
     web_platform()
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store} {
+                    random, system, social, ads, store, files} {
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
@@ -261,6 +249,7 @@ struct web_platform {
     web_system system;
     web_social social;
     web_adverts ads;
+    web_files files;
     ini_file_store store;
     // The user is told in the page; the console keeps every failure.
     save_notice saves{messages, [this](const save_problem&, const std::string& cause) {
@@ -270,40 +259,6 @@ struct web_platform {
 private:
     services services_;
 };
-
-std::string draw_list_json(const draw_list& ops) {
-    std::string out = "[";
-    for (const draw_op& op : ops) {
-        if (out.size() > 1) out += ',';
-        if (const auto* t = std::get_if<text_op>(&op)) {
-            out += "{\"op\":\"text\",\"font\":";
-            out += std::to_string(t->font);
-            out += t->align == text_align::left ? ",\"align\":\"left\"" : ",\"align\":\"center\"";
-            out += t->colour == text_colour::white ? ",\"colour\":\"white\"" : ",\"colour\":\"black\"";
-            out += ",\"x\":";
-            append_json_number(out, t->x);
-            out += ",\"y\":";
-            append_json_number(out, t->y);
-            out += ",\"text\":";
-            append_json_string(out, t->text);
-            out += '}';
-        } else {
-            const auto& i = std::get<image_op>(op);
-            out += "{\"op\":\"image\",\"name\":";
-            append_json_string(out, image_name(i.id));
-            out += ",\"frame\":";
-            out += std::to_string(i.frame);
-            out += ",\"frames\":";
-            out += std::to_string(image_frames(i.id));
-            out += ",\"x\":";
-            append_json_number(out, i.x);
-            out += ",\"y\":";
-            append_json_number(out, i.y);
-            out += '}';
-        }
-    }
-    return out + "]";
-}
 
 struct running_app {
     web_platform platform;
@@ -343,7 +298,7 @@ EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (running->any_sent && drawn == running->sent) return;
     running->sent = drawn;
     running->any_sent = true;
-    const std::string list = pelmora::web::draw_list_json(drawn);
+    const std::string list = pelmora::draw_list_json_text(drawn);
     pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
 }
 
@@ -355,21 +310,62 @@ EMSCRIPTEN_KEEPALIVE void pelmora_answer(int id, int confirmed, int value) {
     if (running) running->platform.dialog.arrive({id, confirmed != 0, value});
 }
 
-// For the page's checks: the kinds of the live controllers and the room, as JSON.
+// The app bar's button of this label (see app/app_bar.hpp), and Escape.
+EMSCRIPTEN_KEEPALIVE void pelmora_app_bar(const char* label) {
+    if (!running) return;
+    if (const pelmora::app_bar_button* button = pelmora::find_app_bar_button(label))
+        running->the_app.press_app_bar(button->action);
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_back() {
+    if (running) running->the_app.back();
+}
+
+// A backup the user chose in the file picker, named `name`: checked, put in
+// place of the save file and the app restarted; the user is told either way.
+EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const char* name) {
+    if (!running || length < 0) return;
+    const pelmora::restore_result result = pelmora::restore_backup(
+        running->platform.store, std::string_view(bytes, static_cast<std::size_t>(length)), name);
+    if (result.restored) running->the_app.restart_now();
+    running->platform.messages.show_message(result.message);
+}
+
+// The room, the kinds of the live controllers and of those the history view
+// holds paused, and the app bar's buttons, as JSON: the page builds its bar
+// from it, and its checks read it.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     std::string& out = pelmora::web::reply;
     out = "{\"room\":";
     if (!running) return (out += "null}").c_str();
     pelmora::screen_frame& frame = running->the_app.frame();
-    pelmora::web::append_json_string(out, pelmora::room_name(frame.current_room()));
+    pelmora::append_json_string(out, pelmora::room_name(frame.current_room()));
     out += ",\"frames\":";
     out += std::to_string(frame.frames_run());
-    out += ",\"kinds\":[";
-    bool first = true;
-    for (const std::string_view kind : frame.live_kinds()) {
-        if (!first) out += ',';
-        first = false;
-        pelmora::web::append_json_string(out, kind);
+    const auto list = [&](const char* key, const std::vector<std::string_view>& kinds) {
+        out += ",\"";
+        out += key;
+        out += "\":[";
+        bool first = true;
+        for (const std::string_view kind : kinds) {
+            if (!first) out += ',';
+            first = false;
+            pelmora::append_json_string(out, kind);
+        }
+        out += ']';
+    };
+    list("kinds", frame.live_kinds());
+    list("paused", frame.paused_kinds());
+    out += frame.view_open() ? ",\"view\":true" : ",\"view\":false";
+    out += ",\"appbar\":[";
+    for (const pelmora::app_bar_button& button : pelmora::app_bar_buttons) {
+        if (&button != pelmora::app_bar_buttons) out += ',';
+        out += "{\"label\":";
+        pelmora::append_json_string(out, button.label);
+        out += ",\"name\":";
+        pelmora::append_json_string(out, button.accessible_name);
+        const bool open = button.action == pelmora::app_bar_action::history && frame.view_open();
+        out += open ? ",\"open\":true}" : ",\"open\":false}";
     }
     return (out += "]}").c_str();
 }

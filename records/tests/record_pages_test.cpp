@@ -15,7 +15,7 @@
 #include "frame/date_time.hpp"
 #include "platform/sim/dump.hpp"
 #include "platform/sim/sim_services.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 #include "records/record_pages.hpp"
 
 namespace pelmora {
@@ -56,8 +56,6 @@ constexpr page_layout layouts[] = {
     {"record_control3", 16, 10, 360},
     {"record_control4", 26, 10, 360},
 };
-
-constexpr int arming_frames = 15;
 
 // A fresh app whose record room is open, entered the way the day done
 // screen enters it (no main menu in between).
@@ -354,33 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
                       band_case{4, 370, 670, "record_control4"},
                       band_case{4, 500, 670, "record_control4"}));
 
-TEST_F(RecordPages, EveryPageActsOnlyFromItsFifteenthFrame) {
-    t.write_save_file(forty_days());
-    t.start();
-    t.session().app().frame().go_to_room(room::room_record);
-    t.frames(1);
-    struct turn {
-        double x;
-        std::string_view before;
-        std::string_view after;
-    };
-    for (const turn& step : {turn{320, "record_control", "record_control2"},
-                             turn{500, "record_control2", "record_control3"},
-                             turn{500, "record_control3", "record_control4"}}) {
-        // Page 1 was created at the end of the last frame run, the others
-        // by the turning press of the step before.
-        t.frames(arming_frames - 2);
-        t.press(step.x, 670);
-        EXPECT_EQ(screen(), step.before) << "14th frame";
-        t.press(step.x, 670);
-        EXPECT_EQ(screen(), step.after) << "15th frame";
-    }
-    t.frames(arming_frames - 2);
-    t.press(320, 850);
-    t.frames(1);
-    EXPECT_EQ(t.session().app().frame().current_room(), room::room_record);
-}
-
 TEST_F(RecordPages, ContinueGoesToTheMainMenuAtTheEndOfTheFrame) {
     open(forty_days());
     press_armed(320, 650);
@@ -496,14 +467,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::numeric_limits<double>::infinity(),
                       -std::numeric_limits<double>::infinity()));
 
-TEST(RecordDayCount, TakesWholeCountsUpToABillionAndNothingElse) {
-    EXPECT_EQ(record_day_count(0), 0);
-    EXPECT_EQ(record_day_count(40), 40);
-    EXPECT_EQ(record_day_count(1e9), 1000000000);
-    EXPECT_EQ(record_day_count(-0.0), 0);
-    EXPECT_EQ(history_key(1000000000 - 35), "999999965");
-}
-
 }  // namespace
 }  // namespace pelmora
 
@@ -519,7 +482,7 @@ std::size_t live_posters(sim::test_app& t) {
 // pages create it and end it.
 TEST_F(RecordPages, EachArmedShareCreatesOnePosterAndContinueEndsEveryOne) {
     open(forty_days());
-    t.platform().social.set_status("IDLE");
+    t.platform().social.set_status(login_status::idle);
     t.press(320, 750);
     EXPECT_EQ(t.log().count("social_init"), 0u) << "not yet armed";
     arm();
@@ -535,14 +498,14 @@ TEST_F(RecordPages, EachArmedShareCreatesOnePosterAndContinueEndsEveryOne) {
     EXPECT_EQ(live_posters(t), 0u);
     EXPECT_EQ(t.session().app().frame().current_room(), room::room_start);
     // A login that comes later finds no poster to post.
-    t.platform().social.set_status("AUTHORISED");
+    t.platform().social.set_status(login_status::authorised);
     t.frames(90);
     EXPECT_EQ(t.log().count("social_post"), 0u);
 }
 
 TEST_F(RecordPages, ShareFromALaterPageStaysBesideThePageThatTurns) {
     open(forty_days());
-    t.platform().social.set_status("IDLE");
+    t.platform().social.set_status(login_status::idle);
     press_armed(320, 650);
     press_armed(320, 750);
     ASSERT_EQ(live_posters(t), 1u);

@@ -2,6 +2,8 @@
 // Whatever the file held, the store must not crash, must give a usable number
 // or the default for every number the app reads, must keep every value it
 // read when it rewrites the file, and must read back exactly what it wrote.
+// The same bytes as a backup: one the restore's check takes must restore
+// byte for byte and read as the file did.
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "frame/save_unit.hpp"
 #include "reliability/support/memory_files.hpp"
+#include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace {
@@ -119,6 +122,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         days = file.read_number("save1", "Day", 0);
     }
     if (file_of(disk) != input) fail("reading changed the file");
+
+    if (!backup_problem(input)) {
+        memory_disk other;
+        other.put("data/savedata.ini", "[save1]\nDay=1\n");
+        ini_file_store restored("data", std::make_unique<memory_files>(other));
+        const restore_result result = restore_backup(restored, input, "backup.ini");
+        if (!result.restored) fail("a backup the check takes was not restored: " + result.message);
+        if (file_of(other) != input) fail("the restored file is not the backup byte for byte");
+        if (other.text("data/savedata.ini.before-restore") != "[save1]\nDay=1\n")
+            fail("the replaced file was not kept");
+        save_unit file(restored);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (file.read_text(names[i].first, names[i].second, absent) != before[i])
+                fail("[" + names[i].first + "] " + names[i].second + " reads otherwise after a restore");
+    }
 
     // A finished set, the day completion and a rating, as the app runs them.
     const std::string history_key = format_number(days);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora::reliability {
 namespace {
@@ -169,8 +169,12 @@ TEST(RandomRun, EveryFrameLeavesOneScreenAndAFileTheAppCouldHaveWritten) {
 
     sim::test_app app({.seed = seed});
     file_view file(app.data_dir() / "savedata.ini");
-    const std::vector<std::string> statuses = {"AUTHORISED", "IDLE", "FAILED", "DENIED", "", "authorised", "PROCESSING"};
-    const std::vector<std::string> ad_statuses = {"Loading", "Loaded", "Failed", "Shown", "", "loaded"};
+    const std::vector<login_status> statuses = {login_status::authorised, login_status::idle,
+                                                login_status::failed, login_status::denied,
+                                                login_status::opening};
+    const std::vector<interstitial_status> ad_statuses = {
+        interstitial_status::idle, interstitial_status::loading, interstitial_status::failed,
+        interstitial_status::shown};
 
     double expected_total = 0;
     long expected_days = 0;

@@ -6,12 +6,10 @@
 
 #include "frame/date_time.hpp"
 #include "platform/sim/dump.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {
-
-constexpr int arming_frames = 15;
 
 // A fresh app with the settings room open; the screen is live and takes
 // presses from the frame after the room change.
@@ -241,21 +239,6 @@ TEST_F(ResetConfirmation, DrawsTheTitleButtonsAndTheTwoLineQuestion) {
                 "Are You Sure \r\nYou Want To Reset Everything?"},
     };
     EXPECT_EQ(sim::draw_list_json(t.draws()), sim::draw_list_json(expected));
-}
-
-TEST_F(ResetConfirmation, ActsOnlyFromItsFifteenthFrameSoTheOpeningPressNeverResets) {
-    open_confirmation();
-    const std::size_t clicks = t.log().count("click");
-    t.frames(arming_frames - 2);
-    t.press(320, 750);  // its 14th frame
-    EXPECT_EQ(t.save_file_text(), stored);
-    EXPECT_EQ(screens(), std::vector<std::string>{"reset_control"});
-    EXPECT_EQ(t.log().count("restart"), 0u);
-    EXPECT_EQ(t.log().count("click"), clicks + 1);
-
-    t.press(320, 750);  // its 15th
-    EXPECT_EQ(t.log().count("restart"), 1u);
-    EXPECT_FALSE(std::filesystem::exists(t.data_dir() / "savedata.ini"));
 }
 
 TEST_F(ResetConfirmation, ResetEverythingDeletesTheFileAndRestartsAsAtLaunch) {

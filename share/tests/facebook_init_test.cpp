@@ -54,7 +54,7 @@ protected:
           wired{platform.sound,  platform.clock,         platform.dialog, platform.messages,
                 platform.links,  platform.power,         platform.notifications,
                 platform.random, platform.system,        social,
-                platform.ads,    store},
+                platform.ads,    store,                  platform.files},
           frame(values, wired) {
         platform.log.set_frame_source([this] { return frame.event_frame(); });
         frame.set_room_opener(room::room_record,
@@ -112,7 +112,7 @@ protected:
 };
 
 struct status_case {
-    const char* status;
+    login_status status;
     int asked_before;
     bool posts;
     bool asks_login;
@@ -122,13 +122,12 @@ struct status_case {
 };
 
 void PrintTo(const status_case& c, std::ostream* os) {
-    *os << '"' << c.status << "\" with AskedForLogin " << c.asked_before;
+    *os << status_text(c.status) << " with AskedForLogin " << c.asked_before;
 }
 
 std::string status_case_name(const ::testing::TestParamInfo<status_case>& info) {
-    std::string name = info.param.status;
-    if (name.empty()) name = "empty";
-    return name + "_asked" + std::to_string(info.param.asked_before);
+    return std::string(status_text(info.param.status)) + "_asked" +
+           std::to_string(info.param.asked_before);
 }
 
 class SharePosterStatus : public SharePoster, public ::testing::WithParamInterface<status_case> {};
@@ -146,7 +145,8 @@ TEST_P(SharePosterStatus, OnePollActsAsTheStatusAndAskedForLoginSay) {
     EXPECT_EQ(values.AskedForLogin, c.asked_after);
     EXPECT_EQ(live_posters(), c.ends ? 0u : 1u);
     ASSERT_EQ(status_poll_frames().size(), 1u);
-    EXPECT_EQ(platform.log.named("log")[0]["text"], std::string("facebook status: ") + c.status);
+    EXPECT_EQ(platform.log.named("log")[0]["text"],
+              std::string("facebook status: ") + std::string(status_text(c.status)));
 
     frames(29);
     EXPECT_EQ(status_poll_frames().size(), 1u);
@@ -162,18 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SharePosterStatus,
     ::testing::Values(
         //           status        asked posts  login  after again  ends
-        status_case{"AUTHORISED", 0, true, false, 0, false, false},
-        status_case{"AUTHORISED", 1, true, false, 1, false, false},
-        status_case{"IDLE", 0, false, true, 1, true, false},
-        status_case{"IDLE", 1, false, true, 1, true, false},
-        status_case{"FAILED", 0, false, true, 1, true, false},
-        status_case{"FAILED", 1, false, true, 1, true, false},
-        status_case{"DENIED", 0, false, true, 1, true, false},
-        status_case{"DENIED", 1, false, false, 1, false, true},
-        status_case{"OPENING", 0, false, false, 0, true, false},
-        status_case{"OPENING", 1, false, false, 1, true, false},
-        status_case{"authorised", 0, false, false, 0, true, false},
-        status_case{"", 0, false, false, 0, true, false}),
+        status_case{login_status::authorised, 0, true, false, 0, false, false},
+        status_case{login_status::authorised, 1, true, false, 1, false, false},
+        status_case{login_status::idle, 0, false, true, 1, true, false},
+        status_case{login_status::idle, 1, false, true, 1, true, false},
+        status_case{login_status::failed, 0, false, true, 1, true, false},
+        status_case{login_status::failed, 1, false, true, 1, true, false},
+        status_case{login_status::denied, 0, false, true, 1, true, false},
+        status_case{login_status::denied, 1, false, false, 1, false, true},
+        status_case{login_status::opening, 0, false, false, 0, true, false},
+        status_case{login_status::opening, 1, false, false, 1, true, false}),
     status_case_name);
 
 TEST_F(SharePoster, CreationInitialisesAndResetsAskedForLogin) {
@@ -188,7 +186,7 @@ TEST_F(SharePoster, CreationInitialisesAndResetsAskedForLogin) {
 }
 
 TEST_F(SharePoster, FirstPollOneFrameAfterCreationThenEveryThirtyFrames) {
-    social.set_status("OPENING");
+    social.set_status(login_status::opening);
     const long made = share();
     frames(91);
     EXPECT_EQ(status_poll_frames(),
@@ -196,13 +194,13 @@ TEST_F(SharePoster, FirstPollOneFrameAfterCreationThenEveryThirtyFrames) {
 }
 
 TEST_F(SharePoster, LoginAskedWithPublishStreamThenPostsOnceAuthorised) {
-    social.set_status("IDLE");
+    social.set_status(login_status::idle);
     const long made = share();
     frames(1);
     ASSERT_EQ(platform.log.count("social_login"), 1u);
     EXPECT_EQ(platform.log.named("social_login")[0]["permissions"], json::array({"publish_stream"}));
 
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     frames(30);
     ASSERT_EQ(platform.log.count("social_post"), 1u);
     EXPECT_EQ(platform.log.named("social_post")[0]["frame"], made + 31);
@@ -210,7 +208,7 @@ TEST_F(SharePoster, LoginAskedWithPublishStreamThenPostsOnceAuthorised) {
 }
 
 TEST_F(SharePoster, DeniedAfterTheAskedLoginEndsSilently) {
-    social.set_status("DENIED");
+    social.set_status(login_status::denied);
     share();
     frames(1);
     EXPECT_EQ(values.AskedForLogin, 1);
@@ -223,7 +221,7 @@ TEST_F(SharePoster, DeniedAfterTheAskedLoginEndsSilently) {
 }
 
 TEST_F(SharePoster, PostsTheRecordMessageAndFieldsOfEachKind) {
-    social.set_status("IDLE");
+    social.set_status(login_status::idle);
     share(level_poster_x);
     share(record_poster_x);
     frames(1);
@@ -231,7 +229,7 @@ TEST_F(SharePoster, PostsTheRecordMessageAndFieldsOfEachKind) {
     values.level = 3;
     values.total = 1234;
     values.daysfollowed = 20;
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     frames(30);
 
     const std::vector<json> posts = platform.log.named("social_post");
@@ -256,7 +254,7 @@ TEST_F(SharePoster, PostsTheRecordMessageAndFieldsOfEachKind) {
 }
 
 TEST_F(SharePoster, NumbersAreWrittenWholeAndPlain) {
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     values.level = 8;
     values.total = 100000;
     values.daysfollowed = 0;
@@ -269,7 +267,7 @@ TEST_F(SharePoster, NumbersAreWrittenWholeAndPlain) {
 }
 
 TEST_F(SharePoster, TwoPostersPostTwiceAndConfirmTwice) {
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     share();
     share();
     frames(31);
@@ -289,7 +287,7 @@ class SharePosterOutcome : public SharePoster,
                            public ::testing::WithParamInterface<outcome_case> {};
 
 TEST_P(SharePosterOutcome, TellsHowThePostEndedThenEnds) {
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     social.set_posts_succeed(GetParam().succeeds);
     const long made = share();
     frames(30);
@@ -314,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SharePoster, WaitsForAPendingOutcomeWithoutPostingAgain) {
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     social.answered = false;
     share();
     frames(1 + 30 * 4);
@@ -329,7 +327,7 @@ TEST_F(SharePoster, WaitsForAPendingOutcomeWithoutPostingAgain) {
 }
 
 TEST_F(SharePoster, ContinueBeforeThePostPostsNothingAndReleasesTheList) {
-    social.set_status("IDLE");
+    social.set_status(login_status::idle);
     share(level_poster_x);
     share(record_poster_x);
     frames(1);
@@ -346,7 +344,7 @@ TEST_F(SharePoster, ContinueBeforeThePostPostsNothingAndReleasesTheList) {
     EXPECT_TRUE(record_poster->permissions().empty());
     EXPECT_FALSE(level_poster->has_posted());
 
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     const std::size_t polls = status_poll_frames().size();
     frames(90);
     EXPECT_EQ(platform.log.count("social_post"), 0u);
@@ -355,19 +353,19 @@ TEST_F(SharePoster, ContinueBeforeThePostPostsNothingAndReleasesTheList) {
 }
 
 TEST_F(SharePoster, ContinuePressEndsEveryPoster) {
-    social.set_status("IDLE");
+    social.set_status(login_status::idle);
     share();
     share();
     share(record_poster_x);
     continue_press();
     EXPECT_EQ(live_posters(), 0u);
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     frames(60);
     EXPECT_EQ(platform.log.count("social_post"), 0u);
 }
 
 TEST_F(SharePoster, DestroyedBeforeTheOutcomeShowsNothing) {
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     share();
     frames(1);
     ASSERT_EQ(platform.log.count("social_post"), 1u);
@@ -378,10 +376,10 @@ TEST_F(SharePoster, DestroyedBeforeTheOutcomeShowsNothing) {
 }
 
 TEST_F(SharePoster, LogsOnlyTheStatusLines) {
-    social.set_status("IDLE");
+    social.set_status(login_status::idle);
     share();
     frames(31);
-    social.set_status("AUTHORISED");
+    social.set_status(login_status::authorised);
     frames(61);
     ASSERT_EQ(messages().size(), 1u);
     const std::vector<json> lines = platform.log.named("log");

@@ -14,7 +14,7 @@ TEST(LevelCompletePost, StatesTheLevelAndTheStoredRecord) {
     armed_press(app, 320, 850);  // too easy
     ASSERT_EQ(screens(app), one_screen("training_control_6"));
 
-    app.platform().social.set_status("AUTHORISED");
+    app.platform().social.set_status(login_status::authorised);
     armed_press(app, 320, 750);  // share
     app.frames(1);
 

@@ -82,6 +82,7 @@ TEST_P(DayCount, HistoryGoesUnderTheCountBeforeTheDay) {
 INSTANTIATE_TEST_SUITE_P(StoredDays, DayCount,
                          ::testing::Values(day_case{"0", "0", 1}, day_case{"9", "9", 10},
                                            day_case{"34", "34", 35},
+                                           day_case{"999999999", "999999999", 1e9},
                                            // Hand-edited counts read as none.
                                            day_case{"-3", "0", 1}, day_case{"2.5", "0", 1},
                                            day_case{"1e300", "0", 1},

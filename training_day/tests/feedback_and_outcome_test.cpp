@@ -66,18 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                       rating_case{900, "training_control_4", 222},
                       rating_case{1000, "training_control_4", 222}));
 
-TEST(FeedbackScreen, RatesOnlyFromTheFifteenthFrame) {
-    test_app app(not_launched());
-    reach_feedback(app, "121");
-    app.frames(13);
-    app.press(320, 850);  // 14th frame
-    EXPECT_EQ(screens(app), one_screen("training_control_4"));
-    EXPECT_EQ(stored_number(app, "save1", "Progress"), 121);
-    app.press(320, 850);
-    EXPECT_EQ(screens(app), one_screen("training_control_5"));
-    EXPECT_EQ(stored_number(app, "save1", "Progress"), 131);
-}
-
 struct outcome_case {
     const char* code;
     double y;
@@ -233,18 +221,6 @@ TEST(OutcomeScreens, EachSharePressAddsAPosterAndContinueEndsThemAll) {
     app.press(320, 850);
     EXPECT_EQ(screens(app), one_screen("record_control"));
     EXPECT_EQ(app.log().count("social_post"), 0u);
-}
-
-TEST(OutcomeScreens, PressesBeforeTheFifteenthFrameOnlyClick) {
-    test_app app(not_launched());
-    reach_feedback(app, "111");
-    armed_press(app, 320, 750);  // day done, created in this frame
-    app.frames(13);
-    app.press(320, 850);
-    EXPECT_EQ(app.log().count("room"), 2u);  // room_start and room_training only
-    app.press(320, 850);
-    app.frames(1);
-    EXPECT_EQ(screens(app), one_screen("record_control"));
 }
 
 TEST(OutcomeScreens, OnIosFullVersionOpensTheSameGooglePlayPage) {

@@ -47,19 +47,6 @@ TEST(SetScreen, DrawsThePromptTheRepetitionsAndTheExercise) {
     EXPECT_EQ(app.values().dailytotal, 73);
 }
 
-TEST(SetScreen, DoneActsOnlyFromTheFifteenthFrame) {
-    test_app app(not_launched());
-    open_overview_at(app, "111");
-    start_today(app);
-    app.frames(13);
-    app.press(320, 850);  // the set screen's 14th frame
-    EXPECT_EQ(screens(app), one_screen("training_control_2"));
-    EXPECT_TRUE(std::isnan(stored_number(app, "save1", "Total")));
-    app.press(320, 850);  // its 15th
-    EXPECT_EQ(screens(app), one_screen("training_control_3"));
-    EXPECT_EQ(app.log().count("click"), 2u + 2u);  // the two menu and overview presses too
-}
-
 TEST(SetScreen, ArmedPressesOnTheBoundsOnlyClick) {
     test_app app(not_launched());
     open_overview_at(app, "111");
@@ -260,14 +247,12 @@ TEST(RestCountdownScreen, DrawsItsLabelsTheCountAndContinue) {
     EXPECT_EQ(drawn_image(app, image::img_continue)->y, 850);
 }
 
-TEST(RestCountdownScreen, ContinueActsFromTheFifteenthFrameAndEndsTheCountdown) {
+TEST(RestCountdownScreen, ContinueEndsTheCountdownButItsBoundsOnlyClick) {
     test_app app(not_launched());
     open_overview_at(app, "111");
     start_today(app);
     press_done(app);
-    app.frames(13);
-    app.press(320, 850);  // 14th frame
-    EXPECT_EQ(screens(app), one_screen("training_control_3"));
+    app.frames(14);
     app.press(320, 800);  // 15th, armed, but on the bound
     app.press(320, 900);
     EXPECT_EQ(screens(app), one_screen("training_control_3"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that the manual page keeps up with the program: every option that --help lists
-and every command of the headless script reader is described in it, and groff formats it
-without a warning.
+"""Checks that the manual page keeps up with the program: every option and command that
+--help lists and every command of the headless script reader is described in it, and groff
+formats it without a warning.
 
 Usage: check_man_page.py PELMORA_BINARY MAN_PAGE SCRIPT_READER_SOURCE
 """
@@ -25,6 +25,17 @@ def main(binary, man_page, script_source):
         if not re.search(r"^\.(B|BI|BR)\s+%s\b" % re.escape(option), text, re.M) and \
                 not re.search(r"^\.BR .*\b%s\b" % re.escape(option.lstrip("-")), text, re.M):
             faults.append("the option %s is not described" % option)
+
+    # CLI11 lists the commands under "Subcommands:", one a line, each with its help.
+    listed = usage.split("Subcommands:", 1)[1] if "Subcommands:" in usage else ""
+    subcommands = re.findall(r"^\s+([a-z][a-z-]*)\s", listed, re.M)
+    commands_section = text.split(".SH COMMANDS", 1)[-1].split(".SH ", 1)[0] \
+        if ".SH COMMANDS" in text else ""
+    for command in subcommands:
+        if not re.search(r"^\.(B|BI)\s+%s(\s|$)" % re.escape(command), commands_section, re.M):
+            faults.append("the command %s is not described under COMMANDS" % command)
+        if command not in text.split(".SH DESCRIPTION", 1)[0]:
+            faults.append("the command %s is not in the SYNOPSIS" % command)
 
     source = open(script_source, encoding="utf-8").read()
     # The reader's table of forms: {"name", arguments, "usage"}.

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/sdl/desktop_services.hpp"
@@ -27,14 +29,14 @@ TEST(LocalSocial, ConsentSetsTheLoginStatus) {
     for (bool allow : {true, false}) {
         overlays shown;
         local_social social(dir, shown);
-        EXPECT_EQ(social.login_status(), "IDLE");
+        EXPECT_EQ(social.login_status(), login_status::idle);
         social.request_login({"publish_stream"});
         social.request_login({"publish_stream"});  // asked again while open: one overlay
         EXPECT_TRUE(shown.consent_open());
-        EXPECT_EQ(social.login_status(), "IDLE");
+        EXPECT_EQ(social.login_status(), login_status::idle);
         press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
         EXPECT_FALSE(shown.modal_open());
-        EXPECT_EQ(social.login_status(), allow ? "AUTHORISED" : "DENIED");
+        EXPECT_EQ(social.login_status(), allow ? login_status::authorised : login_status::denied);
     }
 }
 
@@ -55,20 +57,164 @@ TEST(LocalSocial, APostSucceedsOnceWrittenToTheOutbox) {
               post_outcome::failed);
 }
 
+struct counting_notifier final : desktop_notifier {
+    void notify(const reminder_entry& reminder) override { shown.push_back(reminder.body); }
+    std::vector<std::string> shown;
+};
+
+// What the look at the start found, once it is done.
+std::size_t shown_at_start(desktop_reminders& reminders, double now) {
+    reminders.look_at_start(now);
+    std::size_t due = 0;
+    while (reminders.looking()) {
+        due = reminders.show_due(now);
+        std::this_thread::yield();
+    }
+    return due;
+}
+
+// Reminders that came due while the app was closed show as one: the newest,
+// once in the app and once on the desktop.
+TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
+    const auto dir = fresh_folder("pelmora_reminders_piled_up");
+    reminder_file file(dir);
+    for (int day = 0; day < 1000; ++day)
+        ASSERT_TRUE(file.add({46000.0 + day, "Time to Workout!", "day " + std::to_string(day),
+                              "daily_reward"}));
+    ASSERT_TRUE(file.add({50000, "Time to Workout!", "still to come", "daily_reward"}));
+
+    overlays shown;
+    auto notifier = std::make_unique<counting_notifier>();
+    const counting_notifier& desktop = *notifier;
+    desktop_reminders reminders(dir, shown, std::move(notifier));
+    EXPECT_EQ(shown_at_start(reminders, 47500), 1000u);
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{"day 999"});
+    EXPECT_TRUE(shown.press(320, 60));  // one banner, pressed away
+    EXPECT_FALSE(shown.press(320, 60));
+
+    EXPECT_EQ(reminders.show_due(47500), 0u);
+    EXPECT_EQ(desktop.shown.size(), 1u);
+    EXPECT_EQ(reminders.show_due(50000), 1u);
+    EXPECT_EQ(desktop.shown.back(), "still to come");
+}
+
+// A day finished while the look at the start still runs over a long file:
+// its reminder is kept, and the look removes only what was due.
+TEST(DesktopReminders, AReminderScheduledWhileTheStartLooksIsKept) {
+    const auto dir = fresh_folder("pelmora_reminders_during_look");
+    {
+        std::ofstream out(dir / "reminders.jsonl", std::ios::binary);
+        for (int i = 0; i < 50000; ++i)
+            out << R"({"fire":46000,"title":"Time to Workout!","body":"old","data":"daily_reward"})"
+                << '\n';
+    }
+    overlays shown;
+    desktop_reminders reminders(dir, shown, std::make_unique<counting_notifier>());
+    reminders.look_at_start(47500);
+    reminders.schedule(47502, "Time to Workout!", "scheduled meanwhile", "daily_reward");
+    while (reminders.looking()) {
+        reminders.show_due(47500);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(reminders.show_due(47503), 1u);
+    EXPECT_EQ(reminders.show_due(47503), 0u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "reminders.jsonl"), 0u);
+}
+
+// A show that blocks, as libnotify does while a session bus starts or when
+// D-Bus does not answer, until the test releases it.
+struct blocked_show {
+    std::shared_future<void> release;
+    std::shared_ptr<std::mutex> guard = std::make_shared<std::mutex>();
+    std::shared_ptr<std::vector<std::string>> shown = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::promise<void>> first_started = std::make_shared<std::promise<void>>();
+    std::shared_ptr<std::promise<void>> finished = std::make_shared<std::promise<void>>();
+
+    std::size_t count() const {
+        const std::lock_guard lock(*guard);
+        return shown->size();
+    }
+};
+
+std::unique_ptr<background_notifier> blocking_notifier(const blocked_show& show) {
+    return std::make_unique<background_notifier>(
+        [show](const reminder_entry& r) {
+            {
+                const std::lock_guard lock(*show.guard);
+                show.shown->push_back(r.body);
+                if (show.shown->size() == 1) show.first_started->set_value();
+            }
+            show.release.wait();
+        },
+        [show] { show.finished->set_value(); }, std::chrono::milliseconds(50));
+}
+
+// Runs a step on a thread of its own: a step that waits on the blocked show
+// ends the test with a message instead of hanging it.
+void must_return(const std::function<void()>& step, const char* what) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    std::thread([step, done] {
+        step();
+        done->set_value();
+    }).detach();
+    if (returned.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return;
+    std::fprintf(stderr, "%s waited on the blocked desktop\n", what);
+    std::abort();
+}
+
+TEST(BackgroundNotifier, NotifyingNeverWaitsOnTheDesktop) {
+    std::promise<void> release;
+    blocked_show show{release.get_future().share()};
+    std::future<void> first_started = show.first_started->get_future();
+    std::future<void> finished = show.finished->get_future();
+    auto notifier = blocking_notifier(show);
+    must_return([&] { notifier->notify({1, "t", "first", "d"}); }, "notify");
+    must_return([&] { first_started.wait(); }, "the thread");
+    must_return(
+        [&] {
+            notifier->notify({2, "t", "second", "d"});
+            notifier->notify({3, "t", "third", "d"});
+        },
+        "notify while the desktop is busy");
+    release.set_value();
+    must_return([&] { while (show.count() < 2) std::this_thread::yield(); }, "the thread");
+    notifier.reset();  // idle: the thread ends and is joined
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    // The second never showed: the third came before the desktop was free.
+    EXPECT_EQ(*show.shown, (std::vector<std::string>{"first", "third"}));
+}
+
+TEST(BackgroundNotifier, QuittingDoesNotWaitOnAStuckDesktop) {
+    std::promise<void> release;
+    blocked_show show{release.get_future().share()};
+    std::future<void> first_started = show.first_started->get_future();
+    std::future<void> finished = show.finished->get_future();
+    auto notifier = blocking_notifier(show);
+    notifier->notify({1, "t", "stuck", "d"});
+    must_return([&] { first_started.wait(); }, "the thread");
+    must_return([&] { notifier.reset(); }, "quitting");
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    // Once the call returns, the thread left behind ends by itself.
+    release.set_value();
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+}
+
 TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     overlays shown;
     house_adverts ads(shown);
     ads.init({"a", "b"});
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::idle);
     ads.load_interstitial();
     for (int frame = 1; frame < 90; ++frame) {
         ads.tick();
-        ASSERT_NE(ads.interstitial_status(), "Ready") << frame;
+        ASSERT_EQ(ads.interstitial_status(), interstitial_status::loading) << frame;
     }
     ads.tick();
-    EXPECT_EQ(ads.interstitial_status(), "Ready");
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::ready);
     ads.show_interstitial();
     EXPECT_TRUE(shown.modal_open());
-    EXPECT_NE(ads.interstitial_status(), "Ready");
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
 }
 
 TEST(Click, IsAShortToneThatDiesAway) {

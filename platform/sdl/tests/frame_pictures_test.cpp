@@ -22,7 +22,7 @@ TEST(FramePictures, AScreenshotShowsTheFrameWithTheOpenQuestionOverIt) {
     const auto file = std::filesystem::temp_directory_path() / "pelmora_question_shot.png";
     std::filesystem::remove(file);
     frame_pictures pictures;
-    sim::screen_overlays shown;
+    screen_overlays shown;
     shown.question = "How many sit-ups can you do?";
     std::string error;
     const draw_list frame{text_op{font_title, text_align::center, text_colour::black, 320, 60,

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/snapshot.hpp"
 
 namespace pelmora::desktop {
@@ -150,6 +151,43 @@ TEST_F(RendererTest, LinesNoFrameDrawsAnyMoreAreDropped) {
     EXPECT_LE(shot().drawing().cached_lines(), 2u);
 }
 
+// A hand-edited save file can hold a value of any length; the screen shows
+// what fits across it, and the cache holds no more than that.
+TEST_F(RendererTest, AnEndlessLineIsCutToTheScreenAndRenderedOnce) {
+    const long rendered = shot().drawing().lines_rendered();
+    const std::size_t cached = shot().drawing().cached_line_bytes();
+    const draw_list frame{text(font_body, text_align::left, 50, 400, std::string(1 << 20, '9'))};
+    for (int i = 0; i < 40; ++i) shot().draw(frame);
+    EXPECT_EQ(shot().drawing().lines_rendered() - rendered, 1);
+    // 320 characters, none wider than a line is high.
+    const auto skip = static_cast<std::size_t>(shot().drawing().line_height(font_body)) + 1;
+    EXPECT_LE(shot().drawing().cached_line_bytes() - cached, 320 * (4 + skip * skip * 4));
+    const bounds b = find_pixels(shot(), dark);
+    ASSERT_FALSE(b.empty());  // drawn, narrowed to the screen
+    EXPECT_GE(b.left, 50);
+    EXPECT_LE(b.right, 640);
+}
+
+TEST_F(RendererTest, ALineThatCannotBeDrawnIsNotTriedEveryFrame) {
+    const long rendered = shot().drawing().lines_rendered();
+    // Zero-width spaces only: the font engine makes no picture of them.
+    const draw_list frame{text(font_body, text_align::center, 320, 400, "\u200b\u200b\u200b")};
+    for (int i = 0; i < 40; ++i) shot().draw(frame);
+    EXPECT_EQ(shot().drawing().lines_rendered() - rendered, 1);
+    EXPECT_TRUE(find_pixels(shot(), dark).empty());
+}
+
+// A value of many lines draws those on the screen; the rest are never made.
+TEST_F(RendererTest, LinesBelowTheScreenAreNotRendered) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += std::to_string(i) + "\r\n";
+    const long rendered = shot().drawing().lines_rendered();
+    shot().draw({text(font_body, text_align::left, 50, 1000, many)});
+    const long made = shot().drawing().lines_rendered() - rendered;
+    EXPECT_GE(made, 4);
+    EXPECT_LE(made, 8);  // 136 units at 26 or so a line
+}
+
 TEST_F(RendererTest, AMissingImageDrawsALabelledPlaceholder) {
     shot().draw({image_op{image::img_done, 0, 320, 650}});
     const bounds grey = find_pixels(shot(), [](std::uint32_t p) { return p == 0xE4E4E4; });
@@ -201,6 +239,58 @@ TEST(RendererImages, ButtonLabelsStandClearOfTheirBadges) {
             EXPECT_NEAR(label.centre_x(), c.x, 3) << image_name(c.id);
         }
     }
+}
+
+TEST_F(RendererTest, RectanglesAndLinesFillTheirPixelsInThePalettesColours) {
+    ASSERT_TRUE(shot().ok()) << shot().error();
+    shot().draw({rect_op{palette_colour::teal, 100, 200, 50, 30},
+                 rect_op{palette_colour::orange, 300.2, 200, 0.3, 30},
+                 line_op{palette_colour::ink, 100, 400, 500, 400, 2},
+                 line_op{palette_colour::ink_far, 100, 500, 300, 700, 4}});
+    const auto is = [](palette_colour c) {
+        const rgb v = palette_of(c).value;
+        const std::uint32_t want = (std::uint32_t{v.r} << 16) | (std::uint32_t{v.g} << 8) | v.b;
+        return [want](std::uint32_t p) { return p == want; };
+    };
+    const bounds teal = find_pixels(shot(), is(palette_colour::teal));
+    EXPECT_EQ(teal.left, 100);
+    EXPECT_EQ(teal.right, 149);
+    EXPECT_EQ(teal.top, 200);
+    EXPECT_EQ(teal.bottom, 229);
+    // A bar narrower than a pixel still shows as one.
+    const bounds thin = find_pixels(shot(), is(palette_colour::orange));
+    EXPECT_EQ(thin.right - thin.left, 0);
+    EXPECT_EQ(thin.bottom - thin.top, 29);
+    const bounds flat = find_pixels(shot(), is(palette_colour::ink));
+    EXPECT_NEAR(flat.left, 99, 1);
+    EXPECT_NEAR(flat.right, 501, 1);
+    EXPECT_NEAR(flat.bottom - flat.top, 1, 1);
+    const bounds slanted = find_pixels(shot(), is(palette_colour::ink_far), 450, 750);
+    EXPECT_NEAR(slanted.left, 100, 3);
+    EXPECT_NEAR(slanted.right, 300, 3);
+    EXPECT_NEAR(slanted.top, 500, 3);
+    EXPECT_NEAR(slanted.bottom, 700, 3);
+    EXPECT_TRUE(is(palette_colour::ink_far)(shot().pixel(200, 600)));
+}
+
+TEST(Letterbox, TheAppBarsStripStandsAboveTheGameArea) {
+    // 640 wide and tall enough for both: the strip is the top 64 pixels.
+    const letterbox tall = letterbox::fit(640, 1200, app_bar_height);
+    EXPECT_DOUBLE_EQ(tall.scale, 1);
+    EXPECT_DOUBLE_EQ(tall.strip, 64);
+    EXPECT_DOUBLE_EQ(tall.top, 64);
+    EXPECT_EQ(tall.to_design(320, 40), std::nullopt);
+    EXPECT_EQ(tall.to_strip(320, 40), (std::pair<double, double>{320, 40}));
+    EXPECT_EQ(tall.to_design(320, 64), (std::pair<double, double>{320, 0}));
+    EXPECT_EQ(tall.to_strip(320, 64), std::nullopt);
+    // Wider: both at half scale, centred, the strip over the whole width.
+    const letterbox wide = letterbox::fit(1000, 600, app_bar_height);
+    EXPECT_DOUBLE_EQ(wide.scale, 0.5);
+    EXPECT_DOUBLE_EQ(wide.left, 340);
+    EXPECT_EQ(wide.to_strip(340 + 274.5, 16), (std::pair<double, double>{549, 32}));
+    EXPECT_EQ(app_bar_press(549, 32), app_bar_action::history);
+    EXPECT_EQ(app_bar_press(20, 32), std::nullopt);
+    EXPECT_EQ(app_bar_press(549, 60), std::nullopt);
 }
 
 TEST(Letterbox, PressesMapThroughTheBarsIntoDesignUnits) {

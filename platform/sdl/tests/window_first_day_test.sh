@@ -4,18 +4,24 @@
 # question on the window's own keypad, then closes the window and checks the
 # save file that the day wrote. The house interstitial, which shows once a few
 # seconds after the start, is waited for on the main menu and closed first.
+# On the first set the app bar opens the history view, its Backup writes into
+# the documents folder, and Escape comes back to the set screen as it was.
 # Every wait is for something the app reports (its frames and live screens,
 # from PELMORA_LOG_FRAMES) or shows, never a fixed time, so a slow or loaded
 # machine only makes the test slower.
 # Usage (under xvfb-run): window_first_day_test.sh build/pelmora
 set -u
 app=$1
+. "$(dirname "$0")/window_points.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A press that lands on an advert must open no browser.
+# A press that lands on an advert must open no browser. A home of its own,
+# with no documents folder set, so Backup writes into $HOME/Documents.
+mkdir -p "$work/home"
 log=$work/err
-BROWSER=true SDL_AUDIODRIVER=dummy PELMORA_LOG_FRAMES=1 "$app" --data-dir "$work/data" 2>"$log" >/dev/null &
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config BROWSER=true SDL_AUDIODRIVER=dummy \
+    PELMORA_LOG_FRAMES=1 "$app" --data-dir "$work/data" 2>"$log" >/dev/null &
 pid=$!
 wid=
 for _ in $(seq 100); do
@@ -26,23 +32,46 @@ done
 [ -n "$wid" ] || { echo "no window appeared"; cat "$log"; kill $pid; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
-# The window pixel of a point of the design space, which fills the window's
-# height or width, centred.
-at() {
-    awk -v w="$WIDTH" -v h="$HEIGHT" -v dx="$1" -v dy="$2" 'BEGIN {
-        s = w / 640; if (h / 1136 < s) s = h / 1136
-        printf "%d %d\n", (w - 640 * s) / 2 + dx * s, (h - 1136 * s) / 2 + dy * s }'
+fail() { echo "$1"; grep -v '^pelmora: frame' "$log" | tail -5; kill $pid; exit 1; }
+
+# The History button, in the strip: its right end 16 units short of the game
+# area's, 150 wide, at the strip's middle.
+press_history() {
+    local x y
+    read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+        s = w / 640; if (h / 1200 < s) s = h / 1200
+        printf "%d %d\n", (w - 640 * s) / 2 + 549 * s, 32 * s }')
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+
+# The game area as a picture, to compare a screen before and after.
+grab_game() {
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(design_point 0 0)
+    read -r x1 y1 < <(design_point 640 900)
+    import -window "$wid" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$1" 2>/dev/null
 }
 
 # Clicks a point of the design space.
 click() {
     local x y
-    read -r x y < <(at "$1" "$2")
+    read -r x y < <(design_point "$1" "$2")
     xdotool mousemove --window "$wid" "$x" "$y" click 1
 }
 
 # The number of the last frame the app has run.
 last_frame() { grep '^pelmora: frame ' "$log" | tail -1 | cut -d' ' -f3; }
+
+# Waits until COUNT more frames have run, so what they draw is on the screen.
+wait_frames() {  # COUNT
+    local from
+    from=$(last_frame)
+    for _ in $(seq 1200); do
+        [ "$(last_frame)" -ge $((from + $1)) ] 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "the app ran no $1 frames"
+}
 
 # Presses a point of the design space and waits until a frame after the
 # press has the screen KIND live and 16 more frames have run: the screen is
@@ -54,26 +83,30 @@ press_to() {  # X Y KIND
     for _ in $(seq 1200); do
         first=$(tail -n +"$((mark + 1))" "$log" |
             grep -m1 -E "^pelmora: frame [0-9]+( [A-Za-z_0-9]+)* $3( |\$)" | cut -d' ' -f3)
-        [ -n "$first" ] && [ "$(last_frame)" -ge $((first + 16)) ] && return 0
+        [ -n "$first" ] && [ "$(last_frame)" -ge $((first + 16)) ] 2>/dev/null && return 0
         sleep 0.05
     done
-    echo "no armed $3 after the press at ($1, $2)"; tail -3 "$log"; kill $pid; exit 1
+    fail "no armed $3 after the press at ($1, $2)"
 }
 
 # The colour of the window at a point of the design space, as #RRGGBB.
 colour_at() {
     local x y
-    read -r x y < <(at "$1" "$2")
+    read -r x y < <(design_point "$1" "$2")
     import -window "$wid" -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null |
         grep -o '#[0-9A-F]\{6\}' | head -1
 }
 
-seen=
-for _ in $(seq 240); do
-    [ "$(colour_at 100 400)" = "#FFECDA" ] && { seen=1; break; }
-    sleep 0.25
-done
-[ -n "$seen" ] || { echo "the interstitial did not show"; tail -3 "$log"; kill $pid; exit 1; }
+# Waits until the point X Y of the design space shows COLOUR.
+wait_colour() {  # X Y COLOUR WHAT
+    for _ in $(seq 240); do
+        [ "$(colour_at "$1" "$2")" = "$3" ] && return 0
+        sleep 0.25
+    done
+    fail "$4 ($(colour_at "$1" "$2") at ($1, $2))"
+}
+
+wait_colour 100 400 "#FFECDA" "the interstitial did not show"
 click 560 50                           # its Close: the overlay takes the press at once
 press_to 320 640 training_control      # Training: the overview asks the placement question
 # Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
@@ -83,6 +116,31 @@ click 140 575
 click 260 735
 click 445 825
 press_to 320 750 training_control_2    # Start today
+
+# The history view over the first set, and back to the set as it was.
+grab_game "$work/set_before.png"
+press_history
+wait_colour 60 845 "#CDEFEB" "the history view did not open"   # the Back button's face
+[ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
+click 320 760                          # Backup: its message tells where it went
+backups=0
+for _ in $(seq 400); do
+    backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
+    [ "$backups" -ge 1 ] && break
+    sleep 0.05
+done
+[ "$backups" -eq 1 ] || fail "Backup wrote $backups files into ~/Documents"
+cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
+    fail "the backup is not the save file byte for byte"
+wait_frames 2
+click 445 825                          # OK on the message
+wait_frames 2
+xdotool key --window "$wid" Escape
+wait_frames 3
+grab_game "$work/set_after.png"
+differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the set screen came back changed ($differ pixels differ)"
+
 press_to 320 850 training_control_3    # Done on set 1
 press_to 320 850 training_control_2    # Continue on the rest countdown
 press_to 320 850 training_control_3    # set 2

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/overlays.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/window_painter.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora::desktop {
 namespace {
@@ -78,10 +79,11 @@ public:
     int height() const { return surface_->h; }
     void flush() { SDL_RenderFlush(target_); }
 
-    void draw_whole(const screen_picture& p) {
-        drawing_->begin_frame(width(), height());
+    void draw_whole(const screen_picture& p, double strip_units = 0) {
+        drawing_->begin_frame(width(), height(), strip_units);
         drawing_->draw(p.frame);
         drawing_->draw(p.overlays);
+        drawing_->draw_strip(p.strip);
         drawing_->end_frame();
         flush();
     }
@@ -102,8 +104,10 @@ private:
     std::unique_ptr<renderer> drawing_;
 };
 
-// A window's size: letterboxed, so the bars and the scaling take part.
+// A window's size: letterboxed, so the bars and the scaling take part, with
+// the app bar's strip above the game area.
 constexpr int window_width = 519, window_height = 921;
+constexpr double strip = app_bar_height;
 
 struct step {
     double x = -1, y = -1;  // a press, when x >= 0
@@ -135,9 +139,10 @@ protected:
     offscreen whole{window_width, window_height};
 };
 
-// The seam the window shows through: over a day, a frame whose draw list or
-// overlays changed is painted, and no other; the output that keeps its pixels
-// and draws only the changed areas shows what a whole drawing shows.
+// The seam the window shows through: over a day, a frame whose draw list,
+// overlays or app bar changed is painted, and no other; the output that keeps
+// its pixels and draws only the changed areas shows what a whole drawing
+// shows.
 TEST_F(WindowPainter, PaintsEveryChangeAndNothingElseAcrossADay) {
     window_painter painter(kept.drawing(), true);
     sim::test_app app;
@@ -152,15 +157,20 @@ TEST_F(WindowPainter, PaintsEveryChangeAndNothingElseAcrossADay) {
         ++frame;
         if (frame == 40) shown.show_reminder("Time to Workout!", "Your next training day is today.");
         shown.tick();
-        screen_picture now{app.draws(), shown.draw(kept.drawing())};
-        const bool changed = now.frame != last.frame || now.overlays != last.overlays;
-        const window_painter::outcome out = painter.paint(now, kept.width(), kept.height());
+        kept.drawing().fit(kept.width(), kept.height(), strip);
+        // The bar's History button shows pressed for a while, as if opened.
+        screen_picture now{app.draws(), shown.draw(kept.drawing()),
+                           draw_app_bar(kept.drawing(), kept.drawing().box(), kept.width(),
+                                        frame >= 100 && frame < 110)};
+        const bool changed = now.frame != last.frame || now.overlays != last.overlays ||
+                             now.strip != last.strip;
+        const window_painter::outcome out = painter.paint(now, kept.width(), kept.height(), strip);
         EXPECT_EQ(out.painted, changed) << "frame " << frame;
         if (out.painted) {
             ++changes;
             partial += !out.whole;
             kept.flush();
-            whole.draw_whole(now);
+            whole.draw_whole(now, strip);
             if (const int rows = kept.rows_differing(whole); rows != 0) {
                 ++mismatched;
                 ADD_FAILURE() << "frame " << frame << ": " << rows << " rows differ";
@@ -195,7 +205,7 @@ TEST_F(WindowPainter, PaintsEveryChangeAndNothingElseAcrossADay) {
 
 TEST_F(WindowPainter, AnOutputThatLosesItsPixelsIsPaintedWholeOnEveryChange) {
     window_painter painter(kept.drawing(), false);
-    const screen_picture menu{{text(230, "Pelmora"), picture(image::img_icon, 450)}, {}};
+    const screen_picture menu{{text(230, "Pelmora"), picture(image::img_icon, 450)}, {}, {}};
     screen_picture turned = menu;
     std::get<image_op>(turned.frame[1]).frame = 1;
     struct {
@@ -211,7 +221,7 @@ TEST_F(WindowPainter, AnOutputThatLosesItsPixelsIsPaintedWholeOnEveryChange) {
 
 TEST_F(WindowPainter, AResizeOrAForgottenOutputPaintsTheWholePictureAgain) {
     window_painter painter(kept.drawing(), true);
-    const screen_picture menu{{text(230, "Pelmora"), picture(image::img_icon, 450)}, {}};
+    const screen_picture menu{{text(230, "Pelmora"), picture(image::img_icon, 450)}, {}, {}};
     EXPECT_TRUE(painter.paint(menu, kept.width(), kept.height()).whole);
     EXPECT_FALSE(painter.paint(menu, kept.width(), kept.height()).painted);
     // The same picture on an output of another size.

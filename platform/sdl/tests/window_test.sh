@@ -19,11 +19,12 @@ done
 [ -n "$wid" ] || { echo "no window appeared"; cat "$work/err"; kill $pid; exit 1; }
 sleep 0.5
 
-# The design space fills the window's height or width, centred.
+# The design space and the app bar's strip of 64 units above it fill the
+# window's height or width, centred.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-    s = w / 640; if (h / 1136 < s) s = h / 1136
-    printf "%d %d\n", (w - 640 * s) / 2 + 320 * s, (h - 1136 * s) / 2 + 640 * s }')
+    s = w / 640; if (h / 1200 < s) s = h / 1200
+    printf "%d %d\n", (w - 640 * s) / 2 + 320 * s, 64 * s + (h - 1200 * s) / 2 + 640 * s }')
 xdotool mousemove --window "$wid" "$x" "$y" click 1
 # A click in the bar beside a widened window reaches nothing.
 xdotool windowsize --sync "$wid" $((HEIGHT * 2)) "$HEIGHT" 2>/dev/null

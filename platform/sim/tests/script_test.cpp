@@ -40,9 +40,9 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(std::get<answer_question>(c[3].action).value, -7);
     EXPECT_TRUE(std::holds_alternative<cancel_question>(c[4].action));
     EXPECT_EQ(iso_text(std::get<set_clock>(c[5].action).date_time), "2026-03-05T21:30:00");
-    EXPECT_EQ(std::get<set_social_status>(c[6].action).status, "AUTHORISED");
+    EXPECT_EQ(std::get<set_social_status>(c[6].action).status, login_status::authorised);
     EXPECT_FALSE(std::get<set_post_result>(c[7].action).succeed);
-    EXPECT_EQ(std::get<set_ad_status>(c[8].action).status, "Ready");
+    EXPECT_EQ(std::get<set_ad_status>(c[8].action).status, interstitial_status::ready);
     EXPECT_EQ(c[9].line, 13);
     EXPECT_TRUE(std::holds_alternative<dump_state>(c[9].action));
     EXPECT_EQ(std::get<take_screenshot>(c[10].action).file, "out/menu.png");
@@ -103,21 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_line{"now 2026-03-05T24:00:00", "YYYY-MM-DDTHH:MM:SS"},
                     bad_line{"now tomorrow", "YYYY-MM-DDTHH:MM:SS"},
                     bad_line{"now +026-03-05T21:30:00", "not '+026-03-05T21:30:00'"},
-                    bad_line{"social-result maybe", "ok or fail, not 'maybe'"}));
+                    bad_line{"social-result maybe", "ok or fail, not 'maybe'"},
+                    // The statuses are the platform's own words, exactly.
+                    bad_line{"social authorised",
+                             "social takes IDLE, OPENING, AUTHORISED, FAILED or DENIED, not "
+                             "'authorised'"},
+                    bad_line{"ad ready", "ad takes Idle, Loading, Ready, Shown or Failed, not 'ready'"},
+                    bad_line{"ad Loaded", "not 'Loaded'"}));
 
 TEST(ScriptParser, TakesUtf8TextAndSkipsByteOrderMarks) {
     const parsed_script script = parse_script(
         "\xEF\xBB\xBF"
         "frames 1\n"
         "\xEF\xBB\xBF"
-        "social caf\xC3\xA9\n"
-        "ad \xF0\x9F\x92\xAA\n"
+        "social AUTHORISED\n"
+        "screenshot caf\xC3\xA9/\xF0\x9F\x92\xAA.png\n"
         "# \xFF comments are not read\n");
     ASSERT_TRUE(script.ok()) << script.error;
     ASSERT_EQ(script.commands.size(), 3u);
     EXPECT_EQ(script.commands[0].text, "frames 1");
-    EXPECT_EQ(std::get<set_social_status>(script.commands[1].action).status, "caf\xC3\xA9");
-    EXPECT_EQ(std::get<set_ad_status>(script.commands[2].action).status, "\xF0\x9F\x92\xAA");
+    EXPECT_EQ(std::get<set_social_status>(script.commands[1].action).status,
+              login_status::authorised);
+    EXPECT_EQ(std::get<take_screenshot>(script.commands[2].action).file,
+              "caf\xC3\xA9/\xF0\x9F\x92\xAA.png");
 }
 
 // A line that is not text, such as a binary file named as the script, is

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "frame/date_time.hpp"
+#include "frame/draw_list_json.hpp"
 #include "platform/sim/dump.hpp"
 #include "platform/sim/no_store.hpp"
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 namespace pelmora::sim {
 namespace {
@@ -76,8 +77,8 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
 
     std::vector<std::string> keys;
     for (const auto& [key, value] : d.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "globals",
-                                              "draws"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
+                                              "appbar", "globals", "draws"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));
@@ -117,14 +118,62 @@ TEST(Dump, DrawListKeepsDrawingOrderStyleAndLineBreaks) {
     const draw_list draws = {
         text_op{font_heading, text_align::left, text_colour::white, 40, 612.5, "Day 1\r\nof 3"},
         image_op{image::img_easy, 1, 320, 650},
+        image_op{image::img_1_200, 0, 320, 580},
         text_op{font_title, text_align::center, text_colour::black, 320, 230, "Pelmora"},
+        image_op{image::img_done, 0, 320, 850},
     };
-    EXPECT_EQ(json_line(draw_list_json(draws)),
-              R"([{"op":"text","font":2,"align":"left","colour":"white","x":40,"y":612.5,)"
-              R"("text":"Day 1\r\nof 3"},)"
-              R"({"op":"image","image":"img_easy","frame":1,"x":320,"y":650},)"
-              R"({"op":"text","font":1,"align":"center","colour":"black","x":320,"y":230,)"
-              R"("text":"Pelmora"}])");
+    const std::string expected =
+        R"([{"op":"text","font":2,"align":"left","colour":"white","x":40,"y":612.5,)"
+        R"("text":"Day 1\r\nof 3"},)"
+        R"({"op":"image","image":"img_easy","frame":1,"x":320,"y":650,"frames":2,)"
+        R"("label":"Easy","badge":false},)"
+        R"({"op":"image","image":"img_1_200","frame":0,"x":320,"y":580,"frames":1},)"
+        R"({"op":"text","font":1,"align":"center","colour":"black","x":320,"y":230,)"
+        R"("text":"Pelmora"},)"
+        R"({"op":"image","image":"img_done","frame":0,"x":320,"y":850,"frames":1,)"
+        R"("label":"Done","badge":true}])";
+    EXPECT_EQ(json_line(draw_list_json(draws)), expected);
+    // The web page reads the same form, written without a JSON library.
+    EXPECT_EQ(draw_list_json_text(draws), expected);
+}
+
+TEST(Dump, ThePagesFormWritesTheBytesOfTheDumpsForOddTextsAndNumbers) {
+    const draw_list draws = {
+        text_op{font_body, text_align::center, text_colour::black, 0.1, -2.75,
+                "\"quoted\" back\\slash\b\f\t\x01\x1f caf\xc3\xa9"},
+        text_op{font_body, text_align::center, text_colour::black, 1e300, 1.0 / 3, ""},
+        image_op{image::img_icon, 7, -0.0, 9007199254740993.0},
+    };
+    EXPECT_EQ(draw_list_json_text(draws), json_line(draw_list_json(draws)));
+}
+
+// Every frame of a first training day, through each screen it passes.
+TEST(Dump, TheWebPageReadsTheDumpsFormOfEveryFrame) {
+    test_app t;
+    const auto same_form = [&t] {
+        return draw_list_json_text(t.draws()) == json_line(draw_list_json(t.draws()));
+    };
+    std::size_t frames = 0;
+    std::size_t differing = 0;
+    for (const char* step :
+         {"frames 15", "press 320 640", "frames 2", "answer 15", "press 320 750", "frames 15",
+          "press 320 750", "frames 2", "press 320 850", "frames 15", "press 320 850",
+          "frames 15", "press 320 850", "frames 15", "press 320 850", "frames 15",
+          "press 320 850", "frames 15", "press 320 850", "frames 16", "press 320 750",
+          "frames 16", "press 320 850", "frames 16", "press 320 850", "frames 2"}) {
+        const std::string command(step);
+        if (command.starts_with("frames ")) {
+            for (int i = std::stoi(command.substr(7)); i > 0; --i) {
+                t.frames(1);
+                ++frames;
+                differing += same_form() ? 0 : 1;
+            }
+        } else {
+            t.run_script(command + "\n");
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "of " << frames << " frames";
+    EXPECT_EQ(t.live_kinds().back(), "start_control") << "the day ran to the main menu";
 }
 
 TEST(Dump, TextThatIsNotUtf8IsWrittenNotThrown) {
@@ -206,14 +255,14 @@ TEST(HeadlessSession, RestartIsReportedThenTheFirstRoomAgainInThatFrame) {
 TEST(HeadlessSession, SocialAndAdvertCommandsSetWhatThePlatformAnswers) {
     test_app t;
     sim_platform& p = t.platform();
-    EXPECT_EQ(p.social.login_status(), "IDLE");
-    EXPECT_EQ(p.ads.interstitial_status(), "Loading");
+    EXPECT_EQ(p.social.login_status(), login_status::idle);
+    EXPECT_EQ(p.ads.interstitial_status(), interstitial_status::idle);
     const int before = p.social.send_request("me/feed", "POST", {});
     EXPECT_EQ(p.social.post_result(before), post_outcome::succeeded);
 
     t.run_script("social AUTHORISED\nad Ready\nsocial-result fail\n");
-    EXPECT_EQ(p.social.login_status(), "AUTHORISED");
-    EXPECT_EQ(p.ads.interstitial_status(), "Ready");
+    EXPECT_EQ(p.social.login_status(), login_status::authorised);
+    EXPECT_EQ(p.ads.interstitial_status(), interstitial_status::ready);
     const int after = p.social.send_request("me/feed", "POST", {{"message", "hi"}});
     EXPECT_EQ(p.social.post_result(after), post_outcome::failed);
     EXPECT_EQ(p.social.post_result(before), post_outcome::succeeded);
@@ -288,6 +337,27 @@ TEST(HeadlessSession, ScreenshotGoesToTheRecorderOrIsSkippedWithANote) {
     ASSERT_EQ(t.notes().size(), 2u);
     EXPECT_NE(t.notes()[1].find("b.png could not be written: disk full"), std::string::npos)
         << t.notes()[1];
+}
+
+// The desktop demo names its pictures relative to its shots folder; the
+// process's current folder stays where it was.
+TEST(HeadlessSession, ScreenshotNamesAreTakenInThePicturesFolder) {
+    no_store store;
+    session_settings settings;
+    settings.pictures_folder = "/pictures";
+    headless_session session(store, settings);
+    fake_recorder recorder;
+    session.set_recorder(&recorder);
+    session.set_notes([](const std::string&) {});
+    session.launch();
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::string bad = read_commands(
+        "frames 1\nscreenshot a.png\nscreenshot day/b.png\nscreenshot /elsewhere/c.png\n",
+        [&session](const script_command& command) { session.run(command); });
+    ASSERT_EQ(bad, "");
+    EXPECT_EQ(recorder.files, (std::vector<std::filesystem::path>{
+                                  "/pictures/a.png", "/pictures/day/b.png", "/elsewhere/c.png"}));
+    EXPECT_EQ(std::filesystem::current_path(), here);
 }
 
 TEST(TestApp, SaveFileWrittenBeforeStartIsTheOneTheAppReads) {

@@ -26,6 +26,11 @@
   const LABEL_INK = '#0B3B40';
   const SELECTED_LABEL_INK = '#fff';
   const PLACEHOLDER_SIZE = [200, 60];
+  // The app bar takes the space above the game area, at least this much.
+  const APP_BAR_HEIGHT = 48;
+  // The most of a chosen backup handed to the core: it refuses anything
+  // larger than 16 MiB, and so sees that this one is.
+  const LARGEST_BACKUP = 16 * 1024 * 1024;
   const INTERSTITIAL_LOAD_MS = 3000;
   const KEY_PREFIX = 'pelmora/';
   const REMINDERS_KEY = KEY_PREFIX + 'reminders';
@@ -36,31 +41,6 @@
   const DAY_MS = 86400000;
   // setTimeout takes at most this delay.
   const LONGEST_TIMEOUT_MS = 2147483647;
-
-  // The words on each button; the art carries none.
-  const LABELS = {
-    img_training: 'Training',
-    img_fullversion: 'Full Version',
-    img_record: 'Record',
-    img_setting: 'Settings',
-    img_moreapps: 'More Apps',
-    img_fb_icon: 'Follow',
-    img_start_today: 'Start Today',
-    img_main_menu: 'Main Menu',
-    img_tutorial: 'Tutorial',
-    img_done: 'Done',
-    img_continue: 'Continue',
-    img_too_hard: 'Too Hard',
-    img_just_right: 'Just Right',
-    img_too_easy: 'Too Easy',
-    img_fb: 'Share',
-    img_easy: 'Easy',
-    img_normal: 'Normal',
-    img_hard: 'Hard',
-    img_1: '1', img_2: '2', img_3: '3', img_4: '4',
-    img_5: '5', img_6: '6', img_7: '7', img_8: '8',
-    img_reset_everthing: 'Reset Everything',
-  };
 
   const $ = (id) => document.getElementById(id);
   let core = null;
@@ -114,18 +94,25 @@
   const context = canvas.getContext('2d');
   let unit = 0.5;
 
+  // The game area stays centred in the window; it shrinks only where the
+  // space above it would be less than the app bar (on a 390 × 844 phone
+  // the 76 px above it are already there).
   function layout() {
     const width = window.innerWidth;
     const height = window.innerHeight;
-    unit = Math.min(width / DESIGN_WIDTH, height / DESIGN_HEIGHT);
+    unit = Math.min(width / DESIGN_WIDTH, (height - 2 * APP_BAR_HEIGHT) / DESIGN_HEIGHT);
     const w = DESIGN_WIDTH * unit;
     const h = DESIGN_HEIGHT * unit;
+    const left = (width - w) / 2;
+    const top = (height - h) / 2;
     Object.assign(stage.style, {
-      left: (width - w) / 2 + 'px',
-      top: (height - h) / 2 + 'px',
+      left: left + 'px',
+      top: top + 'px',
       width: w + 'px',
       height: h + 'px',
     });
+    $('appbar').style.height = top + 'px';
+    Object.assign($('appbar-buttons').style, { left: left + 'px', width: w - 8 + 'px' });
     stage.style.setProperty('--u', unit + 'px');
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
@@ -136,14 +123,14 @@
 
   // ---- painting -----------------------------------------------------------
 
+  // The draw list's form is the core's (frame/draw_list_json.hpp): a button
+  // image brings its label and whether it has a badge; the art has no words.
   function imageFile(op) {
-    return op.frames > 1 ? op.name + '_' + op.frame : op.name;
+    return op.frames > 1 ? op.image + '_' + op.frame : op.image;
   }
 
-  function labelOf(name) {
-    return LABELS[name];
-  }
-
+  // Only the lines on the screen are drawn; the core has already cut each
+  // to what could stand across it.
   function drawLines(op) {
     const size = FONT_SIZES[op.font] || FONT_SIZES[3];
     context.font = size + 'px ' + FONT;
@@ -151,7 +138,11 @@
     context.textAlign = op.align === 'left' ? 'left' : 'center';
     context.textBaseline = 'top';
     const lines = op.text.split(/\r\n/);
-    lines.forEach((line, i) => context.fillText(line, op.x, op.y + i * size * LINE_HEIGHT));
+    for (let i = 0; i < lines.length; i++) {
+      const top = op.y + i * size * LINE_HEIGHT;
+      if (top >= DESIGN_HEIGHT) break;
+      if (top + size * LINE_HEIGHT > 0) context.fillText(lines[i], op.x, top);
+    }
   }
 
   function drawImage(op) {
@@ -172,13 +163,13 @@
       context.strokeRect(left + 1, top + 1, w - 2, h - 2);
     }
     const drawn = picture && picture.naturalWidth > 0;
-    const label = labelOf(op.name) || (drawn ? '' : file);
+    const label = op.label || (drawn ? '' : file);
     if (label) {
       // A selectable button's frame 0 is the selected one, drawn dark.
       const selected = drawn && op.frames > 1 && op.frame === 0;
       context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
       let centre = op.x;
-      if (drawn && op.frames === 1) {
+      if (drawn && op.badge) {
         if (w < SMALL_BUTTON_WIDTH) context.font = SMALL_LABEL_FONT;
         const roomLeft = left + h - BADGE_SHORT_OF_HEIGHT + LABEL_GAP;
         const roomRight = left + w - LABEL_RIGHT_MARGIN;
@@ -209,9 +200,20 @@
       if (op.op === 'text') {
         drawLines(op);
         words.push(op.text.replace(/\r\n/g, ' '));
+      } else if (op.op === 'rect') {
+        context.fillStyle = op.rgb;
+        context.fillRect(op.x, op.y, op.w, op.h);
+      } else if (op.op === 'line') {
+        context.strokeStyle = op.rgb;
+        context.lineWidth = op.width;
+        context.lineCap = 'square';
+        context.beginPath();
+        context.moveTo(op.x1, op.y1);
+        context.lineTo(op.x2, op.y2);
+        context.stroke();
       } else {
         drawImage(op);
-        if (labelOf(op.name)) words.push(labelOf(op.name));
+        if (op.label) words.push(op.label);
       }
     }
     $('screen-text').textContent = words.join('. ');
@@ -259,7 +261,10 @@
 
   function tick() {
     const due = framesDue(performance.now());
+    const before = lastDrawList;
     if (due > 0) core._pelmora_frames(due);
+    // The app bar shows what the screen shows: it can only change with it.
+    if (lastDrawList !== before) updateAppBar();
     askPaint();
     // Timers take whole milliseconds and may round a fraction down: waking
     // before the next frame is due would cost a wake for nothing.
@@ -497,6 +502,7 @@
 
   // ---- the social login and the outbox ------------------------------------
 
+  // The statuses go to the core in its own text forms (frame/services.hpp).
   let loginStatus = 'IDLE';
   let consentOpen = false;
 
@@ -532,6 +538,7 @@
   // ---- house adverts ------------------------------------------------------
 
   let interstitialReadyAt = null;
+  let interstitialStatus = 'Idle';
 
   const ads = {
     init(units) {
@@ -542,15 +549,102 @@
     },
     loadInterstitial() {
       interstitialReadyAt = performance.now() + INTERSTITIAL_LOAD_MS;
+      interstitialStatus = 'Loading';
     },
-    ready() {
-      return interstitialReadyAt !== null && performance.now() >= interstitialReadyAt;
+    status() {
+      if (interstitialStatus === 'Loading' && performance.now() >= interstitialReadyAt) interstitialStatus = 'Ready';
+      return interstitialStatus;
     },
     showInterstitial() {
       interstitialReadyAt = null;
+      interstitialStatus = 'Shown';
       showModal($('interstitial'), $('interstitial-close'));
     },
   };
+
+  // ---- the app bar, and the files the user keeps --------------------------
+
+  // Built from the core's own list of buttons; each press waits for no frame.
+  function buildAppBar() {
+    const bar = $('appbar-buttons');
+    bar.textContent = '';
+    for (const button of core ? JSON.parse(core.UTF8ToString(core._pelmora_state())).appbar : []) {
+      const element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = button.label;
+      element.setAttribute('aria-label', button.name);
+      element.setAttribute('aria-pressed', 'false');
+      element.dataset.label = button.label;
+      element.addEventListener('click', () => pressAppBar(button.label));
+      bar.appendChild(element);
+    }
+  }
+
+  function withCoreText(text, use) {
+    const bytes = core.lengthBytesUTF8(text) + 1;
+    const copy = core._malloc(bytes);
+    core.stringToUTF8(text, copy, bytes);
+    try {
+      use(copy);
+    } finally {
+      core._free(copy);
+    }
+  }
+
+  function pressAppBar(label) {
+    // An open dialog answers first; the screen under it must not move.
+    if (!core || openModal) return;
+    wakeAudio();
+    withCoreText(label, (text) => core._pelmora_app_bar(text));
+  }
+
+  // The bar shows which of its views is open.
+  let barState = '';
+  function updateAppBar() {
+    const shown = JSON.parse(core.UTF8ToString(core._pelmora_state())).appbar;
+    const text = JSON.stringify(shown);
+    if (text === barState) return;
+    barState = text;
+    for (const button of shown) {
+      const element = $('appbar-buttons').querySelector(`[data-label="${button.label}"]`);
+      if (element) element.setAttribute('aria-pressed', button.open ? 'true' : 'false');
+    }
+  }
+
+  const keptFiles = [];
+  function keepFile(name, bytes) {
+    keptFiles.push({ name, bytes: Array.from(bytes) });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: name.endsWith('.csv') ? 'text/csv' : 'text/plain' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    message(name + ' is downloaded: your browser keeps it with your downloads.');
+  }
+
+  function chooseBackup() {
+    const input = $('restore-file');
+    input.value = '';
+    input.click();
+  }
+
+  function restoreChosen() {
+    const file = $('restore-file').files[0];
+    if (!file || !core) return;
+    file.slice(0, LARGEST_BACKUP + 1).arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const copy = core._malloc(Math.max(bytes.length, 1));
+      core.HEAPU8.set(bytes, copy);
+      try {
+        withCoreText(file.name, (name) => core._pelmora_restore(copy, bytes.length, name));
+      } finally {
+        core._free(copy);
+      }
+      painted = '';
+    }).catch((e) => message(file.name + ' could not be read: ' + e));
+  }
 
   // ---- wiring -------------------------------------------------------------
 
@@ -584,8 +678,13 @@
     $('reminder-ok').addEventListener('click', () => {
       $('reminder').hidden = true;
     });
+    $('restore-file').addEventListener('change', restoreChosen);
     document.addEventListener('keydown', (e) => {
-      if (e.key !== 'Escape' || !openModal) return;
+      if (e.key !== 'Escape') return;
+      if (!openModal) {
+        if (core) core._pelmora_back();
+        return;
+      }
       const id = openModal.element.id;
       if (id === 'question') answerQuestion(false);
       else if (id === 'consent') social.answer(false);
@@ -682,6 +781,7 @@
       core = module;
       startReminders();
       core._pelmora_start();
+      buildAppBar();
       // The first frame runs now, so that its pictures are known and
       // fetched; the frame clock starts with it.
       core._pelmora_frames(framesDue(performance.now()));
@@ -726,6 +826,8 @@
     frameDone(list) {
       lastDrawList = list;
     },
+    keepFile,
+    chooseBackup,
   };
 
   // What a test (or a curious developer) can read of the running app.
@@ -739,6 +841,7 @@
     openedLinks: () => openedLinks.slice(),
     reminders: () => readJson(REMINDERS_KEY, []),
     outbox: () => readJson(OUTBOX_KEY, []),
+    keptFiles: () => keptFiles.slice(),
     designToPage(x, y) {
       const box = canvas.getBoundingClientRect();
       return { x: box.left + (x / DESIGN_WIDTH) * box.width, y: box.top + (y / DESIGN_HEIGHT) * box.height };

@@ -1,10 +1,15 @@
 // Plays a first training day in the page on a phone-sized touch screen, by
 // taps, then reloads it (online, then offline) and finds the day on the
-// record page. Every screen is saved as a picture in SHOTS_DIR. With
-// FONT_CHARS (the build's font_chars.json), every character the page showed
-// must be one its cut fonts hold.
-//   node day_test.mjs PAGE_DIR SHOTS_DIR [FONT_CHARS]   (PELMORA_TEST_MODULES: where playwright-core is)
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+// record page. On the first set the app bar opens the history view, and the
+// set comes back as it was. A backup downloaded from the page restores on
+// the desktop byte for byte, and a desktop backup restores in the page.
+// Every screen is saved as a picture in SHOTS_DIR. With FONT_CHARS (the
+// build's font_chars.json), every character the page showed must be one its
+// cut fonts hold.
+//   node day_test.mjs PAGE_DIR SHOTS_DIR [FONT_CHARS]   (PELMORA_TEST_MODULES: where
+//   playwright-core is; PELMORA_BINARY: the desktop binary, for the backups)
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../tools/server.mjs';
@@ -52,6 +57,45 @@ async function waitFrames(page, count) {
 async function tapDesign(page, x, y) {
   const at = await page.evaluate(([dx, dy]) => pelmoraDebug.designToPage(dx, dy), [x, y]);
   await page.touchscreen.tap(at.x, at.y);
+}
+
+// The save file's bytes as the page keeps them, UTF-8 encoded.
+const savedBytes = async (page, key = 'pelmora/savedata.ini') =>
+  Buffer.from(await page.evaluate((k) => localStorage.getItem(k), key) ?? '', 'utf8');
+
+// Opens the history view from the app bar over the set screen, checks it,
+// takes a backup, and comes back with Escape to the set as it was.
+async function historyOverSet(page) {
+  const before = await drawList(page);
+  await tapElement(page, '#appbar button[data-label="History"]');
+  await waitForScreen(page, 'history_control');
+  await waitFrames(page, 2);
+  const seen = await state(page);
+  check(seen.view && seen.paused.includes('training_control_2') && seen.kinds.length === 1,
+    `the app bar opens the history view with the set screen paused (${JSON.stringify(seen)})`);
+  check(await page.locator('#appbar button[data-label="History"]').getAttribute('aria-pressed') === 'true',
+    'the History button shows pressed while the view is open');
+  const words = (await texts(page)).map((op) => op.text);
+  check(words.includes('History') && words.includes('No training days yet') && words.includes('Best streak'),
+    'the view draws its title, the empty chart and the figures');
+  await screenshot(page, 'history-view');
+
+  const download = page.waitForEvent('download');
+  await tapDesign(page, 320, 760);
+  const file = await download;
+  const kept = readFileSync(await file.path());
+  check(/^pelmora-backup-\d{4}-\d\d-\d\d\.ini$/.test(file.suggestedFilename()) && kept.equals(await savedBytes(page)),
+    `Backup downloads the save file byte for byte (${file.suggestedFilename()})`);
+  await page.locator('#message').waitFor({ state: 'visible' });
+  await tapElement(page, '#message-ok');
+  await page.locator('#message').waitFor({ state: 'hidden' });
+
+  await page.keyboard.press('Escape');
+  await waitForScreen(page, 'training_control_2');
+  await waitFrames(page, 2);
+  const after = await state(page);
+  check(!after.view && after.paused.length === 0, 'Escape closes the view');
+  check(JSON.stringify(await drawList(page)) === JSON.stringify(before), 'the set screen comes back as it was');
 }
 
 async function tapElement(page, selector) {
@@ -153,6 +197,8 @@ async function playDay(page, url) {
 
   // The overview is never armed: Start today acts at once.
   since = await tapThrough(page, 'workout-overview', since, 750, 'training_control_2', false);
+  await waitArmed(page, since);
+  await historyOverSet(page);
   for (let set = 1; set <= 3; set++) {
     const big = (await texts(page)).find((op) => op.font === 0);
     check(big && big.text === '7', `set ${set} shows 7 repetitions (${big && big.text})`);
@@ -184,6 +230,67 @@ async function playDay(page, url) {
   await recordRowShowsDay(page, 'after a reload');
   check(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini')) === saved,
     'the save file reads back with the same text');
+}
+
+// A backup taken in the page restores on the desktop byte for byte, and one
+// taken on the desktop restores in the page through the file picker.
+async function backupsAcross(page, url) {
+  const binary = process.env.PELMORA_BINARY;
+  if (!check(binary && existsSync(binary), `the desktop binary is given (PELMORA_BINARY=${binary})`)) return;
+  const work = mkdtempSync(join(tmpdir(), 'pelmora-backups-'));
+  try {
+    let since = await open(page, url, 'backups');
+    await page.evaluate(() => pelmoraDebug.state());
+    await tapElement(page, '#appbar button[data-label="History"]');
+    await waitForScreen(page, 'history_control');
+    const download = page.waitForEvent('download');
+    await tapDesign(page, 320, 760);
+    const webBackup = join(work, 'web.ini');
+    await (await download).saveAs(webBackup);
+    await tapElement(page, '#message-ok');
+    execFileSync(binary, ['restore', webBackup, '--data-dir', join(work, 'desktop')]);
+    check(readFileSync(join(work, 'desktop', 'savedata.ini')).equals(readFileSync(webBackup)),
+      'a backup from the page restores on the desktop byte for byte');
+
+    // A desktop file with its own spacing, comments and CR LF line ends.
+    const desktopFile = join(work, 'desktop.ini');
+    writeFileSync(desktopFile, '; kept by hand\r\n[save1]\r\nDay = 2\r\nTotal=49\r\n[Date]\r\n0=3/3/2026\r\n1=5/3/2026\r\n' +
+      '[Dailytotal]\r\n0=21\r\n1=28\r\n');
+    execFileSync(binary, ['restore', desktopFile, '--data-dir', join(work, 'desktop')]);
+    const desktopBackup = join(work, 'desktop-backup.ini');
+    execFileSync(binary, ['backup', desktopBackup, '--data-dir', join(work, 'desktop')]);
+    const before = await savedBytes(page);
+    const chooser = page.waitForEvent('filechooser');
+    await tapDesign(page, 510, 760);
+    await (await chooser).setFiles(desktopBackup);
+    await page.locator('#message').waitFor({ state: 'visible' });
+    check((await page.locator('#message-text').textContent()).startsWith('Restored desktop-backup.ini.'),
+      'the page says the backup is restored');
+    check((await savedBytes(page)).equals(readFileSync(desktopBackup)), 'a desktop backup restores in the page byte for byte');
+    check((await savedBytes(page, 'pelmora/savedata.ini.before-restore')).equals(before),
+      'the replaced save file is kept as savedata.ini.before-restore');
+    since = await waitForScreen(page, 'start_control');
+    check(!(await state(page)).view, 'the app starts again at the main menu after a restore');
+    await tapElement(page, '#message-ok');
+
+    // A file that is no backup changes nothing.
+    const junk = join(work, 'notes.txt');
+    writeFileSync(junk, 'shopping: eggs, milk\n');
+    await tapElement(page, '#appbar button[data-label="History"]');
+    await waitForScreen(page, 'history_control');
+    const refused = page.waitForEvent('filechooser');
+    await tapDesign(page, 510, 760);
+    await (await refused).setFiles(junk);
+    await page.locator('#message').waitFor({ state: 'visible' });
+    check((await page.locator('#message-text').textContent()).includes('was not restored') &&
+      (await savedBytes(page)).equals(readFileSync(desktopBackup)), 'a file that is no backup is refused and changes nothing');
+    await screenshot(page, 'restore-refused');
+    await tapElement(page, '#message-ok');
+    await page.keyboard.press('Escape');
+    await waitForScreen(page, 'start_control');
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
 }
 
 // The page's own overlays and stores, driven as the core would drive them.
@@ -260,6 +367,35 @@ async function pageServices(page, url) {
   await page.context().setOffline(false);
 }
 
+// A save file edited by hand, whose newest Date value is 1 MB long: the
+// record page shows what fits of it, keeps its frame rate, and lays out no
+// line longer than what could stand across the screen.
+async function longDate(page, url) {
+  // A tab another tab has been opened over runs its frames slowly in headless
+  // Chromium; this one is the tab in front again.
+  await page.bringToFront();
+  const value = '1/' + '1'.repeat((1 << 20) - 2);
+  await page.evaluate((date) => localStorage.setItem('pelmora/savedata.ini',
+    `[save1]\r\nFirsttime=0\r\nProgress=111\r\nTotal=10\r\nDay=1\r\n\r\n[Date]\r\n0=${date}\r\n\r\n` +
+    '[Dailytotal]\r\n0=10\r\n'), value);
+  const since = await open(page, url, 'long-date');
+  await tapThrough(page, 'main-menu-long-date', since, 780, 'record_control');
+  await waitFrames(page, 2);
+  const drawn = await texts(page);
+  const row = drawn.find((op) => op.y === 480);
+  check(row && row.text === value.slice(0, 320), `the row shows the value's first 320 characters (${row && row.text.length})`);
+  const longest = Math.max(...drawn.flatMap((op) => op.text.split('\r\n').map((line) => [...line].length)));
+  check(longest <= 320, `no line handed to the page is longer than 320 characters (${longest})`);
+  const rate = await page.evaluate(async () => {
+    const start = [pelmoraDebug.state().frames, performance.now()];
+    await new Promise((done) => setTimeout(done, 2000));
+    return (pelmoraDebug.state().frames - start[0]) / ((performance.now() - start[1]) / 1000);
+  });
+  await screenshot(page, 'record-page-long-date');
+  check(Math.abs(rate - 30) <= 2, `the record page still runs 30 frames a second (${rate.toFixed(1)})`);
+  await page.evaluate(() => localStorage.removeItem('pelmora/savedata.ini'));
+}
+
 async function main() {
   mkdirSync(shotsDir, { recursive: true });
   const server = await serve(pageDir, 0);
@@ -271,6 +407,7 @@ async function main() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
     viewport: { width: 390, height: 844 },
+    acceptDownloads: true,
     deviceScaleFactor: 3,
     hasTouch: true,
     isMobile: true,
@@ -278,7 +415,8 @@ async function main() {
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  for (const [name, phase] of [['the training day', playDay], ['the page services', pageServices]]) {
+  for (const [name, phase] of [['the training day', playDay], ['backups across platforms', backupsAcross],
+    ['the page services', pageServices], ['a long Date value', longDate]]) {
     try {
       await phase(page, url);
     } catch (e) {

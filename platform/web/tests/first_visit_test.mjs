@@ -191,7 +191,7 @@ async function main() {
       firstBytes = sum(first.before);
       const laterPictures = first.before.filter((r) => /^\/images\//.test(r.path)).map((r) => r.path.slice(8, -4));
       const drawn = new Set(painted.filter((op) => op.op === 'image')
-        .map((op) => (op.frames > 1 ? `${op.name}_${op.frame}` : op.name)));
+        .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)));
       check(laterPictures.every((name) => drawn.has(name)),
         `before the first paint only the main menu's pictures are fetched (${laterPictures.length})`);
       check(!first.before.some((r) => r.path === '/sw.js'), 'the service worker is registered after the first paint');

@@ -30,7 +30,7 @@ let drawList = null;
 const services = {
   store: globalThis.pelmoraMakeStore(new EmptyStorage()),
   social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
-  ads: { init() {}, addBanner() {}, loadInterstitial() {}, ready: () => false, showInterstitial() {} },
+  ads: { init() {}, addBanner() {}, loadInterstitial() {}, status: () => 'Idle', showInterstitial() {} },
   click() {},
   now: () => 46000, // a day in 2025 as a date-time number
   ask() {},
@@ -66,7 +66,7 @@ try {
   core._pelmora_frames(1);
   if (drawList === null) throw new Error('the first frame drew nothing');
   const pictures = [...new Set(JSON.parse(drawList).filter((op) => op.op === 'image')
-    .map((op) => (op.frames > 1 ? `${op.name}_${op.frame}` : op.name)))];
+    .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)))];
   writeFileSync(out, pictures.join('\n') + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);

@@ -1,4 +1,4 @@
-#include "platform/sim/test_app.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
 
 #include <cstdlib>
 #include <fstream>

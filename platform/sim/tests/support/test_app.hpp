@@ -70,6 +70,8 @@ public:
     void write_save_file(std::string_view text);
 
     globals& values() { return session_->app().values(); }
+    // The app's own save-file store, for what a shell does through it (a restore).
+    ini_file_store& store() { return *store_; }
     sim_platform& platform() { return session_->platform(); }
     headless_session& session() { return *session_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the headless runner's screenshot needs from a renderer. The headless
-// build has none; a desktop build plugs its renderer in from the command line.
+// What a headless run's screenshot needs from a renderer: the seam between
+// the runner on the simulated platform and a backend that can draw. A build
+// without a renderer runs without one; a desktop build plugs its renderer in.
 
 #include <filesystem>
 #include <optional>
@@ -9,7 +10,7 @@
 
 #include "frame/canvas.hpp"
 
-namespace pelmora::sim {
+namespace pelmora {
 
 // What the platform shows over the app's own drawing at that moment.
 struct screen_overlays {
@@ -26,4 +27,4 @@ public:
                            const std::filesystem::path& file, std::string& error) = 0;
 };
 
-}  // namespace pelmora::sim
+}  // namespace pelmora

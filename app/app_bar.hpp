@@ -1,0 +1,30 @@
+#pragma once
+
+// The app bar: a slim bar that the shells draw above the game area, outside
+// the design space, with the app's own buttons. Each shell (the desktop
+// window, the web page, the headless runner) reads its buttons from here.
+
+#include <string_view>
+
+namespace pelmora {
+
+enum class app_bar_action { history };
+
+struct app_bar_button {
+    std::string_view label;
+    // What a screen reader says of it.
+    std::string_view accessible_name;
+    app_bar_action action;
+};
+
+inline constexpr app_bar_button app_bar_buttons[] = {
+    {"History", "History: progress, export, backup and restore", app_bar_action::history},
+};
+
+constexpr const app_bar_button* find_app_bar_button(std::string_view label) {
+    for (const app_bar_button& button : app_bar_buttons)
+        if (button.label == label) return &button;
+    return nullptr;
+}
+
+}  // namespace pelmora

@@ -1,0 +1,81 @@
+#pragma once
+
+// The draw list in the one form that the platforms outside the process read:
+// the headless dump prints it and the web page's script paints it.
+//   {"op":"text","font":F,"align":"center"|"left","colour":"black"|"white",
+//    "x":X,"y":Y,"text":T}
+//   {"op":"image","image":NAME,"frame":F,"x":X,"y":Y,"frames":N}
+//   {"op":"rect","colour":NAME,"rgb":"#RRGGBB","x":X,"y":Y,"w":W,"h":H}
+//   {"op":"line","colour":NAME,"rgb":"#RRGGBB","x1":X,"y1":Y,"x2":X,"y2":Y,"width":W}
+// where a button image adds "label":TEXT and "badge":true|false, as the image
+// catalogue gives them, and a colour is named by the palette. A text holds
+// what the renderers lay out of it (drawn_text). Whole numbers are written
+// without a fraction.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "frame/canvas.hpp"
+#include "frame/images.hpp"
+
+namespace pelmora {
+
+// Hands the fields of one op, in order, to a writer's text(name, value),
+// number(name, value) and flag(name, value).
+template <class Writer>
+void write_draw_op(const draw_op& op, Writer& out) {
+    if (const auto* t = std::get_if<text_op>(&op)) {
+        out.text("op", "text");
+        out.number("font", t->font);
+        out.text("align", t->align == text_align::left ? "left" : "center");
+        out.text("colour", t->colour == text_colour::white ? "white" : "black");
+        out.number("x", t->x);
+        out.number("y", t->y);
+        // No more of a line than a renderer lays out: a hand-edited value
+        // with no end is not copied out every frame.
+        out.text("text", drawn_text(t->text));
+        return;
+    }
+    if (const auto* r = std::get_if<rect_op>(&op)) {
+        out.text("op", "rect");
+        out.text("colour", palette_of(r->colour).name);
+        out.text("rgb", palette_of(r->colour).hex);
+        out.number("x", r->x);
+        out.number("y", r->y);
+        out.number("w", r->w);
+        out.number("h", r->h);
+        return;
+    }
+    if (const auto* l = std::get_if<line_op>(&op)) {
+        out.text("op", "line");
+        out.text("colour", palette_of(l->colour).name);
+        out.text("rgb", palette_of(l->colour).hex);
+        out.number("x1", l->x1);
+        out.number("y1", l->y1);
+        out.number("x2", l->x2);
+        out.number("y2", l->y2);
+        out.number("width", l->width);
+        return;
+    }
+    const image_op& drawn = std::get<image_op>(op);
+    const image_entry& info = image_info(drawn.id);
+    out.text("op", "image");
+    out.text("image", info.name);
+    out.number("frame", drawn.frame);
+    out.number("x", drawn.x);
+    out.number("y", drawn.y);
+    out.number("frames", info.frames);
+    if (!info.label.empty()) {
+        out.text("label", info.label);
+        out.flag("badge", info.badge);
+    }
+}
+
+// The list as one line of JSON text, for a platform without a JSON library.
+std::string draw_list_json_text(const draw_list& ops);
+
+// A JSON string with its quotes; the bytes of the text are kept as they are.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace pelmora

@@ -1,0 +1,42 @@
+#pragma once
+
+// The history view, the one screen of room_history: a chart of repetitions
+// over the whole history, the streaks and totals, and the buttons that
+// export the history, back up the save file and restore a backup. The app
+// bar opens it over whichever screen is live, which waits paused until Back.
+
+#include <cstdint>
+
+#include "frame/controller.hpp"
+#include "history/history_summary.hpp"
+
+namespace pelmora {
+
+class history_control : public controller {
+public:
+    static constexpr std::string_view kind_name = "history_control";
+
+protected:
+    void on_creation() override;
+    void on_press(double x, double y) override;
+    void on_draw(canvas& canvas) override;
+
+private:
+    long long today();
+    // Works the summary out again when the file or the date has changed
+    // since the last time; otherwise every frame draws what it laid out.
+    void refresh(save_unit& file);
+    void export_csv();
+    void back_up();
+
+    history_summary summary_;
+    std::uint64_t version_ = 0;
+    long long summarised_on_ = 0;
+    bool summarised_ = false;
+    draw_list layout_;
+};
+
+// The ops of the view for a summary, as it draws them every frame.
+draw_list history_layout(const history_summary& summary);
+
+}  // namespace pelmora

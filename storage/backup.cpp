@@ -1,0 +1,134 @@
+#include "storage/backup.hpp"
+
+#include "frame/utf8.hpp"
+#include "storage/ini_text.hpp"
+#include "storage/save_notice.hpp"
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::size_t shown_line_length = 40;
+
+using ini_text::trim;
+
+// A control character other than the tab and the line ends: no text file
+// that a person or the app writes holds one.
+bool has_control_character(std::string_view line) {
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\r') || u == 0x7F) return true;
+    }
+    return false;
+}
+
+std::string size_text(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+std::string line_problem(std::size_t number, std::string_view line, std::string_view what) {
+    return "line " + std::to_string(number) + " ('" + printable(line, shown_line_length) +
+           "') " + std::string(what);
+}
+
+}  // namespace
+
+std::optional<std::string> backup_problem(std::string_view bytes) {
+    if (bytes.empty()) return "it is empty";
+    if (bytes.size() > largest_backup)
+        return "it is larger than " + size_text(largest_backup) + ", far more than a save file";
+    if (bytes.substr(0, byte_order_mark.size()) == byte_order_mark)
+        bytes.remove_prefix(byte_order_mark.size());
+
+    bool in_section = false;
+    bool has_save1 = false;
+    std::size_t number = 0;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view raw = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        ++number;
+        // Checked as bytes first: a binary file is told as such, not by its
+        // first odd line.
+        if (!is_utf8(raw) || has_control_character(raw))
+            return "it is not a text file: line " + std::to_string(number) +
+                   " holds bytes that no text holds";
+        const std::string_view line = trim(raw);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            const std::string_view after = close == std::string_view::npos
+                                               ? std::string_view()
+                                               : trim(line.substr(close + 1));
+            if (close == std::string_view::npos ||
+                !(after.empty() || after.front() == ';' || after.front() == '#'))
+                return line_problem(number, raw, "is not a [section] line");
+            in_section = true;
+            if (trim(line.substr(1, close - 1)) == "save1") has_save1 = true;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty())
+            return line_problem(number, raw, "is neither a [section] nor a key=value line");
+        if (!in_section) return line_problem(number, raw, "holds a key before any [section]");
+    }
+    if (!has_save1) return "it has no [save1] section, so it is not a Pelmora save file";
+    return std::nullopt;
+}
+
+std::optional<std::string> read_backup_file(file_layer& files, const std::filesystem::path& file,
+                                            std::string& problem) {
+    const file_stamp stamp = files.stat(file);
+    if (stamp.exists && stamp.size > largest_backup) {
+        problem = "it is larger than " + size_text(largest_backup) + ", far more than a save file";
+        return std::nullopt;
+    }
+    std::error_code error;
+    std::optional<std::string> bytes = files.read_whole(file, error);
+    if (bytes) return bytes;
+    if (error == std::errc::no_such_file_or_directory)
+        problem = "there is no such file";
+    else if (error == std::errc::is_a_directory)
+        problem = "it is a folder, not a file";
+    else
+        problem = "it cannot be read: " + error.message();
+    return std::nullopt;
+}
+
+restore_result restore_backup(ini_file_store& store, std::string_view bytes,
+                              std::string_view from) {
+    restore_result result;
+    const std::string name(from);
+    if (const auto problem = backup_problem(bytes)) {
+        result.message = name + " was not restored: " + *problem + ". Your save file is as it was.";
+        return result;
+    }
+    const std::filesystem::path keep_as = store.file().parent_path() / before_restore_name;
+    const ini_file_store::replacement done = store.replace_file(bytes, keep_as);
+    using step = ini_file_store::replacement::step;
+    switch (done.failed) {
+        case step::none: break;
+        case step::reading_current:
+            result.message = name + " was not restored: the current save file cannot be read (" +
+                             save_problem_cause(done.error) +
+                             "), so it could not be kept. Your save file is as it was.";
+            return result;
+        case step::keeping_current:
+            result.message = name + " was not restored: the current save file could not be kept as " +
+                             std::string(before_restore_name) + " (" +
+                             save_problem_cause(done.error) + "). Your save file is as it was.";
+            return result;
+        case step::writing_new:
+            result.message = name + " was not restored: the save file could not be written (" +
+                             save_problem_cause(done.error) + "). Your save file is as it was.";
+            return result;
+    }
+    result.restored = true;
+    result.kept_previous = done.kept_current;
+    result.message = "Restored " + name + ".";
+    if (done.kept_current)
+        result.message += " The file it replaced is kept as " + std::string(before_restore_name) + ".";
+    return result;
+}
+
+}  // namespace pelmora
