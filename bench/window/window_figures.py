@@ -33,6 +33,7 @@ import tempfile
 import time
 
 DESIGN = (640, 1136)
+STRIP = 64  # the app bar's height in design units
 TICKS = os.sysconf("SC_CLK_TCK")
 INTERSTITIAL = "#FFECDA"
 
@@ -79,9 +80,13 @@ def geometry(wid):
 
 
 def at(wid, x, y):
+    """The window pixel of a point of the design space, which sits under the
+    app bar's strip; the two together fill the window's height or width,
+    centred (as platform/sdl/tests/window_points.sh)."""
     w, h = geometry(wid)
-    s = min(w / DESIGN[0], h / DESIGN[1])
-    return int((w - DESIGN[0] * s) / 2 + x * s), int((h - DESIGN[1] * s) / 2 + y * s)
+    s = min(w / DESIGN[0], h / (DESIGN[1] + STRIP))
+    return (int((w - DESIGN[0] * s) / 2 + x * s),
+            int(STRIP * s + (h - (DESIGN[1] + STRIP) * s) / 2 + y * s))
 
 
 def press(wid, x, y):
