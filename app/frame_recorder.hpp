@@ -17,6 +17,9 @@ struct screen_overlays {
     bool banner = false;                  // the banner advert has been added
     std::optional<std::string> question;  // the prompt of the open question
     std::optional<std::string> message;   // the last message shown, if any
+    // The draw list's op of the button keyboard focus is on, once a key has
+    // been used; a press hides the ring again.
+    std::optional<std::size_t> focused;
 };
 
 class frame_recorder {

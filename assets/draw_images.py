@@ -198,7 +198,8 @@ def all_buttons():
     button("img_reset_everthing", COMMON_W, COMMON_H, "red", pic_reset)
 
 # ------------------------------------------------------ selectable buttons
-SEL = dict(top="#4FD3C6", bottom="#20AFA3", border=TEAL_DARK, mark=TEAL_DARK, off="#FFFFFF")
+# Dark enough that the white label of a selected button reads at 4.5:1 or more.
+SEL = dict(top="#138077", bottom="#0B5F58", border="#0B3B40", mark="#FFFFFF", off="#5C9F98")
 UNSEL = dict(top="#FFFFFF", bottom="#EEF8F7", border="#A9D9D4", mark="#5DBFB5", off="#E0EFED")
 
 def difficulty(name, k):

@@ -2,7 +2,11 @@
 
 #include <string_view>
 
+#include <vector>
+
+#include "frame/bands.hpp"
 #include "frame/canvas.hpp"
+#include "frame/focus.hpp"
 #include "frame/globals.hpp"
 #include "frame/rooms.hpp"
 #include "frame/save_unit.hpp"
@@ -27,11 +31,14 @@ inline constexpr int arming_frames = 15;
 //   static constexpr std::string_view kind_name = "...";
 // and every screen, beside it, whether its presses wait for arming:
 //   static constexpr tap_arming arming = tap_arming::waits;
-// Controllers that take no presses keep the default. A kind is created
-// through create<Kind>().
+// Controllers that take no presses keep the default. A screen also says
+// which of its buttons keyboard focus starts on and which Escape activates:
+//   static constexpr focus_roles focus{image::img_start_today, image::img_main_menu};
+// A kind is created through create<Kind>().
 class controller {
 public:
     static constexpr tap_arming arming = tap_arming::none;
+    static constexpr focus_roles focus{};
 
     virtual ~controller() = default;
     controller() = default;
@@ -55,6 +62,9 @@ protected:
     virtual void on_draw(canvas& canvas) { (void)canvas; }
     virtual void on_destruction() {}
     virtual void on_answer(const dialog_answer& answer) { (void)answer; }
+    // Every band and box the press hook tests now, for keyboard focus and
+    // screen readers: a button drawn inside one is pressed at its centre.
+    virtual void press_areas(std::vector<open_box>& areas) const { (void)areas; }
 
     // The new controller joins the current room and its creation hook runs
     // before this call returns.
@@ -91,6 +101,8 @@ private:
     int timers_[2] = {0, 0};  // frames still to run; 0 is idle
     int frames_to_arming_ = 0;
     long frames_lived_ = 0;
+    long serial_ = 0;  // counts creations: a new screen has a new one
+    focus_roles focus_;
 };
 
 }  // namespace pelmora

@@ -82,6 +82,26 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+std::string focus_json_text(const screen_focus& screen, std::optional<std::size_t> focused) {
+    std::optional<std::size_t> back;
+    if (screen.roles.way_back)
+        for (std::size_t i = 0; i < screen.buttons.size(); ++i)
+            if (screen.buttons[i].label == button_name(*screen.roles.way_back)) back = i;
+    const auto index = [](std::optional<std::size_t> i) {
+        return i ? std::to_string(*i) : std::string("null");
+    };
+    std::string out = "{\"screen\":" + std::to_string(screen.screen) + ",\"focus\":" +
+                      index(focused) + ",\"back\":" + index(back) + ",\"buttons\":[";
+    for (std::size_t i = 0; i < screen.buttons.size(); ++i) {
+        if (i > 0) out += ',';
+        text_writer writer(out);
+        write_focus_button(screen.buttons[i], writer);
+        writer.number("op", static_cast<double>(screen.buttons[i].op));
+        out += '}';
+    }
+    return out + "]}";
+}
+
 std::string draw_list_json_text(const draw_list& ops) {
     std::string out = "[";
     for (const draw_op& op : ops) {

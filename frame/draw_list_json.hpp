@@ -11,12 +11,17 @@
 // catalogue gives them, and a colour is named by the palette. A text holds
 // what the renderers lay out of it (drawn_text). Whole numbers are written
 // without a fraction.
+// A button that keyboard focus reaches (frame/focus.hpp) is
+//   {"label":NAME,"x":X,"y":Y} and "selected":true|false where it has a state,
+// (x, y) the press that activates it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "frame/canvas.hpp"
+#include "frame/focus.hpp"
 #include "frame/images.hpp"
 
 namespace pelmora {
@@ -72,8 +77,22 @@ void write_draw_op(const draw_op& op, Writer& out) {
     }
 }
 
+template <class Writer>
+void write_focus_button(const focus_button& button, Writer& out) {
+    out.text("label", button.label);
+    out.number("x", button.x);
+    out.number("y", button.y);
+    if (button.selected) out.flag("selected", *button.selected);
+}
+
 // The list as one line of JSON text, for a platform without a JSON library.
 std::string draw_list_json_text(const draw_list& ops);
+
+// What keyboard focus reaches after a frame, for the web page's buttons:
+//   {"screen":N,"focus":I|null,"back":I|null,"buttons":[BUTTON+"op":I,...]}
+// with the index of the focused button, of the one Escape activates, and of
+// each button's op in the draw list.
+std::string focus_json_text(const screen_focus& screen, std::optional<std::size_t> focused);
 
 // A JSON string with its quotes; the bytes of the text are kept as they are.
 void append_json_string(std::string& out, std::string_view text);

@@ -1,5 +1,7 @@
 #include "frame/images.hpp"
 
+#include <utility>
+
 namespace pelmora {
 
 namespace {
@@ -67,6 +69,25 @@ const image_entry& image_info(image id) { return catalogue[static_cast<std::size
 std::string_view image_name(image id) { return image_info(id).name; }
 
 int image_frames(image id) { return image_info(id).frames; }
+
+std::string_view button_name(image id) {
+    constexpr std::array<std::string_view, 8> level_names = {
+        "Level 1", "Level 2", "Level 3", "Level 4", "Level 5", "Level 6", "Level 7", "Level 8"};
+    const int level = static_cast<int>(id) - static_cast<int>(image::img_1);
+    if (level >= 0 && level < static_cast<int>(level_names.size()))
+        return level_names[static_cast<std::size_t>(level)];
+    return image_info(id).label;
+}
+
+std::string_view text_button_name(std::string_view text) {
+    constexpr std::pair<std::string_view, std::string_view> page_turns[] = {
+        {"Next >>>", "Next"},
+        {"<<< Previous", "Previous"},
+    };
+    for (const auto& [drawn, name] : page_turns)
+        if (drawn == text) return name;
+    return {};
+}
 
 image level_button_image(int level) {
     return static_cast<image>(static_cast<int>(image::img_1) + level - 1);

@@ -74,4 +74,13 @@ int image_frames(image id);
 // The level button img_1 ... img_8 for level 1 ... 8.
 image level_button_image(int level);
 
+// What keyboard focus and screen readers call a button: its label, or where
+// the label alone says too little (a level button reads "6"), a name that
+// holds it ("Level 6"). Empty for a picture.
+std::string_view button_name(image id);
+
+// Texts that a screen draws as a button, where a band holds them: the record
+// pages' page turns. Their name, or empty for any other text.
+std::string_view text_button_name(std::string_view text);
+
 }  // namespace pelmora

@@ -43,8 +43,11 @@ void screen_frame::set_room_opener(room r, opener open) {
 void screen_frame::set_launch_hook(opener hook) { launch_hook_ = std::move(hook); }
 
 void screen_frame::adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
-                                    tap_arming arming, bool room_bound) {
+                                    tap_arming arming, const focus_roles& focus,
+                                    bool room_bound) {
     c->frame_ = this;
+    c->serial_ = ++created_;
+    c->focus_ = focus;
     c->kind_ = kind;
     c->room_bound_ = room_bound;
     c->frames_to_arming_ = arming == tap_arming::waits ? arming_frames : 0;
@@ -89,6 +92,28 @@ std::vector<controller*> screen_frame::live_controllers() const {
     for (const auto& c : controllers_)
         if (c->alive_) live.push_back(c.get());
     return live;
+}
+
+screen_focus screen_frame::focus_now() const {
+    screen_focus out;
+    std::vector<open_box> areas;
+    bool drawn = true;
+    for (const auto& c : controllers_) {
+        if (!c->alive_) continue;
+        const std::size_t before = areas.size();
+        c->press_areas(areas);
+        // The advert controller and the share posters take no presses.
+        if (areas.size() > before && c->serial_ > out.screen) {
+            out.screen = c->serial_;
+            out.roles = c->focus_;
+            drawn = c->frames_lived_ > 0;
+        }
+    }
+    // A room opened at the end of the last frame has drawn nothing yet: the
+    // picture is still the room left, whose bands are gone.
+    if (!drawn) return {};
+    out.buttons = focus_buttons(canvas_.ops(), areas);
+    return out;
 }
 
 void screen_frame::open_room(room r) {

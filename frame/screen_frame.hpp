@@ -86,6 +86,10 @@ public:
     std::vector<std::string_view> live_kinds() const;
     std::vector<controller*> live_controllers() const;
     const draw_list& last_frame() const { return canvas_.ops(); }
+    // The last frame's buttons as keyboard focus sees them, with the roles
+    // and the serial of the newest live screen that takes presses; none
+    // (screen 0) while that screen has not drawn a frame yet.
+    screen_focus focus_now() const;
 
     globals& global_values() { return values_; }
     services& platform() { return platform_; }
@@ -94,7 +98,7 @@ private:
     template <class Kind>
     Kind& make(bool room_bound);
     void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
-                          tap_arming arming, bool room_bound);
+                          tap_arming arming, const focus_roles& focus, bool room_bound);
     void open_room(room r);
     void end_of_frame();
     void restart_app();
@@ -127,13 +131,14 @@ private:
     // Controllers ended since the last sweep.
     std::size_t ended_ = 0;
     long frames_run_ = 0;
+    long created_ = 0;
 };
 
 template <class Kind>
 Kind& screen_frame::make(bool room_bound) {
     auto owned = std::make_unique<Kind>();
     Kind& made = *owned;
-    adopt_and_create(std::move(owned), Kind::kind_name, Kind::arming, room_bound);
+    adopt_and_create(std::move(owned), Kind::kind_name, Kind::arming, Kind::focus, room_bound);
     return made;
 }
 

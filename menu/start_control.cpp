@@ -76,6 +76,10 @@ void start_control::on_press(double x, double y) {
     play_click();
 }
 
+void start_control::press_areas(std::vector<open_box>& areas) const {
+    for (const menu_button& button : menu_buttons) areas.push_back(button.band);
+}
+
 void start_control::on_draw(canvas& canvas) {
     draw_title_line(canvas, global_values().title);
     canvas.image(icon.id, animation_frame(), icon.x, icon.y);

@@ -108,6 +108,11 @@ void record_page::on_press(double x, double y) {
     play_click();
 }
 
+void record_page::press_areas(std::vector<open_box>& areas) const {
+    for (const record_band& band : bands)
+        if (band.pages & page_bit(page_)) areas.push_back({band.x, band.y});
+}
+
 void record_page::on_draw(canvas& canvas) {
     const globals& g = global_values();
     draw_title_line(canvas, "Record");

@@ -9,6 +9,7 @@ namespace pelmora {
 class record_page : public controller {
 public:
     static constexpr tap_arming arming = tap_arming::waits;
+    static constexpr focus_roles focus{image::img_continue, image::img_continue};
 
 protected:
     // page: 1 ... 4
@@ -17,6 +18,7 @@ protected:
     void on_creation() override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     void turn_to(int page);

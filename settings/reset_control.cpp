@@ -32,6 +32,11 @@ void reset_control::on_press(double, double y) {
     play_click();
 }
 
+void reset_control::press_areas(std::vector<open_box>& areas) const {
+    areas.push_back({any_x, reset_everything_band});
+    areas.push_back({any_x, main_menu_band});
+}
+
 void reset_control::on_draw(canvas& canvas) {
     draw_title_line(canvas, global_values().title);
     for (const placed_image& button : buttons) draw(canvas, button);

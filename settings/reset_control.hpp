@@ -11,10 +11,13 @@ public:
     // The settings screen's Reset everything button lies in the same band as
     // this one, so the press that opened the confirmation must not count.
     static constexpr tap_arming arming = tap_arming::waits;
+    // Main Menu is the question's No.
+    static constexpr focus_roles focus{{}, image::img_main_menu};
 
 protected:
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 };
 
 }  // namespace pelmora

@@ -95,6 +95,12 @@ void setting_control::on_press(double x, double y) {
     play_click();
 }
 
+void setting_control::press_areas(std::vector<open_box>& areas) const {
+    areas.push_back({any_x, main_menu_band});
+    for (const choice_button& b : choice_buttons) areas.push_back(b.band);
+    areas.push_back({any_x, reset_everything_band});
+}
+
 void setting_control::on_draw(canvas& canvas) {
     const globals& g = global_values();
     draw_title_line(canvas, g.title);

@@ -1,5 +1,6 @@
 #include "training_day/feedback_screen.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "frame/date_time.hpp"
@@ -99,6 +100,12 @@ void training_control_4::rate(rating given) {
         case outcome::programme_complete: create<training_control_7>(); break;
     }
     destroy();
+}
+
+void training_control_4::press_areas(std::vector<open_box>& areas) const {
+    // Presses at ratings_top itself rate nothing, so each band is open there.
+    for (const rating_button& button : rating_buttons)
+        areas.push_back({any_x, {std::max(button.band.low, ratings_top), button.band.high}});
 }
 
 void training_control_4::on_draw(canvas& canvas) {

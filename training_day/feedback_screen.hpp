@@ -12,11 +12,13 @@ class training_control_4 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_4";
     static constexpr tap_arming arming = tap_arming::waits;
+    static constexpr focus_roles focus{image::img_just_right, {}};
 
 protected:
     void on_creation() override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     void record_the_day();

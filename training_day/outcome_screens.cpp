@@ -91,6 +91,10 @@ void outcome_screen::on_press(double, double y) {
     play_click();
 }
 
+void outcome_screen::press_areas(std::vector<open_box>& areas) const {
+    for (const outcome_button& button : page_.buttons) areas.push_back({any_x, button.band});
+}
+
 void outcome_screen::on_draw(canvas& canvas) {
     draw_title_line(canvas, global_values().title);
     std::string text(page_.text);

@@ -12,11 +12,13 @@ struct outcome_page;
 class outcome_screen : public controller {
 public:
     static constexpr tap_arming arming = tap_arming::waits;
+    static constexpr focus_roles focus{image::img_continue, {}};
 
 protected:
     explicit outcome_screen(const outcome_page& page) : page_(page) {}
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     const outcome_page& page_;

@@ -51,6 +51,10 @@ void training_control_3::next_set() {
     create<training_control_2>();
 }
 
+void training_control_3::press_areas(std::vector<open_box>& areas) const {
+    areas.push_back({any_x, continue_band});
+}
+
 void training_control_3::on_draw(canvas& canvas) {
     draw(canvas, labels[0]);
     canvas.set_font(font_big_number);

@@ -85,6 +85,11 @@ void training_control_2::open_tutorial() {
     destroy();
 }
 
+void training_control_2::press_areas(std::vector<open_box>& areas) const {
+    areas.push_back({any_x, done_band});
+    areas.push_back({any_x, tutorial_band});
+}
+
 void training_control_2::on_draw(canvas& canvas) {
     const globals& values = global_values();
     draw(canvas, prompt);

@@ -11,11 +11,14 @@ class training_control_2 : public controller {
 public:
     static constexpr std::string_view kind_name = "training_control_2";
     static constexpr tap_arming arming = tap_arming::waits;
+    // No way back: a stray Escape must not end the set.
+    static constexpr focus_roles focus{image::img_done, {}};
 
 protected:
     void on_creation() override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     void finish_set(int finished, int next);

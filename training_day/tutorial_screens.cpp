@@ -49,6 +49,10 @@ void tutorial_screen::on_press(double, double y) {
     play_click();
 }
 
+void tutorial_screen::press_areas(std::vector<open_box>& areas) const {
+    areas.push_back({any_x, done_band});
+}
+
 void tutorial_screen::on_draw(canvas& canvas) {
     draw_title_line(canvas, page_.title);
     draw_text(canvas, font_body, centre_x, instructions_y, page_.instructions);

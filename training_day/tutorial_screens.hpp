@@ -21,11 +21,13 @@ class tutorial_screen : public controller {
 public:
     // The press that opened the tutorial lies outside its Done band.
     static constexpr tap_arming arming = tap_arming::none;
+    static constexpr focus_roles focus{image::img_done, image::img_done};
 
 protected:
     explicit tutorial_screen(const tutorial_page& page) : page_(page) {}
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     const tutorial_page& page_;

@@ -77,6 +77,11 @@ void training_control::on_press(double, double y) {
     play_click();
 }
 
+void training_control::press_areas(std::vector<open_box>& areas) const {
+    areas.push_back({any_x, start_today_band});
+    areas.push_back({any_x, main_menu_band});
+}
+
 void training_control::on_answer(const dialog_answer& answer) {
     if (!msg || answer.id != *msg || !answer.confirmed) return;
     globals& values = global_values();

@@ -15,6 +15,7 @@ public:
     // The press that opens the set screen is not handed to it, so the set
     // screen's Tutorial band, which lies under Start today, stays quiet.
     static constexpr tap_arming arming = tap_arming::none;
+    static constexpr focus_roles focus{image::img_start_today, image::img_main_menu};
 
 protected:
     void on_creation() override;
@@ -22,6 +23,7 @@ protected:
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
     void on_answer(const dialog_answer& answer) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     // The id of the placement question this overview asked, if it asked one.

@@ -5,11 +5,12 @@
 //   strip; 30 frames a second, paced by a frame clock; between frames it
 //   sleeps until an event comes or the next frame falls due, and it draws and
 //   shows only what changed (window_painter, window_output); presses from the
-//   mouse and touch screen; overlays over the screens; Escape back from the
-//   history view; backups restored from the history view, the app then
-//   started again; the reminders that came due while the app was closed shown
-//   at start-up, the others as they come due; a clean quit when the window
-//   closes.
+//   mouse and touch screen; keyboard focus over every screen and overlay,
+//   with a ring once the keyboard is used (hidden again by a press); overlays
+//   over the screens; Escape back from the history view; backups restored
+//   from the history view, the app then started again; the reminders that
+//   came due while the app was closed shown at start-up, the others as they
+//   come due; a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
 
 #include "platform/sdl/desktop.hpp"
@@ -25,6 +26,7 @@
 #include "app/app.hpp"
 #include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/focus_ring.hpp"
 #include "platform/sdl/frame_clock.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/window_output.hpp"
@@ -103,6 +105,7 @@ public:
 
 private:
     void take(const SDL_Event& event);
+    void hand_out(double x, double y);
     void run_frame();
     void show();
 
@@ -113,6 +116,8 @@ private:
     desktop::desktop_platform platform_;
     save_notice saves_;
     app app_;
+    focus_model focus_;
+    bool keyboard_used_ = false;
     long frames_ = 0;
     bool running_ = true;
     // Something besides a frame may have changed the picture: an overlay
@@ -172,34 +177,48 @@ void window_loop::take(const SDL_Event& event) {
     output_.output_size(metrics.output_width, metrics.output_height);
     metrics.strip_units = desktop::app_bar_height;
     if (const auto press = desktop::press_of(event, metrics)) {
-        if (platform_.shown.press(press->first, press->second)) {
-            look_again_ = true;
-        } else {
-            app_.press(press->first, press->second);
-            if (log_presses_)
-                std::cerr << "pelmora: press " << press->first << " " << press->second
-                          << std::endl;
-        }
+        keyboard_used_ = false;
+        look_again_ = true;
+        if (!platform_.shown.press(press->first, press->second))
+            hand_out(press->first, press->second);
     }
     // An open dialog is answered first: the screen under it must not move.
     if (const auto bar = desktop::app_bar_press_of(event, metrics);
         bar && !platform_.shown.modal_open()) {
         if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
+            keyboard_used_ = false;
             app_.press_app_bar(*action);
             look_again_ = true;
             if (log_presses_) std::cerr << "pelmora: app bar press" << std::endl;
         }
     }
-    if (const auto key = desktop::key_of(event)) {
+    const auto k = desktop::focus_key_of(event);
+    if (k && *k == focus_key::escape && app_.history_open() && !platform_.shown.modal_open()) {
+        app_.back();  // Escape leaves the history view as its Back does
+    } else if (k) {
+        desktop::follow_overlays(focus_, platform_.shown);
+        const focus_step step = focus_.key(*k);
+        if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
+        if (step.what == focus_step::kind::press) hand_out(step.x, step.y);
+        if (step.what == focus_step::kind::overlay_button) platform_.shown.activate(step.button);
+        look_again_ = true;
+    } else if (const auto key = desktop::key_of(event)) {
+        // The question's digits, minus and backspace.
         if (platform_.shown.key(*key)) look_again_ = true;
-        else if (key->kind == desktop::key_press::escape) app_.back();
     }
+}
+
+void window_loop::hand_out(double x, double y) {
+    app_.press(x, y);
+    if (log_presses_) std::cerr << "pelmora: press " << x << " " << y << std::endl;
 }
 
 void window_loop::run_frame() {
     app_.run_frame();
     platform_.ads.tick();
     platform_.shown.tick();
+    focus_.frame_drawn(app_.frame().focus_now());
+    desktop::follow_overlays(focus_, platform_.shown);
     // Every frame until the look at the start has shown what it found.
     if (++frames_ % frames_between_reminder_checks == 0 || platform_.reminders.looking())
         platform_.reminders.show_due(platform_.clock.now());
@@ -221,8 +240,11 @@ void window_loop::show() {
     // The bar is laid out for the box of this output, which the renderer
     // fits before the bar is asked for.
     drawing.fit(width, height, desktop::app_bar_height);
+    desktop::follow_overlays(focus_, platform_.shown);
     desktop::screen_picture picture{
-        app_.frame().last_frame(), platform_.shown.draw(drawing),
+        app_.frame().last_frame(),
+        desktop::over_the_frame(platform_.shown, focus_, keyboard_used_, drawing,
+                                app_.frame().last_frame()),
         desktop::draw_app_bar(drawing, drawing.box(), width, app_.history_open())};
     const desktop::window_painter::outcome painted =
         painter_.paint(picture, width, height, desktop::app_bar_height);

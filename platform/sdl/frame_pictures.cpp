@@ -1,5 +1,6 @@
 #include "platform/sdl/frame_pictures.hpp"
 
+#include "platform/sdl/focus_ring.hpp"
 #include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
@@ -19,7 +20,13 @@ bool frame_pictures::write_png(const draw_list& draws, const screen_overlays& sh
         over.key({key_press::backspace, 0});
     }
     if (shown.message) over.show_message(*shown.message);
-    camera_->draw(draws, over.draw(camera_->drawing()));
+    scene shown_over = over.draw(camera_->drawing());
+    if (shown.focused) {
+        scene ring;
+        add_button_ring(ring, camera_->drawing(), draws, *shown.focused);
+        shown_over.insert(shown_over.begin(), ring.begin(), ring.end());
+    }
+    camera_->draw(draws, shown_over);
     return camera_->write_png(file, error);
 }
 

@@ -47,6 +47,24 @@ std::optional<std::pair<double, double>> app_bar_press_of(const SDL_Event& event
     return box_of(window).to_strip(pixel->first, pixel->second);
 }
 
+std::optional<focus_key> focus_key_of(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN) return std::nullopt;
+    switch (event.key.keysym.sym) {
+    case SDLK_TAB:
+        return (event.key.keysym.mod & KMOD_SHIFT) ? focus_key::shift_tab : focus_key::tab;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return focus_key::enter;
+    case SDLK_SPACE: return focus_key::space;
+    case SDLK_ESCAPE: return focus_key::escape;
+    case SDLK_UP: return focus_key::up;
+    case SDLK_DOWN: return focus_key::down;
+    case SDLK_LEFT: return focus_key::left;
+    case SDLK_RIGHT: return focus_key::right;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<key_press> key_of(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN) return std::nullopt;
     const SDL_Keycode code = event.key.keysym.sym;

@@ -6,7 +6,8 @@
 //   presses in design units, mapped through the letterbox (a press in the
 //   bars is none); touches are taken once, as fingers, never again as the
 //   mouse events SDL makes of them; digits, minus, backspace, Enter and
-//   Escape for the question dialog.
+//   Escape for the question dialog; Tab, Shift+Tab, Enter, Space, Escape and
+//   the arrows for keyboard focus.
 // Lacks: releases, drags, holds (the app uses none).
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "frame/focus.hpp"
 #include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
@@ -31,5 +33,6 @@ std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
 std::optional<std::pair<double, double>> app_bar_press_of(const SDL_Event& event,
                                                           const window_metrics& window);
 std::optional<key_press> key_of(const SDL_Event& event);
+std::optional<focus_key> focus_key_of(const SDL_Event& event);
 
 }  // namespace pelmora::desktop

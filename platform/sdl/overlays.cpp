@@ -24,7 +24,8 @@ constexpr colour shade{0, 0, 0, 140};
 constexpr colour panel_fill{255, 255, 255, 255};
 constexpr colour panel_edge{11, 59, 64, 255};
 constexpr colour key_fill{232, 246, 244, 255};
-constexpr colour primary_fill{32, 175, 163, 255};
+// Dark enough for its white label at 4.5:1.
+constexpr colour primary_fill{15, 122, 114, 255};
 constexpr colour advert_fill{255, 236, 218, 255};
 constexpr colour advert_edge{232, 119, 46, 255};
 constexpr colour reminder_fill{11, 59, 64, 235};
@@ -184,6 +185,55 @@ bool overlays::key(key_press k) {
         close_front();
     }
     return true;
+}
+
+std::vector<overlay_button> overlays::focus_buttons() const {
+    std::vector<overlay_button> out;
+    if (modals_.empty()) return out;
+    const modal& front = modals_.front();
+    if (std::holds_alternative<question>(front)) {
+        // The keypad row by row (1 2 3 4 / 5 6 7 8 / 9 0 minus delete), then Cancel and OK.
+        constexpr const char* names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+        for (int slot = 0; slot < 12; ++slot) {
+            const int index = slot < 9 ? slot + 1 : slot == 9 ? 0 : slot;
+            out.push_back({index <= 9 ? names[slot] : index == 10 ? "Minus" : "Delete",
+                           key_area(index)});
+        }
+        out.push_back({"Cancel", cancel_button()});
+        out.push_back({"OK", ok_button()});
+    } else if (std::holds_alternative<message>(front)) {
+        out.push_back({"OK", ok_button()});
+    } else if (const auto* c = std::get_if<confirmation>(&front)) {
+        out.push_back({c->no, cancel_button()});
+        out.push_back({c->yes, ok_button()});
+    } else {
+        out.push_back({"Close", interstitial_close()});
+        out.push_back({"Get the Full Version", interstitial_get()});
+    }
+    return out;
+}
+
+std::size_t overlays::focus_start() const {
+    if (modals_.empty()) return 0;
+    // OK on the question, Allow on the consent; No on any other yes-or-no
+    // question (restoring a backup), so Enter never replaces data by default.
+    const modal& front = modals_.front();
+    if (std::holds_alternative<question>(front)) return 13;
+    if (const auto* c = std::get_if<confirmation>(&front); c && c->consent) return 1;
+    return 0;
+}
+
+std::size_t overlays::focus_back() const {
+    // Cancel on the question; the first button everywhere else: Deny, OK, Close.
+    if (!modals_.empty() && std::holds_alternative<question>(modals_.front())) return 12;
+    return 0;
+}
+
+void overlays::activate(std::size_t index) {
+    const std::vector<overlay_button> buttons = focus_buttons();
+    if (index >= buttons.size()) return;
+    const area& a = buttons[index].where;
+    press(a.x + a.w / 2, a.y + a.h / 2);
 }
 
 bool overlays::press(double x, double y) {

@@ -13,7 +13,8 @@
 //
 // The modal ones queue and show one at a time, oldest first; while one shows
 // it takes every press and key, and the screens get none. The frame loop
-// runs on underneath. Nothing here knows SDL.
+// runs on underneath. The one showing offers its buttons to keyboard focus,
+// in reading order. Nothing here knows SDL.
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "frame/services.hpp"
 #include "platform/sdl/scene.hpp"
@@ -37,6 +39,12 @@ struct area {
     bool holds(double px, double py) const {
         return px >= x && px < x + w && py >= y && py < y + h;
     }
+};
+
+// A button of the overlay on show, for keyboard focus.
+struct overlay_button {
+    std::string label;
+    area where;
 };
 
 class overlays {
@@ -71,6 +79,16 @@ public:
     void tick();
 
     bool modal_open() const { return !modals_.empty(); }
+    // The overlay on show: a new one has a new id.
+    long modal_id() const { return closed_ + 1; }
+    // Its buttons in reading order, the one focus starts on and the one
+    // Escape takes (closing is a choice on every one of them).
+    std::vector<overlay_button> focus_buttons() const;
+    std::size_t focus_start() const;
+    std::size_t focus_back() const;
+    // A button of focus_buttons() activated from the keyboard, as a press at
+    // its centre.
+    void activate(std::size_t index);
     // What shows now, for the renderer; the measure wraps the texts.
     scene draw(text_measure& measure) const;
 
@@ -112,7 +130,10 @@ private:
 
     void answer_front(bool confirmed);
     void edit(question& q, key_press k);
-    void close_front() { modals_.pop_front(); }
+    void close_front() {
+        modals_.pop_front();
+        ++closed_;
+    }
 
     std::deque<modal> modals_;
     std::deque<dialog_answer> answers_;
@@ -120,6 +141,7 @@ private:
     std::function<void(std::string_view)> open_;
     bool banner_ = false;
     int next_id_ = 1;
+    long closed_ = 0;
 };
 
 }  // namespace pelmora::desktop

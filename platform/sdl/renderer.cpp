@@ -211,6 +211,34 @@ void renderer::draw(const scene& ops) {
     for (const scene_op& op : ops) draw_one(op);
 }
 
+void renderer::drawn_bounds(const draw_op& op, double& x, double& y, double& w, double& h) {
+    if (const auto* picture = std::get_if<image_op>(&op)) {
+        const int frames = std::max(1, image_frames(picture->id));
+        const image_texture& art =
+            image_for(picture->id, ((picture->frame % frames) + frames) % frames);
+        x = picture->x - art.width / 2;
+        y = picture->y - art.height / 2;
+        w = art.width;
+        h = art.height;
+        return;
+    }
+    const auto* line = std::get_if<text_op>(&op);
+    if (!line) {
+        x = y = w = h = 0;
+        return;
+    }
+    const text_op& text = *line;
+    const int font = text.font >= 0 && text.font < font_role_count ? text.font : font_body;
+    w = 0;
+    h = 0;
+    for (std::string_view one : split_lines(text.text)) {
+        w = std::max(w, line_width(font, one));
+        h += line_height(font);
+    }
+    x = text.align == text_align::center ? text.x - w / 2 : text.x;
+    y = text.y;
+}
+
 void renderer::draw_strip(const scene& ops) {
     const letterbox game = box_;
     box_ = game.strip_space();

@@ -12,8 +12,9 @@
 //   from the assets folder rasterized at the output scale, placed by their
 //   centre, with the label that the image catalogue gives each button, clear
 //   of its badge; a labelled placeholder box for a missing or unreadable image
-//   file; filled rectangles and lines of any width in the app's palette; the
-//   pixels each op covers, and drawing limited to one area of the output.
+//   file; filled rectangles and lines of any width in the app's palette; where
+//   an op draws, for the focus ring; the pixels each op covers, and drawing
+//   limited to one area of the output.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -73,6 +74,9 @@ public:
     pixel_rect strip_bounds(const scene_op& op);
 
     const letterbox& box() const { return box_; }
+    // Where an op of the draw list draws, in design units: an image's art
+    // (or its placeholder), the lines of a text.
+    void drawn_bounds(const draw_op& op, double& x, double& y, double& w, double& h);
 
     double line_width(int font, std::string_view line) override;
     double line_height(int font) override;

@@ -44,6 +44,19 @@ pixel_rect pixel_rect::within(int output_width, int output_height) const {
     return {left, top, right - left, bottom - top};
 }
 
+void add_focus_ring(scene& out, double x, double y, double w, double h) {
+    constexpr colour ring_ink{11, 59, 64, 255};
+    constexpr colour ring_gap{255, 255, 255, 255};
+    constexpr colour none{0, 0, 0, 0};
+    // Each outline is 2 units wide: white at 2 units out, then 4 units of ink.
+    const auto ring = [&](double margin, colour ink) {
+        out.push_back(box_op{x - margin, y - margin, w + 2 * margin, h + 2 * margin, none, ink});
+    };
+    ring(2, ring_gap);
+    ring(4, ring_ink);
+    ring(6, ring_ink);
+}
+
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     for (;;) {

@@ -160,6 +160,11 @@ struct letterbox {
 std::vector<std::string> wrap_text(text_measure& measure, int font, std::string_view text,
                                    double max_width);
 
+// A ring around a focused button whose face covers (x, y, w, h): dark ink
+// outside a white line, so it stands at 3:1 or more against light and dark
+// surroundings alike.
+void add_focus_ring(scene& out, double x, double y, double w, double h);
+
 // The lines of a CR LF text.
 std::vector<std::string_view> split_lines(std::string_view text);
 

@@ -63,6 +63,22 @@ json draw_list_json(const draw_list& draws) {
     return list;
 }
 
+json focus_json(const focus_model& focus) {
+    json list = json::array();
+    if (focus.overlay_open()) {
+        for (std::size_t i = 0; i < focus.overlay_size(); ++i)
+            list.push_back(json{{"label", focus.overlay_label(i)}});
+        return list;
+    }
+    for (const focus_button& button : focus.screen().buttons) {
+        json object = json::object();
+        json_writer writer{object};
+        write_focus_button(button, writer);
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
 json dump_json(const screen_frame& frame, const globals& values) {
     json kinds = json::array();
     for (std::string_view kind : frame.live_kinds()) kinds.push_back(kind);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/canvas.hpp"
+#include "frame/focus.hpp"
 #include "frame/globals.hpp"
 #include "platform/sim/sim_services.hpp"
 
@@ -26,6 +27,10 @@ json draw_list_json(const draw_list& draws);
 // controllers waiting under the history view), "appbar" (its buttons),
 // "globals", "draws"}.
 json dump_json(const screen_frame& frame, const globals& values);
+
+// The buttons keyboard focus reaches now, in order: the screen's, each with
+// its press, or an open overlay's by label alone.
+json focus_json(const focus_model& focus);
 
 // One line of JSON Lines. Text that is not valid UTF-8 (a damaged save file)
 // is written with replacement characters rather than stopping the run.

@@ -55,10 +55,53 @@ void headless_session::room_entered(room entered) {
 
 void headless_session::restarted() { platform_.log.add("restart"); }
 
-json headless_session::dump() { return dump_json(app_.frame(), app_.values()); }
+json headless_session::dump() {
+    json dumped = dump_json(app_.frame(), app_.values());
+    const focus_model& now = focus();
+    const std::string_view label = now.focused_label();
+    dumped["focus"] = label.empty() ? json(nullptr) : json(label);
+    dumped["buttons"] = focus_json(now);
+    return dumped;
+}
 
-screen_overlays headless_session::overlays() const {
+// Focus is worked out when a key or a dump asks for it rather than after every
+// frame, which keeps frames as cheap as before; a new screen has a new serial,
+// so the model still sees every change of screen.
+const focus_model& headless_session::focus() {
+    focus_.frame_drawn(app_.frame().focus_now());
+    const sim_dialog& dialog = platform_.dialog;
+    if (dialog.question_open())
+        focus_.overlay_shown(dialog.open_id(), {"OK", "Cancel"}, 0, 1);
+    else
+        focus_.overlay_gone();
+    return focus_;
+}
+
+void headless_session::key(focus_key k) {
+    // Escape leaves the history view as its Back does; a question open over
+    // it answers its own Escape.
+    if (k == focus_key::escape && app_.history_open() && !platform_.dialog.question_open()) {
+        app_.back();
+        return;
+    }
+    focus();
+    const focus_step step = focus_.key(k);
+    if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
+    if (step.what == focus_step::kind::press) app_.press(step.x, step.y);
+    if (step.what == focus_step::kind::overlay_button) {
+        // OK takes the answer the question offers; Cancel cancels it.
+        if (step.button == 0)
+            platform_.dialog.answer(platform_.dialog.open_default());
+        else
+            platform_.dialog.cancel();
+    }
+}
+
+screen_overlays headless_session::overlays() {
     screen_overlays shown;
+    if (keyboard_used_ && !focus().overlay_open()) {
+        if (const auto at = focus_.focused()) shown.focused = focus_.screen().buttons[*at].op;
+    }
     shown.banner = platform_.ads.banner_added();
     if (platform_.dialog.question_open()) shown.question = platform_.dialog.open_prompt();
     if (!platform_.messages.last_message().empty())
@@ -76,7 +119,11 @@ struct headless_session::action_runner {
     }
 
     void operator()(const sim::run_frames& a) const { session.run_frames(a.count); }
-    void operator()(const press_at& a) const { session.app_.press(a.x, a.y); }
+    void operator()(const press_at& a) const {
+        session.keyboard_used_ = false;
+        session.app_.press(a.x, a.y);
+    }
+    void operator()(const press_key& a) const { session.key(a.key); }
     void operator()(const answer_question& a) const {
         if (!session.platform_.dialog.answer(a.value)) note("no question is open; nothing done");
     }

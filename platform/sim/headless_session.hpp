@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "app/launch_options.hpp"
 #include "app/frame_recorder.hpp"
+#include "frame/focus.hpp"
 #include "platform/sim/script.hpp"
 #include "platform/sim/sim_services.hpp"
 #include "storage/ini_file_store.hpp"
@@ -54,7 +55,13 @@ public:
     void run(const std::vector<script_command>& commands);
 
     json dump();
-    screen_overlays overlays() const;
+    screen_overlays overlays();
+
+    // Keyboard focus as a key now finds it: the last frame's buttons, or the
+    // open question's OK and Cancel.
+    const focus_model& focus();
+    // A key: a press it makes is handed out in the next frame.
+    void key(focus_key k);
 
     sim_platform& platform() { return platform_; }
     pelmora::app& app() { return app_; }
@@ -73,6 +80,10 @@ private:
     frame_recorder* recorder_ = nullptr;
     std::filesystem::path pictures_folder_;
     std::unique_ptr<save_notice> saves_;
+    focus_model focus_;
+    // Whether the last thing the user did was a key, so a picture shows the
+    // focus ring; a press hides it.
+    bool keyboard_used_ = false;
     ini_file_store* watched_ = nullptr;
 };
 

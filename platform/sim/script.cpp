@@ -89,6 +89,7 @@ constexpr command_form forms[] = {
     {"social-result", 1, "social-result ok|fail"},
     {"ad", 1, "ad STATUS"},
     {"appbar", 1, "appbar LABEL"},
+    {"key", 1, "key NAME"},
     {"dump", 0, "dump"},
     {"screenshot", 1, "screenshot FILE"},
 };
@@ -158,6 +159,11 @@ std::variant<script_action, std::string> read_action(std::string_view name,
             labels += (labels.empty() ? "" : ", ") + std::string(button.label);
         return "appbar takes the label of an app bar button (" + labels + "), not " +
                quoted(args[0]);
+    }
+    if (name == "key") {
+        const auto key = focus_key_named(args[0]);
+        if (!key) return "key takes " + one_of(focus_key_names) + ", not " + quoted(args[0]);
+        return press_key{*key};
     }
     if (name == "dump") return dump_state{};
     return take_screenshot{std::string(args[0])};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_bar.hpp"
+#include "frame/focus.hpp"
 #include "frame/services.hpp"
 
 namespace pelmora::sim {
@@ -41,6 +42,9 @@ struct set_ad_status {
 struct press_app_bar {
     app_bar_action action = app_bar_action::history;
 };
+struct press_key {
+    focus_key key = focus_key::tab;
+};
 struct dump_state {};
 struct take_screenshot {
     std::string file;
@@ -48,7 +52,8 @@ struct take_screenshot {
 
 using script_action = std::variant<run_frames, press_at, answer_question, cancel_question,
                                    set_clock, set_social_status, set_post_result,
-                                   set_ad_status, press_app_bar, dump_state, take_screenshot>;
+                                   set_ad_status, press_app_bar, press_key, dump_state,
+                                   take_screenshot>;
 
 struct script_command {
     int line = 0;      // counting from 1

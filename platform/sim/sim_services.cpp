@@ -37,6 +37,7 @@ std::size_t event_log::count(std::string_view name) const {
 int sim_dialog::ask(std::string_view prompt, int default_value) {
     open_id_ = next_id_++;
     open_prompt_ = prompt;
+    open_default_ = default_value;
     log_.add("ask", {{"id", open_id_}, {"prompt", prompt}, {"default", default_value}});
     return open_id_;
 }

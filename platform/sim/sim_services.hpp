@@ -89,12 +89,15 @@ public:
     bool cancel();
     bool question_open() const { return open_id_ != 0; }
     const std::string& open_prompt() const { return open_prompt_; }
+    int open_id() const { return open_id_; }
+    int open_default() const { return open_default_; }
 
 private:
     event_log& log_;
     int next_id_ = 1;
     int open_id_ = 0;
     std::string open_prompt_;
+    int open_default_ = 0;
     std::deque<dialog_answer> arrived_;
 };
 

@@ -77,8 +77,8 @@ EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
-EM_JS(void, js_frame_done, (const char* draw_list, int length), {
-    pelmoraWeb.frameDone(UTF8ToString(draw_list, length));
+EM_JS(void, js_frame_done, (const char* draw_list, int length, const char* focus, const char* room), {
+    pelmoraWeb.frameDone(UTF8ToString(draw_list, length), UTF8ToString(focus), UTF8ToString(room));
 });
 // clang-format on
 
@@ -263,8 +263,10 @@ private:
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
-    // What the page paints now; a frame that draws the same sends nothing.
+    focus_model focus;
+    // What the page shows now; frames that change none of it send nothing.
     draw_list sent;
+    std::string sent_focus, sent_room;
     bool any_sent = false;
 };
 
@@ -293,13 +295,60 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 // the last one's draw list if the page does not paint it already.
 EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (!running) return;
-    for (int i = 0; i < count; ++i) running->the_app.run_frame();
-    const pelmora::draw_list& drawn = running->the_app.frame().last_frame();
-    if (running->any_sent && drawn == running->sent) return;
+    pelmora::screen_frame& frame = running->the_app.frame();
+    for (int i = 0; i < count; ++i) {
+        running->the_app.run_frame();
+        running->focus.frame_drawn(frame.focus_now());
+    }
+    const pelmora::draw_list& drawn = frame.last_frame();
+    std::string focus = pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
+    std::string room(pelmora::room_name(frame.current_room()));
+    if (running->any_sent && drawn == running->sent && focus == running->sent_focus &&
+        room == running->sent_room)
+        return;
     running->sent = drawn;
+    running->sent_focus = std::move(focus);
+    running->sent_room = std::move(room);
     running->any_sent = true;
     const std::string list = pelmora::draw_list_json_text(drawn);
-    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()));
+    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()),
+                                running->sent_focus.c_str(), running->sent_room.c_str());
+}
+
+// A key of keyboard focus, by its place in focus_key_names (tab, shift-tab,
+// enter, space, escape, up, down, left, right), with the button the page's
+// focus is on (-1: none); gives the index of the button focused afterwards,
+// or -1. A press it makes is handed out in the next frame. The page's
+// dialogs take their own keys.
+EMSCRIPTEN_KEEPALIVE int pelmora_key(int key_index, int focused) {
+    if (!running) return -1;
+    pelmora::focus_model& focus = running->focus;
+    if (focused >= 0) focus.focus(static_cast<std::size_t>(focused));
+    if (key_index >= 0 && key_index < static_cast<int>(pelmora::focus_key_names.size())) {
+        const pelmora::focus_key key =
+            pelmora::focus_key_names[static_cast<std::size_t>(key_index)].first;
+        // Escape leaves the history view as its Back does.
+        if (key == pelmora::focus_key::escape && running->the_app.history_open()) {
+            running->the_app.back();
+            return -1;
+        }
+        const pelmora::focus_step step = focus.key(key);
+        if (step.what == pelmora::focus_step::kind::press) running->the_app.press(step.x, step.y);
+    }
+    const auto now = focus.focused();
+    return now ? static_cast<int>(*now) : -1;
+}
+
+// A button activated as a screen reader or the keyboard does it: a press at
+// its centre, in the next frame.
+EMSCRIPTEN_KEEPALIVE void pelmora_activate(int index) {
+    if (!running || index < 0) return;
+    pelmora::focus_model& focus = running->focus;
+    const auto& buttons = focus.screen().buttons;
+    if (static_cast<std::size_t>(index) >= buttons.size()) return;
+    focus.focus(static_cast<std::size_t>(index));
+    running->the_app.press(buttons[static_cast<std::size_t>(index)].x,
+                           buttons[static_cast<std::size_t>(index)].y);
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmora_press(double x, double y) {

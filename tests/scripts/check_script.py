@@ -35,7 +35,7 @@ def holds(actual, expected):
 def read_directives(script_text):
     directives = {"args": list(DEFAULT_ARGS), "expect": [], "expect-none": [],
                   "expect-exit": 0, "expect-stderr": [], "expect-save": [],
-                  "input": "file", "data-dir": True}
+                  "input": "file", "data-dir": True, "same-save-as": []}
     for number, line in enumerate(script_text.splitlines(), 1):
         stripped = line.strip()
         if not stripped.startswith("#") or ":" not in stripped:
@@ -57,9 +57,24 @@ def read_directives(script_text):
             directives[name] = value
         elif name == "data-dir":
             directives[name] = value != "none"
+        elif name == "same-save-as":
+            directives[name].append(value)
         elif name.startswith("expect"):
             sys.exit(f"line {number}: unknown directive '{name}'")
     return directives
+
+
+def save_file_of(binary, script, temporary):
+    """The savedata.ini that another script leaves, run as the checker runs it."""
+    d = read_directives(script.read_text(encoding="utf-8"))
+    data = pathlib.Path(temporary) / ("data-" + script.stem)
+    fixture = script.with_suffix(".ini")
+    if fixture.exists():
+        data.mkdir()
+        shutil.copy(fixture, data / "savedata.ini")
+    subprocess.run([str(binary), "--headless", "--data-dir", str(data), "--script", str(script)]
+                   + d["args"], capture_output=True, timeout=120, check=True)
+    return (data / "savedata.ini").read_bytes()
 
 
 def main():
@@ -131,6 +146,12 @@ def main():
         for wanted in d["expect-save"]:
             if wanted not in saved:
                 failures.append(f"savedata.ini lacks {wanted!r}")
+        for other in d["same-save-as"]:
+            theirs = save_file_of(binary, script.parent / other, temporary)
+            ours = (data / "savedata.ini").read_bytes() if (data / "savedata.ini").exists() else b""
+            if ours != theirs:
+                failures.append(f"savedata.ini differs from the one {other} leaves:\n"
+                                f"{theirs.decode('utf-8', 'replace')}")
 
     if failures:
         print(f"{script.name}: ran {' '.join(command)}")

@@ -163,6 +163,44 @@ TEST(Overlays, HouseAdvertsOpenTheFullVersionAndClose) {
     EXPECT_EQ(opened[1], build_settings::full_version_link);
 }
 
+// Each overlay offers keyboard focus its buttons in reading order, starts on
+// the one that goes on and gives Escape the one that closes.
+TEST(Overlays, FocusStartsOnTheWayOnAndEscapeTakesTheWayOut) {
+    overlays o;
+    const auto labels = [&] {
+        std::vector<std::string> found;
+        for (const overlay_button& b : o.focus_buttons()) found.push_back(b.label);
+        return found;
+    };
+    EXPECT_TRUE(labels().empty());
+
+    const int id = o.ask("How many?", 10);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
+                                                  "Minus", "Delete", "Cancel", "OK"}));
+    const long question = o.modal_id();
+    o.activate(6);  // the keypad's 7
+    EXPECT_EQ(o.field_text(), "7");
+    o.activate(o.focus_start());
+    dialog_answer answer;
+    ASSERT_TRUE(o.take_answer(answer));
+    EXPECT_EQ(answer.id, id);
+    EXPECT_TRUE(answer.confirmed);
+    EXPECT_EQ(answer.value, 7);
+
+    std::vector<bool> decisions;
+    o.ask_consent([&](bool allowed) { decisions.push_back(allowed); });
+    EXPECT_NE(o.modal_id(), question);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Deny", "Allow"}));
+    EXPECT_EQ(labels()[o.focus_start()], "Allow");
+    o.activate(o.focus_back());
+    EXPECT_EQ(decisions, std::vector<bool>{false});
+
+    o.show_interstitial();
+    EXPECT_EQ(labels()[o.focus_start()], "Close");
+    o.activate(o.focus_back());
+    EXPECT_FALSE(o.modal_open());
+}
+
 TEST(Overlays, ReminderBannerGoesByItselfOrWhenPressed) {
     overlays o;
     fixed_measure measure;

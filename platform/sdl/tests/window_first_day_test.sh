@@ -6,12 +6,18 @@
 # seconds after the start, is waited for on the main menu and closed first.
 # On the first set the app bar opens the history view, its Backup writes into
 # the documents folder, and Escape comes back to the set screen as it was.
+# With "keys" it plays the same day by key presses alone, through keyboard
+# focus, keeping pictures of the focus ring in SHOTS. A SAVE names where to
+# keep the save file the day wrote.
 # Every wait is for something the app reports (its frames and live screens,
 # from PELMORA_LOG_FRAMES) or shows, never a fixed time, so a slow or loaded
 # machine only makes the test slower.
-# Usage (under xvfb-run): window_first_day_test.sh build/pelmora
+# Usage (under xvfb-run): window_first_day_test.sh build/pelmora [taps|keys] [SAVE] [SHOTS]
 set -u
 app=$1
+mode=${2:-taps}
+keep=${3:-}
+shots=${4:-}
 . "$(dirname "$0")/window_points.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -73,20 +79,47 @@ wait_frames() {  # COUNT
     fail "the app ran no $1 frames"
 }
 
-# Presses a point of the design space and waits until a frame after the
-# press has the screen KIND live and 16 more frames have run: the screen is
-# armed (15 frames), so the next press can act on it.
-press_to() {  # X Y KIND
-    local mark first
-    mark=$(wc -l < "$log")
-    click "$1" "$2"
+# Waits until a frame after line MARK of the log has the screen KIND live and
+# 16 more frames have run: the screen is armed (15 frames), so the next press
+# can act on it.
+wait_armed() {  # MARK KIND WHAT
+    local first
     for _ in $(seq 1200); do
-        first=$(tail -n +"$((mark + 1))" "$log" |
-            grep -m1 -E "^pelmora: frame [0-9]+( [A-Za-z_0-9]+)* $3( |\$)" | cut -d' ' -f3)
+        first=$(tail -n +"$(($1 + 1))" "$log" |
+            grep -m1 -E "^pelmora: frame [0-9]+( [A-Za-z_0-9]+)* $2( |\$)" | cut -d' ' -f3)
         [ -n "$first" ] && [ "$(last_frame)" -ge $((first + 16)) ] 2>/dev/null && return 0
         sleep 0.05
     done
-    fail "no armed $3 after the press at ($1, $2)"
+    fail "no armed $2 after $3"
+}
+
+# Presses a point of the design space and waits until the screen KIND it
+# opens is armed.
+press_to() {  # X Y KIND
+    local mark
+    mark=$(wc -l < "$log")
+    click "$1" "$2"
+    wait_armed "$mark" "$3" "the press at ($1, $2)"
+}
+
+# A key to the window, and the screen KIND it opens armed.
+key_to() {  # KEY KIND
+    local mark
+    mark=$(wc -l < "$log")
+    xdotool key --clearmodifiers "$1"
+    wait_armed "$mark" "$2" "the key $1"
+}
+
+# A key to the window that opens no screen, and two frames to show what it did.
+key() {  # KEY
+    xdotool key --clearmodifiers "$1"
+    wait_frames 2
+}
+
+# A picture of the window, for looking at the focus ring.
+picture() {
+    [ -n "$shots" ] && import -window "$wid" "$shots/$1.png" 2>/dev/null
+    return 0
 }
 
 # The colour of the window at a point of the design space, as #RRGGBB.
@@ -107,46 +140,69 @@ wait_colour() {  # X Y COLOUR WHAT
 }
 
 wait_colour 100 400 "#FFECDA" "the interstitial did not show"
-click 560 50                           # its Close: the overlay takes the press at once
-press_to 320 640 training_control      # Training: the overview asks the placement question
-# Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
-# and the overlay takes each at once; the answer reaches the overview in the
-# next frame, before the press that follows it.
-click 140 575
-click 260 735
-click 445 825
-press_to 320 750 training_control_2    # Start today
+if [ "$mode" = keys ]; then
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    key Return                             # the interstitial's Close has the focus
+    key Tab                                # the ring shows once a key is used: Full Version, then back
+    picture menu_full_version
+    key shift+Tab
+    key_to Return training_control         # Training: the overview asks the placement question
+    picture question_ok
+    key 1                                  # 10 sit-ups, typed; Enter is the focused OK
+    key 0
+    key Return
+    picture overview_start_today
+    key_to Return training_control_2       # Start today
+    picture set_done
+    key_to Return training_control_3       # Done on set 1, then Continue on the rest countdown
+    key_to Return training_control_2
+    key_to Return training_control_3       # set 2
+    key_to Return training_control_2
+    key_to Return training_control_4       # set 3: the feedback screen records the day
+    picture feedback_just_right
+    key_to Return training_control_5       # Just right
+else
+    click 560 50                           # its Close: the overlay takes the press at once
+    press_to 320 640 training_control      # Training: the overview asks the placement question
+    # Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
+    # and the overlay takes each at once; the answer reaches the overview in the
+    # next frame, before the press that follows it.
+    click 140 575
+    click 260 735
+    click 445 825
+    press_to 320 750 training_control_2    # Start today
 
-# The history view over the first set, and back to the set as it was.
-grab_game "$work/set_before.png"
-press_history
-wait_colour 60 845 "#CDEFEB" "the history view did not open"   # the Back button's face
-[ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
-click 320 760                          # Backup: its message tells where it went
-backups=0
-for _ in $(seq 400); do
-    backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
-    [ "$backups" -ge 1 ] && break
-    sleep 0.05
-done
-[ "$backups" -eq 1 ] || fail "Backup wrote $backups files into ~/Documents"
-cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
-    fail "the backup is not the save file byte for byte"
-wait_frames 2
-click 445 825                          # OK on the message
-wait_frames 2
-xdotool key --window "$wid" Escape
-wait_frames 3
-grab_game "$work/set_after.png"
-differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
-[ "$differ" = 0 ] || fail "the set screen came back changed ($differ pixels differ)"
+    # The history view over the first set, and back to the set as it was.
+    grab_game "$work/set_before.png"
+    press_history
+    wait_colour 60 845 "#CDEFEB" "the history view did not open"   # the Back button's face
+    [ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
+    click 320 760                          # Backup: its message tells where it went
+    backups=0
+    for _ in $(seq 400); do
+        backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
+        [ "$backups" -ge 1 ] && break
+        sleep 0.05
+    done
+    [ "$backups" -eq 1 ] || fail "Backup wrote $backups files into ~/Documents"
+    cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
+        fail "the backup is not the save file byte for byte"
+    wait_frames 2
+    click 445 825                          # OK on the message
+    wait_frames 2
+    xdotool key --window "$wid" Escape
+    wait_frames 3
+    grab_game "$work/set_after.png"
+    differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "the set screen came back changed ($differ pixels differ)"
 
-press_to 320 850 training_control_3    # Done on set 1
-press_to 320 850 training_control_2    # Continue on the rest countdown
-press_to 320 850 training_control_3    # set 2
-press_to 320 850 training_control_2
-press_to 320 850 training_control_4    # set 3: the feedback screen records the day
-press_to 320 750 training_control_5    # Just right
+    press_to 320 850 training_control_3    # Done on set 1
+    press_to 320 850 training_control_2    # Continue on the rest countdown
+    press_to 320 850 training_control_3    # set 2
+    press_to 320 850 training_control_2
+    press_to 320 850 training_control_4    # set 3: the feedback screen records the day
+    press_to 320 750 training_control_5    # Just right
+fi
 
 kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
@@ -166,5 +222,6 @@ failed=0
 [ "$(value save1 Firsttime)" = 0 ] || { echo "Firsttime is not 0"; failed=1; }
 [ -n "$(value Date 0)" ] || { echo "no Date of training day 0"; failed=1; }
 [ "$(value Dailytotal 0)" = 10 ] || { echo "the day's total is not 10"; failed=1; }
+[ -n "$keep" ] && cp "$save" "$keep"
 [ $failed -eq 0 ] && echo "ok"
 exit $failed

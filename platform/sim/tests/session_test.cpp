@@ -78,7 +78,7 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : d.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
-                                              "appbar", "globals", "draws"}));
+                                              "appbar", "globals", "draws", "focus", "buttons"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));

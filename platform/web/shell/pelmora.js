@@ -1,5 +1,7 @@
 // The page around the app's core: it runs the frame clock, paints each
-// frame's draw list on the canvas, turns touches into presses, and answers
+// frame's draw list on the canvas, puts a real button over each button it
+// draws and the screen's texts beside them for screen readers, turns touches
+// and keys into presses, and answers
 // the core's services (sound, dialogs, links, reminders, adverts, the login,
 // the save file in localStorage). The core calls in through pelmoraWeb.
 'use strict';
@@ -45,6 +47,8 @@
   const $ = (id) => document.getElementById(id);
   let core = null;
   let lastDrawList = '[]';
+  let lastFocus = '{"screen":0,"focus":null,"back":null,"buttons":[]}';
+  let room = 'room_start';
   let painted = '';
   let firstPaint = null;
   let imageSizes = {};
@@ -98,8 +102,9 @@
   // space above it would be less than the app bar (on a 390 × 844 phone
   // the 76 px above it are already there).
   function layout() {
-    const width = window.innerWidth;
-    const height = window.innerHeight;
+    // The layout viewport's size, which a pinch-zoom leaves as it is.
+    const width = document.documentElement.clientWidth || window.innerWidth;
+    const height = document.documentElement.clientHeight || window.innerHeight;
     unit = Math.min(width / DESIGN_WIDTH, (height - 2 * APP_BAR_HEIGHT) / DESIGN_HEIGHT);
     const w = DESIGN_WIDTH * unit;
     const h = DESIGN_HEIGHT * unit;
@@ -182,41 +187,241 @@
     }
   }
 
+  let viewed = '';
+
   function paint() {
-    if (painted === lastDrawList) return;
-    painted = lastDrawList;
+    if (painted === lastDrawList && viewed === lastFocus) return;
     const ops = JSON.parse(lastDrawList);
     if (!firstPaint && ops.length) {
       firstPaint = ops;
       performance.mark('pelmora-first-paint');
       setTimeout(afterFirstPaint, 0);
     }
-    const scale = canvas.width / DESIGN_WIDTH;
-    context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.fillStyle = '#fff';
-    context.fillRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
-    const words = [];
-    for (const op of ops) {
-      if (op.op === 'text') {
-        drawLines(op);
-        words.push(op.text.replace(/\r\n/g, ' '));
-      } else if (op.op === 'rect') {
-        context.fillStyle = op.rgb;
-        context.fillRect(op.x, op.y, op.w, op.h);
-      } else if (op.op === 'line') {
-        context.strokeStyle = op.rgb;
-        context.lineWidth = op.width;
-        context.lineCap = 'square';
-        context.beginPath();
-        context.moveTo(op.x1, op.y1);
-        context.lineTo(op.x2, op.y2);
-        context.stroke();
-      } else {
-        drawImage(op);
-        if (op.label) words.push(op.label);
+    if (painted !== lastDrawList) {
+      painted = lastDrawList;
+      const scale = canvas.width / DESIGN_WIDTH;
+      context.setTransform(scale, 0, 0, scale, 0, 0);
+      context.fillStyle = '#fff';
+      context.fillRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
+      for (const op of ops) {
+        if (op.op === 'text') {
+          drawLines(op);
+        } else if (op.op === 'rect') {
+          context.fillStyle = op.rgb;
+          context.fillRect(op.x, op.y, op.w, op.h);
+        } else if (op.op === 'line') {
+          context.strokeStyle = op.rgb;
+          context.lineWidth = op.width;
+          context.lineCap = 'square';
+          context.beginPath();
+          context.moveTo(op.x1, op.y1);
+          context.lineTo(op.x2, op.y2);
+          context.stroke();
+        } else {
+          drawImage(op);
+        }
       }
     }
-    $('screen-text').textContent = words.join('. ');
+    viewed = lastFocus;
+    updateView(ops, JSON.parse(lastFocus));
+    followHistory();
+  }
+
+  // ---- the screen for keyboards and screen readers -------------------------
+
+  // The core's keys, in the order of its focus_key_names.
+  const KEYS = ['tab', 'shift-tab', 'enter', 'space', 'escape', 'up', 'down', 'left', 'right'];
+  const ARROWS = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
+  // Text buttons (the page turns) are at least this tall, for a finger.
+  const SMALLEST_SPOT = 44;
+  const view = $('screen-view');
+  let spots = [];
+  let viewScreen = -1;
+  let viewShape = '';
+  let bigNumber = null;
+  let focusWhenFree = false;
+
+  function textBox(op) {
+    const size = FONT_SIZES[op.font] || FONT_SIZES[3];
+    context.font = size + 'px ' + FONT;
+    const lines = op.text.split(/\r\n/);
+    const w = Math.max(...lines.map((line) => context.measureText(line).width));
+    const h = lines.length * size * LINE_HEIGHT;
+    const x = op.align === 'left' ? op.x : op.x - w / 2;
+    const grow = Math.max(0, SMALLEST_SPOT - h) / 2;
+    return { x: x - 8, y: op.y - grow, w: w + 16, h: h + 2 * grow };
+  }
+
+  function boxOf(op) {
+    if (op.op === 'text') return textBox(op);
+    const [w, h] = imageSizes[imageFile(op)] || PLACEHOLDER_SIZE;
+    return { x: op.x - w / 2, y: op.y - h / 2, w, h };
+  }
+
+  function announce(text) {
+    $('announcer').textContent = text;
+  }
+
+  function lineOf(texts) {
+    return texts.map((op) => op.text.replace(/\r\n/g, ' ').trim()).filter((t) => t).join(' ');
+  }
+
+  // The texts in reading order, lines at one height joined, and the buttons
+  // in the core's order (also reading order) where they stand among them.
+  function readingOrder(ops, focus) {
+    const buttonOps = new Set(focus.buttons.map((b) => b.op));
+    const texts = ops.filter((op, i) => op.op === 'text' && !buttonOps.has(i))
+      .sort((a, b) => a.y - b.y || a.x - b.x);
+    const lines = [];
+    for (const op of texts) {
+      const last = lines[lines.length - 1];
+      if (last && last[0].y === op.y) last.push(op);
+      else lines.push([op]);
+    }
+    const items = [];
+    let next = 0;
+    focus.buttons.forEach((button, index) => {
+      const box = boxOf(ops[button.op]);
+      while (next < lines.length && lines[next][0].y < box.y) items.push({ line: lines[next++] });
+      items.push({ button, index, box });
+    });
+    while (next < lines.length) items.push({ line: lines[next++] });
+    return items;
+  }
+
+  function placeSpot(spot, box) {
+    Object.assign(spot.style, {
+      left: 'calc(var(--u) * ' + box.x + ')',
+      top: 'calc(var(--u) * ' + box.y + ')',
+      width: 'calc(var(--u) * ' + box.w + ')',
+      height: 'calc(var(--u) * ' + box.h + ')',
+    });
+  }
+
+  function makeSpot(index) {
+    const spot = document.createElement('button');
+    spot.type = 'button';
+    spot.className = 'spot';
+    spot.dataset.index = String(index);
+    const name = document.createElement('span');
+    name.className = 'visually-hidden';
+    spot.appendChild(name);
+    return spot;
+  }
+
+  function updateView(ops, focus) {
+    const items = readingOrder(ops, focus);
+    const shape = items.map((item) => (item.button ? 'b' + item.button.label : item.line[0].font === 1 ? 'h' : 'p')).join('|');
+    const newScreen = focus.screen !== viewScreen;
+    if (shape !== viewShape || newScreen) {
+      const hadFocus = view.contains(document.activeElement);
+      const nodes = [];
+      spots = [];
+      for (const item of items) {
+        if (item.button) {
+          const spot = makeSpot(item.index);
+          spots[item.index] = spot;
+          nodes.push(spot);
+        } else {
+          const text = document.createElement(item.line[0].font === 1 ? 'h1' : 'p');
+          text.className = 'visually-hidden';  // the canvas shows it
+          nodes.push(text);
+        }
+      }
+      view.replaceChildren(...nodes);
+      viewShape = shape;
+      if (newScreen || hadFocus) focusWhenFree = true;
+    }
+    items.forEach((item, i) => {
+      const node = view.children[i];
+      if (!item.button) {
+        const text = lineOf(item.line);
+        if (node.textContent !== text) node.textContent = text;
+        return;
+      }
+      if (node.firstChild.textContent !== item.button.label) node.firstChild.textContent = item.button.label;
+      if (item.button.selected === undefined) node.removeAttribute('aria-pressed');
+      else node.setAttribute('aria-pressed', String(item.button.selected));
+      placeSpot(node, item.box);
+    });
+
+    // The rest countdown and the set's count are told when the screen opens
+    // and in the countdown's last 3 seconds, never every second.
+    const big = ops.find((op) => op.op === 'text' && op.font === 0);
+    const number = big ? big.text : null;
+    if (newScreen && number !== null) announce(lineOf(ops.filter((op) => op.op === 'text' && op.font !== 1)));
+    else if (number !== null && number !== bigNumber && Number(number) <= 3) announce(number);
+    bigNumber = number;
+    viewScreen = focus.screen;
+    if (focusWhenFree && !openModal) focusScreen(focus);
+  }
+
+  // The screen's focused button takes the page's focus: a new screen's main action.
+  function focusScreen(focus) {
+    focusWhenFree = false;
+    const spot = focus.focus === null ? null : spots[focus.focus];
+    if (spot) spot.focus({ preventScroll: true });
+  }
+
+  function spotIndex(element) {
+    const spot = element && element.closest ? element.closest('.spot') : null;
+    return spot && view.contains(spot) ? Number(spot.dataset.index) : -1;
+  }
+
+  // A key the core's focus takes: arrows move along the buttons, Escape
+  // takes the screen's way back. Tab and Shift+Tab are the browser's own.
+  function screenKey(name) {
+    if (!core) return;
+    const now = core._pelmora_key(KEYS.indexOf(name), spotIndex(document.activeElement));
+    if (name !== 'escape' && spots[now]) spots[now].focus({ preventScroll: true });
+  }
+
+  // A pointer's press goes to the spot under it; the click that follows it
+  // is not a second press. A click without one (Enter, Space, a screen
+  // reader) is a press at the button's centre.
+  let pressedSpot = null;
+
+  function onSpotClick(event) {
+    const spot = event.target.closest('.spot');
+    if (!spot) return;
+    if (pressedSpot === spot) {
+      pressedSpot = null;
+      return;
+    }
+    if (core) core._pelmora_activate(Number(spot.dataset.index));
+  }
+
+  // ---- the browser's Back button ------------------------------------------
+
+  // On every screen but the main menu one history entry of the page's own
+  // stands in front: Back takes it and acts as Escape, and the entry is put
+  // back, so Back never leaves the app from inside it.
+  let trapped = false;
+  let ignoredPops = 0;
+
+  function followHistory() {
+    const inner = room !== 'room_start';
+    if (inner && !trapped) {
+      history.pushState({ pelmora: 'inner' }, '');
+      trapped = true;
+    } else if (!inner && trapped) {
+      trapped = false;
+      ignoredPops++;
+      history.back();
+    }
+  }
+
+  function onPopState() {
+    if (ignoredPops > 0) {
+      ignoredPops--;
+      return;
+    }
+    if (!trapped) return;
+    trapped = false;
+    if (openModal) escapeModal();
+    else if (core) core._pelmora_key(KEYS.indexOf('escape'), -1);
+    history.pushState({ pelmora: 'inner' }, '');
+    trapped = true;
   }
 
   // ---- the frame clock ----------------------------------------------------
@@ -251,7 +456,7 @@
   }
 
   function askPaint() {
-    if (paintAsked || painted === lastDrawList) return;
+    if (paintAsked || (painted === lastDrawList && viewed === lastFocus)) return;
     paintAsked = true;
     requestAnimationFrame(() => {
       paintAsked = false;
@@ -333,10 +538,15 @@
   const waiting = [];
   let openModal = null;
 
+  // What lies under an open dialog is out of the keyboard's and the screen
+  // reader's reach.
+  const UNDER_DIALOGS = ['screen-view', 'banner', 'reminder'];
+
   function showModal(element, focus, onOpen) {
     const open = () => {
       openModal = { element, returnFocus: document.activeElement };
       if (onOpen) onOpen();
+      for (const id of UNDER_DIALOGS) $(id).inert = true;
       element.hidden = false;
       focus.focus();
     };
@@ -349,9 +559,40 @@
     element.hidden = true;
     const back = openModal.returnFocus;
     openModal = null;
-    if (back && back.focus && document.contains(back)) back.focus();
     const next = waiting.shift();
-    if (next) next();
+    if (next) {
+      next();
+      return;
+    }
+    for (const id of UNDER_DIALOGS) $(id).inert = false;
+    // The button the focus left, if its screen is still there; else the
+    // screen's own focus, a new screen's main action.
+    if (back && back.focus && document.contains(back) && back !== document.body) back.focus();
+    else focusScreen(JSON.parse(lastFocus));
+  }
+
+  // Escape, and Back, close a dialog where closing is a choice.
+  function escapeModal() {
+    const id = openModal.element.id;
+    if (id === 'question') answerQuestion(false);
+    else if (id === 'consent') social.answer(false);
+    else closeModal(openModal.element);
+  }
+
+  // Tab and Shift+Tab go round the open dialog's controls only.
+  function trapTab(event) {
+    const controls = [...openModal.element.querySelectorAll('button, input')].filter((c) => !c.hidden && !c.disabled);
+    if (!controls.length) return;
+    const first = controls[0];
+    const last = controls[controls.length - 1];
+    const inside = openModal.element.contains(document.activeElement);
+    if (event.shiftKey && (document.activeElement === first || !inside)) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
+      event.preventDefault();
+      first.focus();
+    }
   }
 
   // The question: only the newest is open; an older one is left unanswered.
@@ -650,10 +891,20 @@
 
   function wire() {
     canvas.addEventListener('pointerdown', onPointerDown);
-    // Touches must not also scroll, zoom or send mouse events.
-    for (const type of ['touchstart', 'touchmove', 'touchend', 'contextmenu', 'dblclick']) {
-      canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
-    }
+    view.addEventListener('pointerdown', (event) => {
+      pressedSpot = event.target.closest('.spot');
+      onPointerDown(event);
+    });
+    view.addEventListener('click', onSpotClick);
+    view.addEventListener('focusin', (event) => {
+      const index = spotIndex(event.target);
+      if (core && index >= 0) core._pelmora_key(-1, index);
+    });
+    // A long press opens no menu. Pinch-zoom stays the browser's
+    // (touch-action in the style sheet keeps a tap a tap).
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    view.addEventListener('contextmenu', (e) => e.preventDefault());
+    window.addEventListener('popstate', onPopState);
     document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
     window.addEventListener('resize', layout);
     // A face's margin part is fetched only when a text first needs it; the
@@ -680,15 +931,24 @@
     });
     $('restore-file').addEventListener('change', restoreChosen);
     document.addEventListener('keydown', (e) => {
-      if (e.key !== 'Escape') return;
-      if (!openModal) {
-        if (core) core._pelmora_back();
+      if (openModal) {
+        if (e.key === 'Escape') escapeModal();
+        else if (e.key === 'Tab') trapTab(e);
         return;
       }
-      const id = openModal.element.id;
-      if (id === 'question') answerQuestion(false);
-      else if (id === 'consent') social.answer(false);
-      else closeModal(openModal.element);
+      if (e.altKey || e.ctrlKey || e.metaKey) return;
+      // Escape is the screen's way back, or leaves the history view, wherever
+      // the page's focus is.
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        screenKey('escape');
+        return;
+      }
+      const onScreen = spotIndex(document.activeElement) >= 0 || document.activeElement === document.body;
+      if (onScreen && ARROWS[e.key]) {
+        e.preventDefault();
+        screenKey(ARROWS[e.key]);
+      }
     });
   }
 
@@ -823,8 +1083,10 @@
     setFullVersionLink(url) {
       fullVersionLink = url;
     },
-    frameDone(list) {
+    frameDone(list, focus, roomName) {
       lastDrawList = list;
+      lastFocus = focus;
+      room = roomName;
     },
     keepFile,
     chooseBackup,
@@ -833,6 +1095,7 @@
   // What a test (or a curious developer) can read of the running app.
   window.pelmoraDebug = {
     drawList: () => JSON.parse(lastDrawList),
+    focus: () => JSON.parse(lastFocus),
     firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,

@@ -1,15 +1,18 @@
 // Plays a first training day in the page on a phone-sized touch screen, by
 // taps, then reloads it (online, then offline) and finds the day on the
-// record page. On the first set the app bar opens the history view, and the
-// set comes back as it was. A backup downloaded from the page restores on
-// the desktop byte for byte, and a desktop backup restores in the page.
-// Every screen is saved as a picture in SHOTS_DIR. With FONT_CHARS (the
-// build's font_chars.json), every character the page showed must be one its
-// cut fonts hold.
+// record page; then plays the same day by the keyboard and the buttons'
+// accessible names alone, and has axe-core check every screen and dialog.
+// On the first set the app bar opens the history view, and the set comes
+// back as it was. A backup downloaded from the page restores on the desktop
+// byte for byte, and a desktop backup restores in the page. Every screen is
+// saved as a picture in SHOTS_DIR, axe-core's findings as axe.json beside
+// them. With FONT_CHARS (the build's font_chars.json), every character the
+// page showed must be one its cut fonts hold.
 //   node day_test.mjs PAGE_DIR SHOTS_DIR [FONT_CHARS]   (PELMORA_TEST_MODULES: where
-//   playwright-core is; PELMORA_BINARY: the desktop binary, for the backups)
+//   playwright-core and axe-core are; PELMORA_BINARY: the desktop binary, for the backups)
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../tools/server.mjs';
@@ -17,6 +20,8 @@ import { check, findChromium, finish, playwright } from './browser_checks.mjs';
 
 const [pageDir, shotsDir, fontCharsFile] = process.argv.slice(2);
 const { chromium } = playwright();
+const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
+const AXE_SCRIPT = require.resolve('axe-core/axe.min.js');
 
 const ARMING_FRAMES = 15;
 const PLACEMENT_ANSWER = 15; // 11 ... 20 sit-ups start at normal: three sets of 7
@@ -125,6 +130,159 @@ async function tapThrough(page, from, since, y, to, armed = true) {
   await screenshot(page, from);
   await tapDesign(page, 320, y);
   return waitForScreen(page, to);
+}
+
+// axe-core over the page as it stands: every finding is kept for axe.json,
+// and a serious or critical one fails.
+const axeFindings = [];
+async function axeCheck(page, name) {
+  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.addScriptTag({ path: AXE_SCRIPT });
+  const found = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help,
+      nodes: v.nodes.map((n) => n.target.join(' ')) }));
+  });
+  axeFindings.push({ screen: name, violations: found });
+  const bad = found.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  check(bad.length === 0, `axe-core finds no serious or critical violation on ${name}` +
+    (bad.length ? ': ' + JSON.stringify(bad) : ` (${found.length} lesser)`));
+}
+
+const button = (page, name) => page.getByRole('button', { name, exact: true });
+
+async function waitFocused(page, name) {
+  const wanted = button(page, name);
+  await wanted.waitFor();
+  await page.waitForFunction((el) => el === document.activeElement, await wanted.elementHandle(), { timeout: 5000 });
+}
+
+// On the screen `kind`, once armed: the focus is on `name`, and Enter takes it.
+async function enterOn(page, kind, since, name, shotName, armed = true) {
+  if (armed) await waitArmed(page, since);
+  await waitFocused(page, name);
+  await screenshot(page, shotName);
+  await axeCheck(page, shotName);
+  await page.keyboard.press('Enter');
+}
+
+function withoutNextWorkout(save) {
+  return (save || '').split(/\r?\n/).filter((line) => !line.startsWith('Nextworkout')).join('\n');
+}
+
+async function keyboardDay(page, url) {
+  const tapped = await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'));
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  let since = await waitForScreen(page, 'start_control');
+  check(!/user-scalable\s*=\s*no|maximum-scale\s*=\s*1\b/.test(await page.locator('meta[name=viewport]').getAttribute('content')),
+    'the page lets the user pinch-zoom');
+
+  // The interstitial is a dialog that has the focus; Escape closes it.
+  const advert = page.getByRole('dialog', { name: 'Pelmora Full Version' });
+  await advert.waitFor({ state: 'visible', timeout: 8000 });
+  check(await page.evaluate(() => document.getElementById('interstitial').contains(document.activeElement)),
+    'the interstitial takes the focus');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.getElementById('interstitial').contains(document.activeElement)),
+    'Tab stays inside the open dialog');
+  await axeCheck(page, 'the interstitial');
+  await page.keyboard.press('Escape');
+  await advert.waitFor({ state: 'hidden' });
+
+  check(await button(page, 'Settings').isVisible(), 'every button of the main menu is a real button by its name');
+  const title = page.getByRole('heading', { name: 'Pelmora' });
+  check(await title.count() === 1 && (await title.boundingBox()).width <= 1,
+  'the screen\'s texts are there for screen readers, out of sight over the canvas');
+  await enterOn(page, 'start_control', since, 'Training', 'keys-main-menu');
+  since = await waitForScreen(page, 'training_control');
+  const question = page.getByRole('dialog', { name: /how many sit ups/ });
+  await question.waitFor({ state: 'visible' });
+  await axeCheck(page, 'the placement question');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(String(PLACEMENT_ANSWER));
+  await page.keyboard.press('Enter');
+  await question.waitFor({ state: 'hidden' });
+
+  // Back on the overview acts as its Main Menu, and leaves nothing.
+  await waitFocused(page, 'Start Today');
+  await page.goBack();
+  since = await waitForScreen(page, 'start_control');
+  check(page.url() === url && (await state(page)).room === 'room_start', 'Back on the overview goes to the main menu, inside the page');
+  await enterOn(page, 'start_control', since, 'Training', 'keys-main-menu-again');
+  since = await waitForScreen(page, 'training_control');
+  await enterOn(page, 'training_control', since, 'Start Today', 'keys-workout-overview', false);
+  for (let set = 1; set <= 3; set++) {
+    since = await waitForScreen(page, 'training_control_2');
+    await page.waitForFunction(() => document.getElementById('announcer').textContent.includes('Please Complete'));
+    await enterOn(page, 'training_control_2', since, 'Done', `keys-set-${set}`);
+    if (set < 3) {
+      since = await waitForScreen(page, 'training_control_3');
+      await page.waitForFunction(() => /Now Rest For \d+ Seconds/.test(document.getElementById('announcer').textContent));
+      await enterOn(page, 'training_control_3', since, 'Continue', `keys-rest-${set}`);
+    }
+  }
+  since = await waitForScreen(page, 'training_control_4');
+  await enterOn(page, 'training_control_4', since, 'Just Right', 'keys-feedback');
+  since = await waitForScreen(page, 'training_control_5');
+  await enterOn(page, 'training_control_5', since, 'Continue', 'keys-day-done');
+  since = await waitForScreen(page, 'record_control');
+  await waitFrames(page, 2);
+  const keyed = await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'));
+  check(keyed !== null && withoutNextWorkout(keyed) === withoutNextWorkout(tapped),
+    'the day by keyboard leaves the save file of the day by taps (but for the next day\'s time)');
+
+  // The record pages by their Next and Previous.
+  await enterOn(page, 'record_control', since, 'Continue', 'record page 1');
+  since = await waitForScreen(page, 'start_control');
+  await waitArmed(page, since);
+  await button(page, 'Record').focus();
+  await page.keyboard.press('Enter');
+  since = await waitForScreen(page, 'record_control');
+  const pages = ['record_control', 'record_control2', 'record_control3', 'record_control4'];
+  for (let i = 1; i < pages.length; i++) {
+    await waitArmed(page, since);
+    await button(page, 'Next').focus();
+    await page.keyboard.press('Enter');
+    since = await waitForScreen(page, pages[i]);
+    await waitFocused(page, 'Continue');
+    await screenshot(page, `keys-record-page-${i + 1}`);
+    await axeCheck(page, `record page ${i + 1}`);
+  }
+  check(await button(page, 'Next').count() === 0 && await button(page, 'Previous').count() === 1,
+    'the last record page has Previous and no Next');
+  await waitArmed(page, since);
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp');
+  check(await page.evaluate(() => document.activeElement.textContent) === 'Previous', 'the arrows move the focus along the buttons');
+  await page.keyboard.press('Escape');
+  since = await waitForScreen(page, 'start_control');
+
+  // The settings: the choices carry their selection; Escape is Main Menu.
+  await waitArmed(page, since);
+  await button(page, 'Settings').focus();
+  await page.keyboard.press('Enter');
+  since = await waitForScreen(page, 'setting_control');
+  await waitFocused(page, 'Normal');
+  check(await button(page, 'Normal').getAttribute('aria-pressed') === 'true' &&
+    await button(page, 'Hard').getAttribute('aria-pressed') === 'false' &&
+    await button(page, 'Level 1').getAttribute('aria-pressed') === 'true',
+  'the settings\' choices say which are selected');
+  await screenshot(page, 'keys-settings');
+  await axeCheck(page, 'the settings');
+  await button(page, 'Reset Everything').focus();
+  await page.keyboard.press('Enter');
+  since = await waitForScreen(page, 'reset_control');
+  await waitFocused(page, 'Main Menu');
+  await screenshot(page, 'keys-reset-question');
+  await axeCheck(page, 'the reset question');
+  await waitArmed(page, since);
+  await page.keyboard.press('Escape');
+  since = await waitForScreen(page, 'start_control');
+  check(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini')) === keyed,
+    'Escape on the reset question is its No: the save file stays');
 }
 
 function todayText() {
@@ -317,6 +475,7 @@ async function pageServices(page, url) {
   check(await page.locator('[role=alertdialog]').textContent().then((t) => t.includes('Your Record Have Been Posted')) &&
     await page.evaluate(() => document.activeElement.id === 'message-ok'),
   'a message is an alert dialog with its OK button focused');
+  await axeCheck(page, 'a message');
   await screenshot(page, 'message');
   await tapElement(page, '#message-ok');
   await page.locator('#message').waitFor({ state: 'hidden' });
@@ -325,6 +484,7 @@ async function pageServices(page, url) {
   await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
   await page.locator('#consent').waitFor({ state: 'visible' });
   await screenshot(page, 'login-consent');
+  await axeCheck(page, 'the login consent');
   await tapElement(page, '#consent-deny');
   check(await page.evaluate(() => pelmoraWeb.social.status()) === 'DENIED', 'Deny makes the login DENIED');
   await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
@@ -415,8 +575,9 @@ async function main() {
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  for (const [name, phase] of [['the training day', playDay], ['backups across platforms', backupsAcross],
-    ['the page services', pageServices], ['a long Date value', longDate]]) {
+  for (const [name, phase] of [['the training day', playDay], ['the day by keyboard', keyboardDay],
+    ['backups across platforms', backupsAcross], ['the page services', pageServices],
+    ['a long Date value', longDate]]) {
     try {
       await phase(page, url);
     } catch (e) {
@@ -425,6 +586,7 @@ async function main() {
     }
   }
   check(errors.length === 0, `no script errors in the page ${errors.join('; ')}`);
+  writeFileSync(join(shotsDir, 'axe.json'), JSON.stringify(axeFindings, null, 1));
   if (fontCharsFile) {
     const cut = new Set(JSON.parse(readFileSync(fontCharsFile, 'utf8')).chars);
     const lacking = [...shown].filter(([c]) => !cut.has(c)).map(([c, where]) => `${c} (${where})`);
