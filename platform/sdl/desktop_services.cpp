@@ -37,7 +37,18 @@ std::vector<std::int16_t> click_samples() {
 }
 
 sdl_sound::sdl_sound(std::chrono::milliseconds quiet_spell)
-    : quiet_spell_(quiet_spell), click_(click_samples()), worker_([this] { run(); }) {}
+    : quiet_spell_(quiet_spell), click_(click_samples()) {
+    worker_ = SDL_CreateThread(
+        [](void* sound) {
+            static_cast<sdl_sound*>(sound)->run();
+            return 0;
+        },
+        "pelmora-sound", this);
+    if (!worker_) {
+        SDL_Log("pelmora: no thread for the sound (%s); the click is mute", SDL_GetError());
+        mute_ = true;
+    }
+}
 
 sdl_sound::~sdl_sound() {
     {
@@ -45,7 +56,7 @@ sdl_sound::~sdl_sound() {
         stopping_ = true;
     }
     wake_.notify_one();
-    worker_.join();
+    if (worker_) SDL_WaitThread(worker_, nullptr);
 }
 
 void sdl_sound::play_click() {

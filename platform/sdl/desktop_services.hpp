@@ -75,7 +75,9 @@ private:
     std::atomic<bool> device_open_ = false;
     std::atomic<bool> mute_ = false;
     std::atomic<long> clicks_played_ = 0;
-    std::thread worker_;
+    // An SDL thread: SDL keeps per-thread state for each thread that calls
+    // it, and lets go of it when one of its own threads ends.
+    SDL_Thread* worker_ = nullptr;
 };
 
 // The click: a short decaying tone, mono 16-bit samples at 44.1 kHz.
