@@ -16,6 +16,7 @@ namespace pelmora {
 struct screen_overlays {
     bool banner = false;                  // the banner advert has been added
     std::optional<std::string> question;  // the prompt of the open question
+    int question_default = 0;             // the value its field holds until the user types
     std::optional<std::string> message;   // the last message shown, if any
     // The draw list's op of the button keyboard focus is on, once a key has
     // been used; a press hides the ring again.

@@ -37,7 +37,9 @@ int run_demo(const pelmora::launch_options& options) {
     const std::optional<pelmora::desktop::demo_run> demo = pelmora::desktop::prepare_demo(options);
     if (!demo) return 1;
     pelmora::desktop::frame_pictures pictures;
-    return pelmora::run_headless(demo->options, &pictures, demo->pictures_folder);
+    const int status = pelmora::run_headless(demo->options, &pictures, demo->pictures_folder);
+    pelmora::desktop::remove_demo_data(*demo);
+    return status;
 }
 #endif
 

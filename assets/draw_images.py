@@ -373,6 +373,11 @@ def ex3(motion=True, tuck=True):
 
 EXERCISES = {1: ex1, 2: ex2, 3: ex3}
 
+# The set screen draws the large picture centred at (320, 580), so its frame starts at y = 450; the
+# repetition count above it (120 units high, drawn from y = 400) has its ink down to about y = 513.
+# The figure starts BIG_TOP into the frame, clear of the count's ink.
+BIG_TOP = 78
+
 def all_pictures():
     for k, fn in EXERCISES.items():
         parts = fn()
@@ -380,7 +385,7 @@ def all_pictures():
         x0, y0, x1, _ = extent(parts)
         w, h = 420, 260
         floor_y = h - 22
-        scale = min((w - 24) / (x1 - x0), (floor_y - 40) / (FLOOR - y0))
+        scale = min((w - 24) / (x1 - x0), (floor_y - BIG_TOP) / (FLOOR - y0))
         dx = w / 2 - (x0 + x1) / 2 * scale
         dy = floor_y - FLOOR * scale
         floor = '    <rect x="8" y="%s" width="%d" height="12" rx="6" style="fill:%s"/>\n' % (f(floor_y), w - 16, MAT)
@@ -389,30 +394,60 @@ def all_pictures():
             f(dx), f(dy), f(scale), g))
         small_picture(k, parts)
 
-# The workout overview writes each set count ("4x" to "100x", 34 units high, its ink about 7 to 32
-# below y = 600) centred at COUNT_X and draws the small picture centred at (PICTURE_X, 620), so each
-# figure stands in the gap to the right of its count and clear of the next count.
+# The workout overview writes each set count ("4x" to "100x", 34 units high, its ink from about 7 to
+# 31 below y = 600) centred at COUNT_X, and draws the small picture centred at (PICTURE_X, 620). The
+# widest count, "100x", reaches WIDEST_COUNT_RIGHT right of its centre and WIDEST_COUNT_LEFT left of
+# it. Each picture is a tile standing CLEAR right of the widest count, in the gap before the next
+# count, beside the count's line and below the "Workout For Today" heading.
 COUNT_X = {1: 120, 2: 265, 3: 445}
 PICTURE_X = {1: 185, 2: 345, 3: 515}
-COUNT_HALF = 31             # half the ink width of a two-digit count
+PICTURE_Y = 620
+COUNT_INK_MIDDLE = 619
+WIDEST_COUNT_LEFT, WIDEST_COUNT_RIGHT = 40, 41
+CLEAR = 8
+TILE_W = COUNT_X[2] - WIDEST_COUNT_LEFT - CLEAR - (COUNT_X[1] + WIDEST_COUNT_RIGHT + CLEAR)
+TILE_H = 38
 PICTURE_W, PICTURE_H = 100, 90
-FIGURE_W = 76
+TILE_INSET = 4
 
 def small_picture(k, parts):
     x0, y0, x1, _ = extent(parts)
-    scale = FIGURE_W / (x1 - x0)
-    left = COUNT_X[k] + COUNT_HALF + 5 - (PICTURE_X[k] - PICTURE_W / 2)
-    floor_y = PICTURE_H - 8
-    dx = left - x0 * scale
+    left = COUNT_X[k] + WIDEST_COUNT_RIGHT + CLEAR - (PICTURE_X[k] - PICTURE_W / 2)
+    top = COUNT_INK_MIDDLE - TILE_H / 2 - (PICTURE_Y - PICTURE_H / 2)
+    inner = TILE_W - 2 * TILE_INSET
+    floor_y = top + TILE_H - TILE_INSET - 3
+    scale = min(inner / (x1 - x0), (floor_y - top - TILE_INSET) / (FLOOR - y0))
+    dx = left + TILE_W / 2 - (x0 + x1) / 2 * scale
     dy = floor_y - FLOOR * scale
-    floor = '    <rect x="%s" y="%s" width="%d" height="5" rx="2.5" style="fill:%s"/>\n' % (
-        f(left - 2), f(floor_y), FIGURE_W + 4, MAT)
+    tile = ('    <rect x="%s" y="%s" width="%d" height="%d" rx="8" style="fill:#EEF9F8;stroke:#C4E6E2;'
+            'stroke-width:2"/>\n') % (f(left + 1), f(top + 1), TILE_W - 2, TILE_H - 2)
+    floor = '    <rect x="%s" y="%s" width="%d" height="3" rx="1.5" style="fill:%s"/>\n' % (
+        f(left + TILE_INSET), f(floor_y), inner, MAT)
     g = "".join("      %s\n" % p for p in parts)
-    write("img_%d_100" % k, PICTURE_W, PICTURE_H, floor + '    <g transform="translate(%s %s) scale(%s)">\n%s    </g>\n' % (
+    write("img_%d_100" % k, PICTURE_W, PICTURE_H, tile + floor + '    <g transform="translate(%s %s) scale(%s)">\n%s    </g>\n' % (
         f(dx), f(dy), f(scale), g))
 
+def arc_points(x0, y0, r, sweep, x1, y1, steps=24):
+    """Points along a circular arc of radius r from (x0, y0) to (x1, y1), the short way round."""
+    mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+    half = math.hypot(x1 - x0, y1 - y0) / 2
+    if half == 0 or half > r:
+        return [x1, y1]
+    h = math.sqrt(r * r - half * half)
+    nx, ny = -(y1 - y0) / (2 * half), (x1 - x0) / (2 * half)
+    side = 1 if sweep else -1
+    cx, cy = mx + side * h * nx, my + side * h * ny
+    a0 = math.atan2(y0 - cy, x0 - cx)
+    a1 = math.atan2(y1 - cy, x1 - cx)
+    turn = (a1 - a0 + math.pi) % (2 * math.pi) - math.pi
+    out = []
+    for i in range(1, steps + 1):
+        a = a0 + turn * i / steps
+        out += [cx + r * math.cos(a), cy + r * math.sin(a)]
+    return out
+
 def path_points(d):
-    """The coordinates of a path's points (end points of arcs included), flattened x, y, x, y."""
+    """The coordinates a path passes through (arcs sampled along their curve), flattened x, y, x, y."""
     tokens = re.findall(r"[MLAZ]|-?[0-9.]+", d)
     out, i, cmd = [], 0, None
     while i < len(tokens):
@@ -422,7 +457,8 @@ def path_points(d):
             i += 1
             continue
         if cmd == "A":
-            out += [float(tokens[i + 5]), float(tokens[i + 6])]
+            r, sweep = float(tokens[i]), int(float(tokens[i + 4]))
+            out += arc_points(out[-2], out[-1], r, sweep, float(tokens[i + 5]), float(tokens[i + 6]))
             i += 7
         else:
             out += [float(tokens[i]), float(tokens[i + 1])]
@@ -430,7 +466,7 @@ def path_points(d):
     return out
 
 def extent(parts):
-    """Rough bounding box of a pose: every coordinate pair it names, with room for the strokes."""
+    """Bounding box of a pose: every point its paths pass through, with room for the strokes."""
     xs, ys = [], []
     for p in parts:
         for d in re.findall(r'd="([^"]+)"', p):

@@ -9,6 +9,7 @@
 #include "bench/bench_support.hpp"
 #include "frame/date_time.hpp"
 #include "platform/sim/headless_session.hpp"
+#include "storage/forwarding_store.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::bench {
@@ -17,42 +18,26 @@ enum class store_kind { cached, reparsing };
 
 // Passes every access on, counting the reads, so a benchmark can show that
 // a frame did the reads it should.
-class counting_store final : public settings_store {
+class counting_store final : public forwarding_store {
 public:
-    explicit counting_store(settings_store& inner) : inner_(inner) {}
+    using forwarding_store::forwarding_store;
     void begin_unit() override {
         ++units;
-        inner_.begin_unit();
+        forwarding_store::begin_unit();
     }
-    void end_unit() override { inner_.end_unit(); }
     double read_number(std::string_view section, std::string_view key,
                        double default_value) override {
         ++reads;
-        return inner_.read_number(section, key, default_value);
+        return forwarding_store::read_number(section, key, default_value);
     }
     std::string read_text(std::string_view section, std::string_view key,
                           std::string_view default_value) override {
         ++reads;
-        return inner_.read_text(section, key, default_value);
-    }
-    void write_number(std::string_view section, std::string_view key, double value) override {
-        inner_.write_number(section, key, value);
-    }
-    bool write_text(std::string_view section, std::string_view key,
-                    std::string_view value) override {
-        return inner_.write_text(section, key, value);
-    }
-    void delete_file() override { inner_.delete_file(); }
-    std::uint64_t contents_version() override { return inner_.contents_version(); }
-    std::optional<std::string> whole_file(std::error_code& error) override {
-        return inner_.whole_file(error);
+        return forwarding_store::read_text(section, key, default_value);
     }
 
     std::int64_t units = 0;
     std::int64_t reads = 0;
-
-private:
-    settings_store& inner_;
 };
 
 // The app on the simulated platform over a save file with `days` days of

@@ -70,6 +70,9 @@ protected:
     // before this call returns.
     template <class Kind>
     Kind& create();
+    // The same, for a controller that belongs to no room: only a restart ends it.
+    template <class Kind>
+    Kind& create_outside_rooms();
     // The destruction hook runs now; the calling hook still runs on to its
     // end, and after that this controller receives no hook at all.
     void destroy();

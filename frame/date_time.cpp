@@ -59,8 +59,12 @@ calendar_time calendar_from_date_time(double date_time) {
     if (date_time < lowest) date_time = lowest;
     if (date_time > highest) date_time = highest;
 
-    // Work in whole seconds so that 21:30 does not come out as 21:29:59.
-    const auto total_seconds = static_cast<std::int64_t>(std::llround(date_time * 86400.0));
+    // A moment belongs to the second it falls in, so 23:59:59.6 is still that
+    // day. A number a few steps of its own precision short of a whole second
+    // (21:30 plus one day) is that second, not 21:29:59.
+    const double seconds = date_time * 86400.0;
+    const double slack = 8 * (std::nextafter(std::abs(seconds), HUGE_VAL) - std::abs(seconds));
+    const auto total_seconds = static_cast<std::int64_t>(std::floor(seconds + slack));
     std::int64_t days = total_seconds / 86400;
     std::int64_t rest = total_seconds % 86400;
     if (rest < 0) {

@@ -22,7 +22,8 @@ inline constexpr int last_calendar_year = 9999;
 
 double date_time_from_calendar(const calendar_time& time);
 
-// Whole seconds are rounded to the nearest; NaN reads as day 0.
+// The second a moment falls in, never the next one (23:59:59.6 is still
+// that day); NaN reads as day 0.
 calendar_time calendar_from_date_time(double date_time);
 
 // "day/month/year" in decimal without leading zeros, as the history stores it.

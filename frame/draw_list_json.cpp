@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+
+#include "frame/number_text.hpp"
 
 namespace pelmora {
 namespace {
@@ -21,7 +22,7 @@ void append_json_number(std::string& out, double value) {
     } else {
         for (int digits = 1; digits <= round_trip_digits; ++digits) {
             std::snprintf(text, sizeof text, "%.*g", digits, value);
-            if (std::strtod(text, nullptr) == value) break;
+            if (parse_number(text) == value) break;
         }
     }
     out += text;

@@ -162,6 +162,11 @@ Kind& controller::create() {
 }
 
 template <class Kind>
+Kind& controller::create_outside_rooms() {
+    return frame_->create_outside_rooms<Kind>();
+}
+
+template <class Kind>
 void controller::destroy_all() {
     frame_->destroy_all(Kind::kind_name);
 }

@@ -25,6 +25,16 @@ constexpr std::string_view post_description =
 constexpr std::string_view posted_message = "Your Record Have Been Posted To Facebook!";
 constexpr std::string_view not_posted_message = "Your Record Could Not Be Posted To Facebook.";
 
+// Shows how a post ended; false while the network has not answered yet.
+bool tell_outcome(services& platform, int request_id) {
+    switch (platform.social.post_result(request_id)) {
+    case post_outcome::pending: return false;
+    case post_outcome::succeeded: platform.messages.show_message(posted_message); break;
+    case post_outcome::failed: platform.messages.show_message(not_posted_message); break;
+    }
+    return true;
+}
+
 // "I have done a total of <total> reps of abs workout in <days> training days."
 std::string record_sentence(const globals& values) {
     std::string text = "I have done a total of ";
@@ -55,6 +65,8 @@ void share_poster::on_timer(int timer) {
 void share_poster::on_destruction() {
     // Swapped with an empty list so that its storage goes with it.
     std::vector<std::string>().swap(permissions_);
+    // The post is out: the user still learns how it ended.
+    if (has_posted() && !outcome_told_) create_outside_rooms<post_outcome_notice>().watch(request_id_);
 }
 
 void share_poster::poll_status() {
@@ -104,18 +116,25 @@ void share_poster::post() {
 }
 
 void share_poster::poll_outcome() {
-    switch (platform().social.post_result(request_id_)) {
-    case post_outcome::pending:
+    if (!tell_outcome(platform(), request_id_)) {
         set_timer(status_timer, poll_interval);
         return;
-    case post_outcome::succeeded:
-        platform().messages.show_message(posted_message);
-        break;
-    case post_outcome::failed:
-        platform().messages.show_message(not_posted_message);
-        break;
     }
+    outcome_told_ = true;
     destroy();
+}
+
+void post_outcome_notice::watch(int request_id) {
+    request_id_ = request_id;
+    set_timer(status_timer, 1);
+}
+
+void post_outcome_notice::on_timer(int timer) {
+    if (timer != status_timer) return;
+    if (tell_outcome(platform(), request_id_))
+        destroy();
+    else
+        set_timer(status_timer, poll_interval);
 }
 
 std::string Facebook_Init::message(const globals& values) const {

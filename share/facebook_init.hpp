@@ -12,7 +12,8 @@ namespace pelmora {
 // the login status on timer 0, asks for the login where needed, sends one
 // wall post, then polls for the post's outcome and tells the user how it
 // ended. Destroyed at any moment, it stops quietly; a poster that has not yet
-// posted then posts nothing.
+// posted then posts nothing, and one whose post is out leaves the telling of
+// its outcome to a post_outcome_notice.
 class share_poster : public controller {
 public:
     // The permissions a login is asked with; empty once the poster is gone.
@@ -36,6 +37,23 @@ private:
 
     std::vector<std::string> permissions_;
     int request_id_ = no_request;
+    bool outcome_told_ = false;
+};
+
+// Tells the user how a sent post ended once the network knows, for a poster
+// that ended before that (its screen was left). It lives outside the rooms,
+// so leaving the next screen does not silence it either.
+class post_outcome_notice final : public controller {
+public:
+    static constexpr std::string_view kind_name = "post_outcome_notice";
+
+    void watch(int request_id);
+
+protected:
+    void on_timer(int timer) override;
+
+private:
+    int request_id_ = 0;
 };
 
 // From the level complete and programme complete screens.

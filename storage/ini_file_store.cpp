@@ -8,9 +8,6 @@
 
 #include "storage/ini_file_store.hpp"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "storage/ini_text.hpp"
@@ -62,29 +59,8 @@ void append_line(std::string& text, std::string_view key, std::string_view value
 
 }  // namespace
 
-std::string format_number(double value) {
-    char text[40];
-    for (int precision : {15, 16, 17}) {
-        std::snprintf(text, sizeof text, "%.*g", precision, value);
-        if (std::strtod(text, nullptr) == value) break;
-    }
-    return text;
-}
-
-std::optional<double> parse_number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end != begin + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 ini_file_store::ini_file_store(std::filesystem::path data_dir, std::unique_ptr<file_layer> files)
-    : file_(data_dir / "savedata.ini"), files_(files ? std::move(files) : make_posix_file_layer()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(data_dir, ignored);
-}
+    : file_(data_dir / "savedata.ini"), files_(std::move(files)) {}
 
 void ini_file_store::begin_unit() {
     if (depth_++ == 0) {

@@ -18,14 +18,19 @@
 
 #include "frame/services.hpp"
 #include "storage/file_layer.hpp"
+#include "frame/number_text.hpp"
 #include "storage/save_notice.hpp"
 
 namespace pelmora {
 
 class ini_file_store final : public settings_store {
 public:
-    explicit ini_file_store(std::filesystem::path data_dir,
-                            std::unique_ptr<file_layer> files = nullptr);
+    // On disk through the system's files; the data folder is made when it
+    // is missing. Defined with the system's file layer, so a build that
+    // keeps its save file elsewhere (the web page) links none of it.
+    explicit ini_file_store(std::filesystem::path data_dir);
+    // Through another file layer: the browser's storage, a test's disk.
+    ini_file_store(std::filesystem::path data_dir, std::unique_ptr<file_layer> files);
 
     void begin_unit() override;
     void end_unit() override;
@@ -127,10 +132,5 @@ private:
     // Kept between writes so a long history is not allocated afresh each time.
     std::string text_;
 };
-
-// The shortest decimal text that reads back as the same number.
-std::string format_number(double value);
-// The number a value holds, or nothing for text, NaN, infinity or junk.
-std::optional<double> parse_number(const std::string& text);
 
 }  // namespace pelmora

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "storage/file_layer.hpp"
+#include "storage/ini_file_store.hpp"
 
 namespace pelmora {
 namespace {
@@ -208,6 +209,12 @@ private:
 }  // namespace
 
 std::unique_ptr<file_layer> make_posix_file_layer() { return std::make_unique<posix_file_layer>(); }
+
+ini_file_store::ini_file_store(fs::path data_dir)
+    : ini_file_store(data_dir, make_posix_file_layer()) {
+    std::error_code ignored;
+    fs::create_directories(data_dir, ignored);
+}
 
 std::size_t remove_stray_temporaries(const fs::path& file) {
     std::error_code error;

@@ -13,6 +13,9 @@ public:
     static constexpr tap_arming arming = tap_arming::waits;
     static constexpr focus_roles focus{image::img_continue, {}};
 
+    // The number the countdown shows.
+    int units_left() const { return timer; }
+
 protected:
     void on_creation() override;
     void on_timer(int timer) override;

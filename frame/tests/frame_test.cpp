@@ -382,5 +382,22 @@ TEST(DateTime, CalendarRoundTripAndTexts) {
     EXPECT_EQ(date_text(1e300), "31/12/9999");
 }
 
+TEST(DateTime, AMomentBelongsToTheSecondAndTheDayItFallsIn) {
+    const double last_second = date_time_from_calendar({2025, 3, 5, 23, 59, 59});
+    const double second = 1.0 / 86400;
+    for (const double into_it : {0.0, 0.53, 0.999}) {
+        EXPECT_EQ(date_text(last_second + into_it * second), "5/3/2025") << into_it;
+        EXPECT_EQ(iso_text(last_second + into_it * second), "2025-03-05T23:59:59") << into_it;
+        EXPECT_EQ(date_text(last_second + into_it * second + 1), "6/3/2025") << into_it;
+    }
+    EXPECT_EQ(date_text(last_second + second), "6/3/2025");
+    // Days added to a time of day keep it to the second, however far on.
+    const double evening = date_time_from_calendar({2026, 3, 5, 21, 30, 0});
+    for (const double days : {1.0, 2.0, 365.0, 3650.0})
+        EXPECT_EQ(iso_text(evening + days).substr(11), "21:30:00") << days;
+    EXPECT_EQ(iso_text(date_time_from_calendar({9999, 12, 31, 23, 59, 59})),
+              "9999-12-31T23:59:59");
+}
+
 }  // namespace
 }  // namespace pelmora

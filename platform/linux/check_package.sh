@@ -27,7 +27,7 @@ echo "== control fields"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The libraries come from dpkg-shlibdeps, the faces from the package's own list.
-for wanted in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 \
+for wanted in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
               libnotify4 libstdc++6 fonts-dejavu-core fonts-dejavu-extra; do
   sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$wanted" || fail "Depends lacks $wanted"
 done
@@ -76,11 +76,13 @@ mkdir -p "$work/tmp"
   { cat "$work/demo.err" >&2; fail "the demo did not run"; }
 shots=$(sed -n 's/.*screenshots in \(.*\)$/\1/p' "$work/demo.err")
 case "$shots" in
-  "$work/tmp/"*) ;;
-  *) fail "the installed demo put its pictures in '$shots', not beside its data" ;;
+  "$work/tmp/pelmora-demo-shots-"*) ;;
+  *) fail "the installed demo put its pictures in '$shots', not in a temporary folder of their own" ;;
 esac
 count=$(find "$shots" -name '*.png' 2>/dev/null | wc -l)
 [ "$count" -eq 11 ] || fail "the demo wrote $count pictures, not 11"
+left=$(find "$work/tmp" -mindepth 1 -maxdepth 1 ! -name 'pelmora-demo-shots-*')
+[ -z "$left" ] || fail "the demo left its data behind: $left"
 [ ! -e "$root/usr/bin/shots" ] || fail "the demo wrote into the package's bin folder"
 
 if [ "$failures" -ne 0 ]; then

@@ -20,4 +20,8 @@ struct demo_run {
 // standard error.
 std::optional<demo_run> prepare_demo(const launch_options& given);
 
+// Removes the demo's data folder once its run is over; the pictures are what
+// the demo leaves.
+void remove_demo_data(const demo_run& demo);
+
 }  // namespace pelmora::desktop

@@ -4,13 +4,14 @@
 //   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
 //   strip; 30 frames a second, paced by a frame clock; between frames it
 //   sleeps until an event comes or the next frame falls due, and it draws and
-//   shows only what changed (window_painter, window_output); presses from the
-//   mouse and touch screen; keyboard focus over every screen and overlay,
-//   with a ring once the keyboard is used (hidden again by a press); overlays
-//   over the screens; Escape back from the history view; backups restored
-//   from the history view, the app then started again; the reminders that
-//   came due while the app was closed shown at start-up, the others as they
-//   come due; a clean quit when the window closes.
+//   shows only what changed (window_painter, window_output); a sound as each
+//   rest nears its end and as it ends; presses from the mouse and touch
+//   screen; keyboard focus over every screen and overlay, with a ring once
+//   the keyboard is used (hidden again by a press); overlays over the
+//   screens; Escape back from the history view; backups restored from the
+//   history view, the app then started again; the reminders that came due
+//   while the app was closed shown at start-up, the others as they come due;
+//   a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
 
 #include "platform/sdl/desktop.hpp"
@@ -36,6 +37,7 @@
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora {
 
@@ -116,6 +118,7 @@ private:
     desktop::desktop_platform platform_;
     save_notice saves_;
     app app_;
+    rest_cue_watch rest_cues_;
     focus_model focus_;
     bool keyboard_used_ = false;
     long frames_ = 0;
@@ -215,6 +218,7 @@ void window_loop::hand_out(double x, double y) {
 
 void window_loop::run_frame() {
     app_.run_frame();
+    platform_.sound.play_cue(rest_cues_.after_frame(app_.frame()));
     platform_.ads.tick();
     platform_.shown.tick();
     focus_.frame_drawn(app_.frame().focus_now());

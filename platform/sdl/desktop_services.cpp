@@ -21,23 +21,71 @@ constexpr int click_rate = 44100;
 constexpr double click_seconds = 0.03;
 constexpr double click_pitch = 1800;
 constexpr int interstitial_load_frames = 90;  // three seconds at 30 frames a second
-}  // namespace
 
-std::vector<std::int16_t> click_samples() {
-    const int count = static_cast<int>(click_rate * click_seconds);
-    std::vector<std::int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / click_rate;
-        const double envelope = std::exp(-t * 180.0);
-        const double value = envelope * std::sin(2 * std::numbers::pi * click_pitch * t);
-        samples.push_back(static_cast<std::int16_t>(value * 12000));
-    }
-    return samples;
+void put_le(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-sdl_sound::sdl_sound(std::chrono::milliseconds quiet_spell)
-    : quiet_spell_(quiet_spell), click_(click_samples()) {
+void put_sample(std::string& pcm, double value) {
+    put_le(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 12000)), 2);
+}
+
+// A sine note with a 5 ms rise and a fall to silence over its length.
+void put_note(std::string& pcm, double pitch, double seconds) {
+    const int samples = static_cast<int>(click_rate * seconds);
+    for (int i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / click_rate;
+        const double rise = std::min(1.0, t / 0.005);
+        const double fall = 1.0 - static_cast<double>(i) / samples;
+        put_sample(pcm, 0.8 * rise * fall * std::sin(2 * std::numbers::pi * pitch * t));
+    }
+}
+
+std::string wav_of(const std::string& pcm) {
+    std::string wav = "RIFF";
+    put_le(wav, static_cast<std::uint32_t>(36 + pcm.size()), 4);
+    wav += "WAVEfmt ";
+    put_le(wav, 16, 4);
+    put_le(wav, 1, 2);  // PCM
+    put_le(wav, 1, 2);  // mono
+    put_le(wav, click_rate, 4);
+    put_le(wav, click_rate * 2, 4);
+    put_le(wav, 2, 2);
+    put_le(wav, 16, 2);
+    wav += "data";
+    put_le(wav, static_cast<std::uint32_t>(pcm.size()), 4);
+    return wav + pcm;
+}
+
+Mix_Chunk* chunk_of(const std::string& wav) {
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+
+}  // namespace
+
+std::string click_wav() {
+    const int samples = static_cast<int>(click_rate * click_seconds);
+    std::string pcm;
+    for (int i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / click_rate;
+        const double envelope = std::exp(-t * 180.0);
+        put_sample(pcm, envelope * std::sin(2 * std::numbers::pi * click_pitch * t));
+    }
+    return wav_of(pcm);
+}
+
+std::string cue_wav(rest_cue cue) {
+    std::string pcm;
+    if (cue == rest_cue::rest_over) {
+        put_note(pcm, 660, 0.12);
+        put_note(pcm, 990, 0.28);
+    } else {
+        put_note(pcm, 880, 0.12);
+    }
+    return wav_of(pcm);
+}
+
+sdl_sound::sdl_sound(std::chrono::milliseconds quiet_spell) : quiet_spell_(quiet_spell) {
     worker_ = SDL_CreateThread(
         [](void* sound) {
             static_cast<sdl_sound*>(sound)->run();
@@ -59,31 +107,44 @@ sdl_sound::~sdl_sound() {
     if (worker_) SDL_WaitThread(worker_, nullptr);
 }
 
-void sdl_sound::play_click() {
+void sdl_sound::ask(sound which) {
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        ++clicks_waiting_;
+        waiting_[static_cast<std::size_t>(which)] = true;
     }
     wake_.notify_one();
+}
+
+void sdl_sound::play_click() { ask(sound::click); }
+
+void sdl_sound::play_cue(rest_cue cue) {
+    if (cue == rest_cue::last_seconds) ask(sound::last_seconds);
+    if (cue == rest_cue::rest_over) ask(sound::rest_over);
 }
 
 void sdl_sound::run() {
     open_device();
     std::unique_lock<std::mutex> hold(lock_);
-    const auto called = [this] { return stopping_ || clicks_waiting_ > 0; };
+    const auto asked = [this] {
+        return stopping_ || waiting_[0] || waiting_[1] || waiting_[2];
+    };
     while (!stopping_) {
-        // A closed device waits for the next click without waking.
-        bool clicked = true;
-        if (device_open_) clicked = wake_.wait_for(hold, quiet_spell_, called);
-        else wake_.wait(hold, called);
+        // A closed device waits for the next sound without waking.
+        bool called = true;
+        if (device_open_) called = wake_.wait_for(hold, quiet_spell_, asked);
+        else wake_.wait(hold, asked);
         if (stopping_) break;
-        clicks_waiting_ = 0;
+        // Sounds asked for while the device opened play once each, not as a burst.
+        const std::array<bool, 3> play = waiting_;
+        waiting_ = {};
         hold.unlock();
-        if (!clicked) {
+        if (!called) {
             close_device();
         } else if (device_open_ || open_device()) {
-            // Clicks that came while the device opened are one click, not a burst.
-            if (play()) ++clicks_played_;
+            for (std::size_t i = 0; i < play.size(); ++i)
+                if (play[i] && chunks_[i] && Mix_PlayChannel(-1, chunks_[i], 0) >= 0 &&
+                    i == static_cast<std::size_t>(sound::click))
+                    ++clicks_played_;
         }
         hold.lock();
     }
@@ -99,35 +160,26 @@ bool sdl_sound::open_device() {
         mute_ = true;
         return false;
     }
-    SDL_AudioSpec wanted{};
-    wanted.freq = click_rate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    // No callback: the click is queued, and SDL converts it to the device's format.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device_ == 0) {
-        SDL_Log("pelmora: cannot open audio (%s); the click is mute", SDL_GetError());
+    if (Mix_OpenAudio(click_rate, AUDIO_S16SYS, 1, 512) != 0) {
+        SDL_Log("pelmora: cannot open audio (%s); the click is mute", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mute_ = true;
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    chunks_ = {chunk_of(click_wav()), chunk_of(cue_wav(rest_cue::last_seconds)),
+               chunk_of(cue_wav(rest_cue::rest_over))};
     device_open_ = true;
     return true;
 }
 
-bool sdl_sound::play() {
-    // A click cuts the one before it short rather than waiting behind it.
-    SDL_ClearQueuedAudio(device_);
-    return SDL_QueueAudio(device_, click_.data(),
-                          static_cast<Uint32>(click_.size() * sizeof(click_[0]))) == 0;
-}
-
 void sdl_sound::close_device() {
     if (!device_open_) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : chunks_) {
+        if (chunk) Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_open_ = false;
 }
@@ -243,6 +295,12 @@ void desktop_reminders::schedule(double fire_time, std::string_view title,
         SDL_Log("pelmora: cannot keep a reminder in %s", file_.file().string().c_str());
 }
 
+void desktop_reminders::cancel_all() {
+    const std::lock_guard lock(file_mutex_);
+    if (!file_.cancel_all())
+        SDL_Log("pelmora: cannot take the reminders out of %s", file_.file().string().c_str());
+}
+
 desktop_reminders::look desktop_reminders::look_at(double now) {
     const std::lock_guard lock(file_mutex_);
     look found;
@@ -290,6 +348,8 @@ bool sdl_system::is_ios() const { return std::string_view(SDL_GetPlatform()) == 
 
 void local_social::request_login(const std::vector<std::string>&) {
     if (shown_.consent_open()) return;
+    // A login still to be answered is not decided, whatever the last answer was.
+    status_ = login_status::idle;
     shown_.ask_consent([this](bool allowed) {
         status_ = allowed ? login_status::authorised : login_status::denied;
     });

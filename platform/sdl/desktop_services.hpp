@@ -2,11 +2,13 @@
 
 // The platform services on a desktop.
 //
-// Implements: the click (synthesized here, queued to SDL's audio device on a
-//   thread of its own, mute when there is no audio device), the local clock, the question dialog and
-//   messages as overlays, the debug log through SDL_Log, links through the
-//   system browser, the screensaver kept off, reminders kept in the data
-//   folder and shown when due (desktop notification and in-app banner),
+// Implements: the click and the rest's cues (synthesized here, played
+//   through SDL_mixer on a thread of their own, mute when there is no audio
+//   device), the local
+//   clock, the question dialog and messages as overlays, the debug log
+//   through SDL_Log, links through the system browser, the screensaver kept
+//   off, reminders kept in the data folder (one per data string, all gone
+//   with a reset) and shown when due (desktop notification and in-app banner),
 //   random picks from the system's random device, the system's name, a
 //   social network that asks for consent in the app and writes posts to an
 //   outbox file, and house adverts for the full version.
@@ -15,7 +17,9 @@
 //   at the next start, as one).
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,12 +32,13 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "frame/services.hpp"
 #include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/local_files.hpp"
 #include "platform/sdl/overlays.hpp"
+#include "storage/store_with_delete_hook.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora::desktop {
 
@@ -41,8 +46,8 @@ namespace pelmora::desktop {
 // (about 100 ms where it fails: SDL waits for its device-watching thread to
 // end) never holds up the window. The device is opened when the sound is
 // made, for a prompt first click, and closed after a quiet spell: while it is
-// open SDL plays silence on a thread of its own, and the sound card stays
-// awake. The next click opens it again and plays once it is open. Where the
+// open SDL mixes silence on a thread of its own, and the sound card stays
+// awake. The next sound opens it again and plays once it is open. Where the
 // device cannot be opened the app runs mute.
 class sdl_sound final : public sound_player {
 public:
@@ -50,8 +55,10 @@ public:
     ~sdl_sound() override;
     sdl_sound(const sdl_sound&) = delete;
     sdl_sound& operator=(const sdl_sound&) = delete;
-    // Never waits for the device.
+    // Neither waits for the device.
     void play_click() override;
+    // The platform's own cue as a rest ends; never the click.
+    void play_cue(rest_cue cue);
 
     // For tests: the device is open now; clicks played so far; the device
     // could not be opened.
@@ -60,18 +67,18 @@ public:
     bool mute() const { return mute_; }
 
 private:
+    enum class sound { click, last_seconds, rest_over };
+    void ask(sound which);
     void run();
     bool open_device();
-    bool play();
     void close_device();
 
     const std::chrono::milliseconds quiet_spell_;
     std::mutex lock_;
     std::condition_variable wake_;
-    int clicks_waiting_ = 0;  // under lock_
-    bool stopping_ = false;   // under lock_
-    const std::vector<std::int16_t> click_;
-    SDL_AudioDeviceID device_ = 0;  // only the sound's thread touches it
+    std::array<bool, 3> waiting_{};  // by sound, under lock_
+    bool stopping_ = false;          // under lock_
+    std::array<Mix_Chunk*, 3> chunks_{};  // by sound; only the sound's thread touches them
     std::atomic<bool> device_open_ = false;
     std::atomic<bool> mute_ = false;
     std::atomic<long> clicks_played_ = 0;
@@ -80,8 +87,11 @@ private:
     SDL_Thread* worker_ = nullptr;
 };
 
-// The click: a short decaying tone, mono 16-bit samples at 44.1 kHz.
-std::vector<std::int16_t> click_samples();
+// The click: a short decaying tone, as a WAV file in memory.
+std::string click_wav();
+// The cues, lower and longer than the click: a soft beep for each of the last
+// three seconds, a rising pair of notes as the rest ends.
+std::string cue_wav(rest_cue cue);
 
 class local_clock final : public clock_source {
 public:
@@ -169,6 +179,8 @@ public:
 
     void schedule(double fire_time, std::string_view title, std::string_view body,
                   std::string_view data) override;
+    // Every reminder still to come goes, as after a reset.
+    void cancel_all();
     // Looks for the reminders that came due while the app was closed on a
     // thread of its own: those that piled up can make a long file, and the
     // start never waits on it. Without a thread to be had, looks here.
@@ -249,13 +261,15 @@ private:
 };
 
 // Every desktop service over one set of overlays and one data folder, with
-// the save file given from outside.
+// the save file given from outside. A reset, which deletes the save file,
+// also takes back the reminders scheduled.
 struct desktop_platform {
     desktop_platform(const std::filesystem::path& data_dir, settings_store& store)
         : dialog(shown), messages(shown), reminders(data_dir, shown), social(data_dir, shown),
           ads(shown), files(shown, messages),
+          store_(store, [this] { reminders.cancel_all(); }),
           services_{sound, clock, dialog, messages, links, power, reminders,
-                    random, system, social, ads, store, files} {
+                    random, system, social, ads, store_, files} {
         shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
     }
     desktop_platform(const desktop_platform&) = delete;
@@ -278,6 +292,7 @@ struct desktop_platform {
     desktop_files files;
 
 private:
+    store_with_delete_hook store_;
     services services_;
 };
 

@@ -14,11 +14,8 @@ bool frame_pictures::write_png(const draw_list& draws, const screen_overlays& sh
     }
     overlays over;
     if (shown.banner) over.show_banner();
-    if (shown.question) {
-        over.ask(*shown.question, 0);
-        // The simulated dialog keeps no default: show the field empty.
-        over.key({key_press::backspace, 0});
-    }
+    // The field holds the question's default, as the dialog shows it.
+    if (shown.question) over.ask(*shown.question, shown.question_default);
     if (shown.message) over.show_message(*shown.message);
     scene shown_over = over.draw(camera_->drawing());
     if (shown.focused) {

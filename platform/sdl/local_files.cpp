@@ -46,6 +46,14 @@ bool append_line(const std::filesystem::path& file, const json& record) {
     return static_cast<bool>(out);
 }
 
+json reminder_record(const reminder_entry& entry) {
+    return json{{"fire", entry.fire_time},
+                {"fire_local", iso_text(entry.fire_time)},
+                {"title", entry.title},
+                {"body", entry.body},
+                {"data", entry.data}};
+}
+
 // Feeds the whole file to take in pieces; false when it could not be read to
 // its end.
 template <class taker>
@@ -103,7 +111,7 @@ void reminder_sweep::finish() {
 void reminder_sweep::end_line() {
     std::optional<reminder_entry> reminder;
     if (!overlong_) reminder = read_reminder_line(line_);
-    if (reminder && reminder->fire_time <= now_) {
+    if (reminder && (picks_ ? picks_(*reminder) : reminder->fire_time <= now_)) {
         // Of reminders due together only the one that fired last is worth
         // showing; on a tie, the one written later.
         if (due_.count == 0 || reminder->fire_time >= due_.latest.fire_time)
@@ -154,13 +162,41 @@ std::optional<reminder_file::stamp> reminder_file::stamp_now() const {
 
 void reminder_file::remove_stray_temporaries() const { pelmora::remove_stray_temporaries(file_); }
 
+bool reminder_file::rewrite_without(std::function<bool(const reminder_entry&)> picks,
+                                    const std::optional<reminder_entry>& added, bool& rewritten) {
+    rewritten = false;
+    const std::optional<stamp> before = stamp_now();
+    // A file too large to be the app's is not read; an added reminder is
+    // appended to it all the same.
+    if (!before || before->size > largest_reminder_file) return true;
+    reminder_sweep look(std::move(picks));
+    const bool read = feed_file(file_, look);
+    look.finish();
+    if (!read) return false;
+    if (look.due().count == 0) return true;
+
+    std::ostringstream kept;
+    line_filter keep(look.due_lines(), kept);
+    if (!feed_file(file_, keep) || stamp_now() != before) return false;
+    std::string text = kept.str();
+    if (added) {
+        const std::optional<char> last = text.empty() ? std::nullopt : std::optional(text.back());
+        text += appended_line(last, dumped(reminder_record(*added)));
+    }
+    forget();
+    if (files_->write_atomically(file_, text)) return false;
+    rewritten = true;
+    return true;
+}
+
 bool reminder_file::add(const reminder_entry& entry) {
+    bool replaced = false;
+    if (!rewrite_without([&entry](const reminder_entry& r) { return r.data == entry.data; },
+                         entry, replaced))
+        return false;
+    if (replaced) return true;
     const bool as_swept = swept_ && swept_ == stamp_now();
-    if (!append_line(file_, json{{"fire", entry.fire_time},
-                                 {"fire_local", iso_text(entry.fire_time)},
-                                 {"title", entry.title},
-                                 {"body", entry.body},
-                                 {"data", entry.data}})) {
+    if (!append_line(file_, reminder_record(entry))) {
         forget();
         return false;
     }
@@ -168,6 +204,11 @@ bool reminder_file::add(const reminder_entry& entry) {
     swept_ = stamp_now();
     next_fire_ = std::min(next_fire_, entry.fire_time);
     return true;
+}
+
+bool reminder_file::cancel_all() {
+    bool rewritten = false;
+    return rewrite_without([](const reminder_entry&) { return true; }, std::nullopt, rewritten);
 }
 
 due_reminders reminder_file::take_due(double now) {

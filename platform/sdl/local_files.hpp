@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ struct due_reminders {
 class reminder_sweep {
 public:
     explicit reminder_sweep(double now) : now_(now) {}
+    // The same, for the reminders `picks` chooses rather than the due ones.
+    explicit reminder_sweep(std::function<bool(const reminder_entry&)> picks)
+        : picks_(std::move(picks)) {}
 
     void feed(std::string_view bytes);
     // The last line, when no line ending follows it.
@@ -73,7 +77,8 @@ public:
 private:
     void end_line();
 
-    double now_;
+    double now_ = 0;
+    std::function<bool(const reminder_entry&)> picks_;
     std::string line_;
     bool overlong_ = false;  // the line so far is longer than any the app writes
     std::size_t line_number_ = 0;
@@ -110,8 +115,13 @@ public:
     // halfway; only the app that holds the data folder calls this.
     void remove_stray_temporaries() const;
 
-    // False when the file could not be written.
+    // A reminder with the same data as one still to come takes its place, as
+    // a phone's scheduler replaces a notification of the same id. False when
+    // the file could not be written.
     bool add(const reminder_entry& entry);
+    // Removes every reminder still to come (the app's lines; the others stay).
+    // False when the file could not be rewritten.
+    bool cancel_all();
     // The reminders due at now, removed from the file; every other line stays.
     // The file is read again only once it has changed or its next reminder
     // has come due, so calling this often costs a look at the file's size.
@@ -130,6 +140,11 @@ private:
     };
     std::optional<stamp> stamp_now() const;
     void forget() { swept_.reset(); }
+    // Writes the file again without the reminders `picks` chooses, with
+    // `added` after the rest when given; nothing is written when none is
+    // chosen. False, with the file as it was, when it could not be.
+    bool rewrite_without(std::function<bool(const reminder_entry&)> picks,
+                         const std::optional<reminder_entry>& added, bool& rewritten);
 
     std::filesystem::path file_;
     std::unique_ptr<file_layer> files_ = make_posix_file_layer();

@@ -103,7 +103,10 @@ screen_overlays headless_session::overlays() {
         if (const auto at = focus_.focused()) shown.focused = focus_.screen().buttons[*at].op;
     }
     shown.banner = platform_.ads.banner_added();
-    if (platform_.dialog.question_open()) shown.question = platform_.dialog.open_prompt();
+    if (platform_.dialog.question_open()) {
+        shown.question = platform_.dialog.open_prompt();
+        shown.question_default = platform_.dialog.open_default();
+    }
     if (!platform_.messages.last_message().empty())
         shown.message = platform_.messages.last_message();
     return shown;

@@ -22,6 +22,8 @@
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/store_with_delete_hook.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora::web {
 namespace {
@@ -39,6 +41,7 @@ EM_JS(void, js_keep_awake, (), { pelmoraWeb.keepAwake(); });
 EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body, const char* data), {
     pelmoraWeb.schedule(fire_time, UTF8ToString(title), UTF8ToString(body), UTF8ToString(data));
 });
+EM_JS(void, js_cancel_reminders, (), { pelmoraWeb.cancelReminders(); });
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
 EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
@@ -72,6 +75,7 @@ EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
+EM_JS(void, js_cue, (int rest_over), { pelmoraWeb.cue(rest_over ? 'rest-over' : 'last-seconds'); });
 // The bytes are copied out of the core's memory at once.
 EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
@@ -230,7 +234,7 @@ struct web_platform {
     web_platform()
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
-                    random, system, social, ads, store, files} {
+                    random, system, social, ads, reset_watch, files} {
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
@@ -257,12 +261,15 @@ struct web_platform {
                       }};
 
 private:
+    // A reset deletes the save file; the reminders still to come go with it.
+    store_with_delete_hook reset_watch{store, [] { js_cancel_reminders(); }};
     services services_;
 };
 
 struct running_app {
     web_platform platform;
     app the_app{platform.platform()};
+    rest_cue_watch rest_cues;
     focus_model focus;
     // What the page shows now; frames that change none of it send nothing.
     draw_list sent;
@@ -296,10 +303,17 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (!running) return;
     pelmora::screen_frame& frame = running->the_app.frame();
+    // Frames run back to back after an absence sound their last cue alone,
+    // not a burst of the ones the absence missed.
+    pelmora::rest_cue cue = pelmora::rest_cue::none;
     for (int i = 0; i < count; ++i) {
         running->the_app.run_frame();
+        if (const auto now = running->rest_cues.after_frame(frame); now != pelmora::rest_cue::none)
+            cue = now;
         running->focus.frame_drawn(frame.focus_now());
     }
+    if (cue != pelmora::rest_cue::none)
+        pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);
     const pelmora::draw_list& drawn = frame.last_frame();
     std::string focus = pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
     std::string room(pelmora::room_name(frame.current_room()));

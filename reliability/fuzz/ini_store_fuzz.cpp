@@ -3,12 +3,15 @@
 // or the default for every number the app reads, must keep every value it
 // read when it rewrites the file, and must read back exactly what it wrote.
 // The same bytes as a backup: one the restore's check takes must restore
-// byte for byte and read as the file did.
+// byte for byte and read as the file did. Every value, and the bytes as one
+// text, must read as a number exactly as the C library's strtod reads it.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +47,18 @@ std::string escaped(std::string_view text) {
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "invariant broken: %s\n", escaped(what).c_str());
     std::abort();
+}
+
+// The store reads a number as strtod reads the whole text, bit for bit.
+void check_number(const std::string& text) {
+    std::optional<double> expected;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end == text.c_str() + text.size() && std::isfinite(value)) expected = value;
+    const std::optional<double> got = parse_number(text);
+    if (got.has_value() != expected.has_value() ||
+        (got && std::memcmp(&*got, &*expected, sizeof(double)) != 0))
+        fail("\"" + text + "\" reads as a number otherwise than strtod reads it");
 }
 
 std::string_view trim(std::string_view text) {
@@ -122,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         days = file.read_number("save1", "Day", 0);
     }
     if (file_of(disk) != input) fail("reading changed the file");
+    for (const std::string& value : before)
+        if (value != absent) check_number(value);
+    if (size <= 2048) check_number(input);
 
     if (!backup_problem(input)) {
         memory_disk other;

@@ -148,7 +148,10 @@ std::string live_screen(sim::test_app& app, int& screens) {
     std::string screen;
     screens = 0;
     for (const std::string& kind : app.live_kinds()) {
-        if (kind == "ad_control" || kind == "Facebook_Init" || kind == "Facebook_Init_record") continue;
+        // Beside the screen: the adverts, the posters and what tells a post's outcome.
+        if (kind == "ad_control" || kind == "Facebook_Init" || kind == "Facebook_Init_record" ||
+            kind == "post_outcome_notice")
+            continue;
         ++screens;
         screen = kind;
     }

@@ -364,15 +364,63 @@ TEST_F(SharePoster, ContinuePressEndsEveryPoster) {
     EXPECT_EQ(platform.log.count("social_post"), 0u);
 }
 
-TEST_F(SharePoster, DestroyedBeforeTheOutcomeShowsNothing) {
+struct left_early_case {
+    const char* name;
+    bool answered_before_continue;  // the outcome is known when Continue ends the poster
+    bool succeeds;
+    const char* message;
+};
+
+void PrintTo(const left_early_case& c, std::ostream* os) { *os << c.name; }
+
+class SharePosterLeftEarly : public SharePoster,
+                             public ::testing::WithParamInterface<left_early_case> {};
+
+// Continue is pressed in the frame after the post went out, before the poster
+// polled for its outcome.
+TEST_P(SharePosterLeftEarly, ASentPostStillTellsItsOutcomeOnce) {
+    const left_early_case& c = GetParam();
     social.set_status(login_status::authorised);
+    social.set_posts_succeed(c.succeeds);
+    social.answered = c.answered_before_continue;
     share();
     frames(1);
     ASSERT_EQ(platform.log.count("social_post"), 1u);
     continue_press();
-    frames(60);
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(live_posters(), 0u);
+    frames(45);
+    social.answered = true;
+    frames(31);
+    EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+    frames(120);
+    EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(platform.log.count("social_post"), 1u);
+    // Nothing is left polling once the outcome is told.
+    EXPECT_EQ(frame.live_kinds(), std::vector<std::string_view>{"share_screen"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SharePosterLeftEarly,
+    ::testing::Values(
+        left_early_case{"KnownSucceeded", true, true, "Your Record Have Been Posted To Facebook!"},
+        left_early_case{"KnownFailed", true, false, "Your Record Could Not Be Posted To Facebook."},
+        left_early_case{"LaterSucceeded", false, true,
+                        "Your Record Have Been Posted To Facebook!"}),
+    [](const ::testing::TestParamInfo<left_early_case>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SharePoster, AnOutcomeToldAfterItsScreenWasLeftIsToldAcrossTheRoomChange) {
+    social.set_status(login_status::authorised);
+    social.answered = false;
+    share();
+    frames(1);
+    frame.go_to_room(room::room_record);  // the screen's room is left and opened afresh
+    frames(1);
+    EXPECT_EQ(live_posters(), 0u);
+    social.answered = true;
+    frames(31);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Your Record Have Been Posted To Facebook!"});
 }
 
 TEST_F(SharePoster, LogsOnlyTheStatusLines) {

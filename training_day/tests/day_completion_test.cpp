@@ -90,25 +90,36 @@ INSTANTIATE_TEST_SUITE_P(StoredDays, DayCount,
                                            day_case{"many", "0", 1}));
 
 struct date_case {
-    const char* now;
+    const char* set_3_opens;  // the clock as the set screen of set 3 opens
     const char* date;
+    const char* next_training_day;
 };
 
 class DateText : public ::testing::TestWithParam<date_case> {};
 
-TEST_P(DateText, HasNoLeadingZeros) {
-    sim::test_app_options options;
-    options.now = GetParam().now;
-    options.launch = false;
-    test_app app(options);
-    reach_feedback(app, "111");
+// The Done on set 3 is handed out 16 frames, about 0.53 s, after its screen opens.
+TEST_P(DateText, IsTheDayTheTrainingDayWasFinishedOn) {
+    test_app app(not_launched());
+    open_overview_on(app, "[save1]\nFirsttime = 0\nProgress = 111\n");
+    start_today(app);
+    finish_set_and_rest(app);
+    finish_set_and_rest(app);
+    app.platform().clock.set(clock_of(GetParam().set_3_opens));
+    app.frames(1);
+    press_done(app);
+    ASSERT_EQ(screens(app), one_screen("training_control_4"));
     EXPECT_EQ(stored_text(app, "Date", "0"), GetParam().date);
+    // What record page 1 shows as the next training day.
+    EXPECT_EQ(date_text(app.values().nextworkout), GetParam().next_training_day);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, DateText,
-                         ::testing::Values(date_case{"2026-03-05T10:00:00", "5/3/2026"},
-                                           date_case{"2027-01-09T08:05:00", "9/1/2027"},
-                                           date_case{"2026-12-31T12:00:00", "31/12/2026"}));
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DateText,
+    ::testing::Values(date_case{"2026-03-05T10:00:00", "5/3/2026", "6/3/2026"},
+                      date_case{"2027-01-09T08:05:00", "9/1/2027", "10/1/2027"},
+                      date_case{"2026-12-31T12:00:00", "31/12/2026", "1/1/2027"},
+                      // Finished in the last half second before midnight.
+                      date_case{"2025-03-05T23:59:59", "5/3/2025", "6/3/2025"}));
 
 TEST(DayCompletion, TwoDaysOnOneDateGetConsecutiveKeysAndTwoReminders) {
     test_app app(not_launched());

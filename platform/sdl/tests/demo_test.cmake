@@ -1,7 +1,11 @@
 # Runs the app with no display and checks that the demo wrote a picture of
-# every step of the first training day.
+# every step of the first training day, and left no data folder behind.
 file(REMOVE_RECURSE ${SHOTS})
-execute_process(COMMAND ${APP} RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
+set(temporary ${SHOTS}-tmp)
+file(REMOVE_RECURSE ${temporary})
+file(MAKE_DIRECTORY ${temporary})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${temporary} ${APP}
+                RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}: ${err}")
 endif()
@@ -19,3 +23,8 @@ foreach(shot IN LISTS shots)
     message(FATAL_ERROR "${shot} is too small to be a picture (${size} bytes)")
   endif()
 endforeach()
+file(GLOB left ${temporary}/*)
+if(left)
+  message(FATAL_ERROR "the demo left ${left} behind")
+endif()
+file(REMOVE_RECURSE ${temporary})

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/desktop_services.hpp"
 
@@ -37,6 +37,11 @@ TEST(LocalSocial, ConsentSetsTheLoginStatus) {
         press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
         EXPECT_FALSE(shown.modal_open());
         EXPECT_EQ(social.login_status(), allow ? login_status::authorised : login_status::denied);
+        // Asked again, the login is undecided until the new answer.
+        social.request_login({"publish_stream"});
+        EXPECT_EQ(social.login_status(), login_status::idle);
+        press_centre(shown, allow ? overlays::cancel_button() : overlays::ok_button());
+        EXPECT_EQ(social.login_status(), allow ? login_status::denied : login_status::authorised);
     }
 }
 
@@ -77,11 +82,18 @@ std::size_t shown_at_start(desktop_reminders& reminders, double now) {
 // once in the app and once on the desktop.
 TEST(DesktopReminders, RemindersThatPiledUpShowAsOne) {
     const auto dir = fresh_folder("pelmora_reminders_piled_up");
-    reminder_file file(dir);
-    for (int day = 0; day < 1000; ++day)
-        ASSERT_TRUE(file.add({46000.0 + day, "Time to Workout!", "day " + std::to_string(day),
-                              "daily_reward"}));
-    ASSERT_TRUE(file.add({50000, "Time to Workout!", "still to come", "daily_reward"}));
+    {
+        // As an app that kept every reminder left the file.
+        std::ofstream out(dir / "reminders.jsonl", std::ios::binary);
+        const auto line = [&out](double fire, const std::string& body) {
+            out << nlohmann::json{{"fire", fire}, {"title", "Time to Workout!"}, {"body", body},
+                                  {"data", "daily_reward"}}
+                       .dump()
+                << '\n';
+        };
+        for (int day = 0; day < 1000; ++day) line(46000.0 + day, "day " + std::to_string(day));
+        line(50000, "still to come");
+    }
 
     overlays shown;
     auto notifier = std::make_unique<counting_notifier>();
@@ -217,18 +229,50 @@ TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
 }
 
-TEST(Click, IsAShortToneThatDiesAway) {
-    const std::vector<std::int16_t> click = click_samples();
-    ASSERT_FALSE(click.empty());
-    EXPECT_LT(click.size(), 44100u / 10);  // under a tenth of a second
-    const auto loudest = [&](std::size_t from, std::size_t to) {
-        int peak = 0;
-        for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int{click[i]}));
-        return peak;
+// The samples of a WAV made here, and how often they cross zero a second.
+std::vector<std::int16_t> samples_of(const std::string& wav) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2)
+        samples.push_back(static_cast<std::int16_t>(
+            static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8));
+    return samples;
+}
+
+double pitch_of(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return crossings / 2.0 / (static_cast<double>(to - from) / 44100);
+}
+
+TEST(RestCueSound, LowerAndLongerThanTheClickAndTheEndRises) {
+    const std::vector<std::int16_t> click = samples_of(click_wav());
+    const std::vector<std::int16_t> beep = samples_of(cue_wav(rest_cue::last_seconds));
+    const std::vector<std::int16_t> over = samples_of(cue_wav(rest_cue::rest_over));
+    EXPECT_NEAR(pitch_of(click, 0, click.size()), 1800, 60);
+    EXPECT_GE(beep.size(), 3 * click.size());
+    EXPECT_NEAR(pitch_of(beep, 0, beep.size()), 880, 30);
+    EXPECT_GT(over.size(), beep.size());
+    // Two notes, the second higher.
+    const std::size_t first_note = 44100 * 12 / 100;
+    EXPECT_NEAR(pitch_of(over, 0, first_note), 660, 30);
+    EXPECT_NEAR(pitch_of(over, first_note, over.size()), 990, 30);
+}
+
+TEST(Click, IsAShortMonoWav) {
+    const std::string wav = click_wav();
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    const auto size_at = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 3])) << 24;
     };
-    const std::size_t tenth = click.size() / 10;
-    EXPECT_GT(loudest(0, tenth), 5000);
-    EXPECT_LT(loudest(click.size() - tenth, click.size()), loudest(0, tenth) / 10);
+    EXPECT_EQ(size_at(4), wav.size() - 8);
+    EXPECT_EQ(size_at(40), wav.size() - 44);
+    EXPECT_LT(wav.size(), 44100u * 2 / 10);  // under a tenth of a second
 }
 
 // Waits for a condition the sound's thread brings about, for at most 10 s.
@@ -245,7 +289,9 @@ TEST(Click, TheDeviceOpensAtOnceClosesWhenQuietAndOpensAgainForTheNextClick) {
     ASSERT_TRUE(comes_true([&] { return sound.device_open(); }));
     sound.play_click();
     EXPECT_TRUE(comes_true([&] { return sound.clicks_played() == 1; }));
-    // No click for the quiet spell: the device is closed.
+    // No sound for the quiet spell: the device is closed. A cue does not
+    // count as a click.
+    sound.play_cue(rest_cue::last_seconds);
     EXPECT_TRUE(comes_true([&] { return !sound.device_open(); }));
     EXPECT_EQ(sound.clicks_played(), 1);
     sound.play_click();
@@ -259,7 +305,7 @@ TEST(Click, WithoutASoundDeviceTheAppRunsMute) {
     sdl_sound sound(std::chrono::milliseconds(300));
     ASSERT_TRUE(comes_true([&] { return sound.mute(); }));
     sound.play_click();
-    sound.play_click();
+    sound.play_cue(rest_cue::rest_over);
     EXPECT_FALSE(sound.device_open());
     EXPECT_EQ(sound.clicks_played(), 0);
 }

@@ -51,8 +51,9 @@ TEST_F(LocalFiles, DueRemindersAreTakenOnceAndFutureOnesKept) {
     const double now = date_time_from_calendar({2026, 3, 5, 12, 0, 0});
     reminder_file reminders(dir_);
     EXPECT_EQ(reminders.take_due(now).count, 0u);  // no file yet
-    ASSERT_TRUE(reminders.add({now - 1, "Time to Workout!", "old", "daily_reward"}));
-    ASSERT_TRUE(reminders.add({now + 2, "Time to Workout!", "future", "daily_reward"}));
+    // Each of its own data: a reminder replaces one with the same data.
+    ASSERT_TRUE(reminders.add({now - 1, "Time to Workout!", "old", "first"}));
+    ASSERT_TRUE(reminders.add({now + 2, "Time to Workout!", "future", "second"}));
     ASSERT_TRUE(reminders.add({now, "Time to Workout!", "exactly now", "daily_reward"}));
 
     // As at the next start-up: a fresh reader of the same folder.
@@ -73,6 +74,31 @@ TEST_F(LocalFiles, DueRemindersAreTakenOnceAndFutureOnesKept) {
     EXPECT_EQ(later.count, 1u);
     EXPECT_EQ(later.latest.body, "future");
     EXPECT_TRUE(lines(reminders.file()).empty());
+}
+
+// As a phone's scheduler replaces a notification of the same id: what is
+// still to come with the same data goes, the rest stays as it was.
+TEST_F(LocalFiles, AReminderReplacesTheOneWithTheSameDataAndAResetTakesThemAll) {
+    const std::string hand_written = "{\"fire\": 1, \"note\": \"not a reminder\"}\r";
+    put(dir_ / "reminders.jsonl", hand_written + "\n" + reminder_line(46000, "monday") + "\n");
+    reminder_file reminders(dir_);
+    ASSERT_TRUE(reminders.add({46001, "Time to Workout!", "tuesday", "daily_reward"}));
+    ASSERT_TRUE(reminders.add({46001.5, "Something else", "kept", "other"}));
+    const std::vector<std::string> after = lines(reminders.file());
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], hand_written);
+    EXPECT_NE(after[1].find("tuesday"), std::string::npos);
+    EXPECT_NE(after[2].find("kept"), std::string::npos);
+    const due_reminders due = reminders.take_due(46001);
+    EXPECT_EQ(due.count, 1u);
+    EXPECT_EQ(due.latest.body, "tuesday");
+
+    ASSERT_TRUE(reminders.add({46003, "Time to Workout!", "thursday", "daily_reward"}));
+    ASSERT_TRUE(reminders.cancel_all());
+    EXPECT_EQ(bytes(reminders.file()), hand_written + "\n");
+    EXPECT_EQ(reminders.take_due(1e9).count, 0u);
+    EXPECT_TRUE(reminders.cancel_all());  // nothing left to take
+    EXPECT_TRUE(reminder_file(dir_ / "none" / "yet").cancel_all());
 }
 
 // Lines the app never writes, each of which it must leave exactly as it is.
@@ -198,7 +224,7 @@ TEST_F(LocalFiles, AChangeMadeOutsideTheAppIsSeenAtTheNextLook) {
     const due_reminders due = reminders.take_due(10);
     EXPECT_EQ(due.count, 1u);
     EXPECT_EQ(due.latest.body, "added by hand");
-    ASSERT_TRUE(reminders.add({8, "t", "added by the app", "d"}));
+    ASSERT_TRUE(reminders.add({8, "t", "added by the app", "e"}));
     EXPECT_EQ(reminders.take_due(10).latest.body, "added by the app");
     EXPECT_EQ(lines(reminders.file()).size(), 1u);
 }

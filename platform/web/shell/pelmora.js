@@ -15,6 +15,8 @@
   const CATCH_UP_FRAMES = 120 * 30;
   const FONT = 'PelmoraSans';
   const FONT_SIZES = [120, 56, 34, 22];
+  // The big number and the title are bold, as the desktop draws them.
+  const FONT_WEIGHTS = ['bold ', 'bold ', '', ''];
   const LINE_HEIGHT = 1.2;
   const LABEL_FONT = 'bold 24px ' + FONT;
   // Buttons narrower than this take a condensed label beside their badge.
@@ -122,6 +124,10 @@
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
+    // The canvas's pixels are made now, white as the page shows it, and not
+    // in the next paint: on a first visit, while the core is on its way.
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
     painted = '';
     if (core) askPaint();
   }
@@ -137,8 +143,9 @@
   // Only the lines on the screen are drawn; the core has already cut each
   // to what could stand across it.
   function drawLines(op) {
-    const size = FONT_SIZES[op.font] || FONT_SIZES[3];
-    context.font = size + 'px ' + FONT;
+    const role = op.font in FONT_SIZES ? op.font : 3;
+    const size = FONT_SIZES[role];
+    context.font = FONT_WEIGHTS[role] + size + 'px ' + FONT;
     context.fillStyle = op.colour === 'white' ? '#fff' : '#000';
     context.textAlign = op.align === 'left' ? 'left' : 'center';
     context.textBaseline = 'top';
@@ -187,16 +194,51 @@
     }
   }
 
+  // The texts an op draws, each with the fonts it may be drawn in: a label
+  // in any of the three, and a picture's file name where the picture failed.
+  function textsOf(op) {
+    if (op.op === 'text') return [[op.text, [(FONT_SIZES[op.font] || FONT_SIZES[3]) + 'px ' + FONT]]];
+    if (op.op !== 'image') return [];
+    const picture = images.get(imageFile(op));
+    const failed = picture && picture.complete && picture.naturalWidth === 0;
+    const label = op.label || (failed ? imageFile(op) : '');
+    return label ? [[label, [LABEL_FONT, SMALL_LABEL_FONT, FONT_SIZES[3] + 'px ' + FONT]]] : [];
+  }
+
+  // A text is never painted in a fallback face: while a part of its face is
+  // on its way (the faces come in parts, see pelmora.css) the screen stays
+  // as it was, and it is painted once the part is here. A part that cannot
+  // come, or a character no part holds, is drawn as the browser can.
+  const faceLoads = new Map(); // font and text -> whether its load has ended
+  function facesReady(ops) {
+    if (!document.fonts) return true;
+    let ready = true;
+    for (const op of ops) {
+      for (const [text, fonts] of textsOf(op)) {
+        for (const font of fonts) {
+          const key = font + '\n' + text;
+          if (faceLoads.get(key) === true || document.fonts.check(font, text)) continue;
+          ready = false;
+          if (!faceLoads.has(key)) {
+            faceLoads.set(key, false);
+            document.fonts.load(font, text).catch(() => {}).then(() => {
+              faceLoads.set(key, true);
+              painted = '';
+            });
+          }
+        }
+      }
+    }
+    return ready;
+  }
+
   let viewed = '';
 
   function paint() {
     if (painted === lastDrawList && viewed === lastFocus) return;
     const ops = JSON.parse(lastDrawList);
-    if (!firstPaint && ops.length) {
-      firstPaint = ops;
-      performance.mark('pelmora-first-paint');
-      setTimeout(afterFirstPaint, 0);
-    }
+    // The screen for keyboards waits with the canvas, so that the two agree.
+    if (!facesReady(ops)) return;
     if (painted !== lastDrawList) {
       painted = lastDrawList;
       const scale = canvas.width / DESIGN_WIDTH;
@@ -221,6 +263,13 @@
           drawImage(op);
         }
       }
+    }
+    // Marked once the first screen is on the canvas, as the floor page marks
+    // its line once it is drawn.
+    if (!firstPaint && ops.length) {
+      firstPaint = ops;
+      performance.mark('pelmora-first-paint');
+      setTimeout(afterFirstPaint, 0);
     }
     viewed = lastFocus;
     updateView(ops, JSON.parse(lastFocus));
@@ -501,25 +550,65 @@
   }
 
   // A running audio context renders silence on a thread of its own, so it
-  // is suspended after a quiet spell; the next press resumes it.
+  // is suspended after a quiet spell; the next sound resumes it.
   const QUIET_SPELL_MS = 10000;
   let quietTimer = null;
   let clicks = 0;
 
-  function play() {
+  function playClick() {
     const source = audio.createBufferSource();
     source.buffer = clickBuffer;
     source.connect(audio.destination);
     source.start();
   }
 
-  function click() {
-    clicks++;
+  // Plays through the audio context, resuming it if it was suspended, and
+  // suspends it again after a quiet spell.
+  function sound(play) {
     if (!audio || !clickBuffer) return;
     if (audio.state === 'running') play();
     else if (audio.state === 'suspended') audio.resume().then(play).catch(() => {});
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => audio.suspend().catch(() => {}), QUIET_SPELL_MS);
+  }
+
+  function click() {
+    clicks++;
+    sound(playClick);
+  }
+
+  // The rest's cues, lower and longer than the click: a soft beep in each of
+  // the last three seconds, a rising pair of notes as the rest ends; and a
+  // buzz where the device can.
+  const CUE_NOTES = { 'last-seconds': [[880, 0.12]], 'rest-over': [[660, 0.12], [990, 0.28]] };
+  const CUE_BUZZ = { 'last-seconds': 40, 'rest-over': [120, 60, 200] };
+  const cues = [];
+
+  function cue(kind) {
+    if (!(kind in CUE_NOTES)) return;
+    cues.push(kind);
+    if (typeof navigator.vibrate === 'function') {
+      try {
+        navigator.vibrate(CUE_BUZZ[kind]);
+      } catch (e) {
+        // No vibration here; the sound still plays.
+      }
+    }
+    sound(() => {
+      let at = audio.currentTime;
+      for (const [pitch, seconds] of CUE_NOTES[kind]) {
+        const note = audio.createOscillator();
+        const level = audio.createGain();
+        note.frequency.value = pitch;
+        level.gain.setValueAtTime(0.0001, at);
+        level.gain.linearRampToValueAtTime(0.25, at + 0.005);
+        level.gain.linearRampToValueAtTime(0.0001, at + seconds);
+        note.connect(level).connect(audio.destination);
+        note.start(at);
+        note.stop(at + seconds);
+        at += seconds;
+      }
+    });
   }
 
   function onPointerDown(event) {
@@ -683,8 +772,10 @@
     return 'Notification' in window && Notification.permission === 'granted';
   }
 
+  // Tagged by its data, as the app's scheduler names it: a newer reminder of
+  // the same data takes an older one's place in the system's list too.
   function notify(reminder) {
-    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.id, icon: 'icon-192.png' };
+    const options = { body: reminder.body, data: reminder.data, tag: 'pelmora-' + reminder.data, icon: 'icon-192.png' };
     if ('serviceWorker' in navigator) {
       return navigator.serviceWorker.ready.then((registration) => registration.showNotification(reminder.title, options));
     }
@@ -715,8 +806,25 @@
     reminderTimers.set(reminder.id, setTimeout(() => deliver(reminder), Math.max(0, wait)));
   }
 
+  // What is kept of the reminders still to come; anything else reads as none.
+  function keptReminders() {
+    const kept = readJson(REMINDERS_KEY, []);
+    return Array.isArray(kept) ? kept : [];
+  }
+
+  function disarm(id) {
+    clearTimeout(reminderTimers.get(id));
+    reminderTimers.delete(id);
+  }
+
+  // A reminder with the same data as one still to come takes its place, as a
+  // phone's scheduler replaces a notification of the same id.
   function schedule(fireTime, title, body, data) {
-    const reminders = readJson(REMINDERS_KEY, []);
+    const reminders = keptReminders().filter((r) => {
+      if (r.data !== data) return true;
+      disarm(r.id);
+      return false;
+    });
     const reminder = { id: Date.now() + '-' + reminders.length, fire: epochMsOf(fireTime), title, body, data };
     reminders.push(reminder);
     writeJson(REMINDERS_KEY, reminders);
@@ -728,6 +836,12 @@
       }
     }
     arm(reminder);
+  }
+
+  // A reset takes back every reminder still to come.
+  function cancelReminders() {
+    for (const r of keptReminders()) disarm(r.id);
+    writeJson(REMINDERS_KEY, []);
   }
 
   // At start: what fell due while the page was closed shows in the page.
@@ -747,8 +861,20 @@
   let loginStatus = 'IDLE';
   let consentOpen = false;
 
+  // What each permission lets the app do, in the user's words.
+  const PERMISSION_WORDS = { publish_stream: 'post on your timeline' };
+
+  function consentText(permissions) {
+    const asks = permissions.map((p) => PERMISSION_WORDS[p] || p);
+    return 'Pelmora would like to ' + asks.join(' and ') +
+      '. It posts your training record only when you press Share.';
+  }
+
   const social = {
     init() {
+      // A consent still open is the user's to answer; an older answer kept
+      // from before does not stand for it.
+      if (consentOpen) return;
       const kept = readJson(LOGIN_KEY, null);
       if (kept === 'AUTHORISED' || kept === 'DENIED') loginStatus = kept;
     },
@@ -758,9 +884,10 @@
     requestLogin(permissions) {
       if (consentOpen) return;
       consentOpen = true;
+      // Undecided until the user answers, whatever the last answer was.
+      loginStatus = 'IDLE';
       showModal($('consent'), $('consent-allow'), () => {
-        $('consent-text').textContent = 'Pelmora would like to post your record to your wall (' +
-          permissions.join(', ') + ').';
+        $('consent-text').textContent = consentText(permissions);
       });
     },
     answer(allowed) {
@@ -981,7 +1108,19 @@
 
   // The offline cache and the other screens' pictures wait until the first
   // screen is painted, so that nothing else shares the network before it.
+  // The faces' other parts come first, so that a later screen finds its
+  // characters, and the offline cache then finds them in the browser's.
   function afterFirstPaint() {
+    const faces = [];
+    if (document.fonts) {
+      document.fonts.forEach((face) => {
+        if (face.status === 'unloaded') faces.push(face.load().catch(() => {}));
+      });
+    }
+    Promise.all(faces).then(cacheForOffline);
+  }
+
+  function cacheForOffline() {
     const warm = () => Object.keys(imageSizes).forEach(requestImage);
     if (!('serviceWorker' in navigator)) {
       warm();
@@ -1062,6 +1201,7 @@
     social,
     ads,
     click,
+    cue,
     now: nowDateTime,
     ask,
     message,
@@ -1072,6 +1212,7 @@
     openLink,
     keepAwake,
     schedule,
+    cancelReminders,
     random() {
       if (window.crypto && crypto.getRandomValues) return crypto.getRandomValues(new Uint32Array(1))[0] / 4294967296;
       return Math.random();
@@ -1095,10 +1236,12 @@
   // What a test (or a curious developer) can read of the running app.
   window.pelmoraDebug = {
     drawList: () => JSON.parse(lastDrawList),
+    painted: () => painted === lastDrawList,
     focus: () => JSON.parse(lastFocus),
     firstPaint: () => firstPaint,
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
+    cues: () => cues.slice(),
     interstitialPending: () => interstitialReadyAt !== null,
     debugLines: () => debugLines.slice(),
     openedLinks: () => openedLinks.slice(),

@@ -13,6 +13,7 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { inflateSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../tools/server.mjs';
@@ -527,6 +528,215 @@ async function pageServices(page, url) {
   await page.context().setOffline(false);
 }
 
+// The colour of a pixel of a PNG screenshot (8-bit RGB or RGBA, as Chromium writes them).
+function pngPixel(png, x, y) {
+  let at = 8;
+  let width = 0;
+  let channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('pngPixel: not 8-bit RGB(A)');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  let previous = Buffer.alloc(stride);
+  let row = null;
+  for (let r = 0; r <= y; r++) {
+    const filter = raw[r * (stride + 1)];
+    const line = raw.subarray(r * (stride + 1) + 1, (r + 1) * (stride + 1));
+    row = Buffer.alloc(stride);
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? row[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c;
+      const nearest = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, nearest][filter];
+      row[i] = (line[i] + predicted) & 0xff;
+    }
+    previous = row;
+  }
+  return [row[x * channels], row[x * channels + 1], row[x * channels + 2]];
+}
+
+// The ink of a text band of the canvas, in design units, beside the ink the
+// page's faces give the text: which face drew it.
+async function drawnFace(page, text, font, y0, y1) {
+  return page.evaluate(([line, role, top, bottom]) => {
+    const canvas = document.getElementById('screen');
+    const scale = canvas.width / 640;
+    const from = Math.round(top * scale);
+    const rows = Math.round((bottom - top) * scale);
+    const pixels = canvas.getContext('2d').getImageData(0, from, canvas.width, rows).data;
+    let left = Infinity;
+    let right = -Infinity;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (pixels[i] < 90 && pixels[i + 1] < 90 && pixels[i + 2] < 90) {
+        const x = (i / 4) % canvas.width;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+      }
+    }
+    const measure = document.createElement('canvas').getContext('2d');
+    const ink = (weight) => {
+      measure.font = weight + [120, 56, 34, 22][role] + 'px PelmoraSans';
+      const m = measure.measureText(line);
+      return m.actualBoundingBoxLeft + m.actualBoundingBoxRight;
+    };
+    return { drawn: (right - left + 1) / scale, bold: ink('bold '), regular: ink('') };
+  }, [text, font, y0, y1]);
+}
+
+function isBold(face) {
+  return Math.abs(face.drawn - face.bold) < Math.abs(face.drawn - face.regular) &&
+    Math.abs(face.drawn - face.bold) <= 3;
+}
+
+// A page of its own whose clock the test runs: frames come as fast as the
+// test asks, whether or not the browser would paint. The interstitial that
+// the app shows once it has loaded is closed first.
+async function pageOnATestClock(context, url, before = () => {}) {
+  const page = await context.newPage();
+  await before(page);
+  await page.clock.install();
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  const run = (ms) => page.clock.runFor(ms);
+  await run(4000);
+  if (await page.locator('#interstitial').isVisible()) await tapElement(page, '#interstitial-close');
+  // A tap on a band once the screen is armed, and a frame after it.
+  const tap = async (y) => {
+    await run(600);
+    await tapDesign(page, 320, y);
+    await run(100);
+  };
+  const kinds = async () => (await state(page)).kinds;
+  return { page, run, tap, kinds };
+}
+
+// Sharing after a denied login kept from an earlier visit, by taps: Share,
+// Deny, Share, a wait of 60 frames, Allow; and the consent in words, its
+// buttons in the desktop's order.
+async function sharingAfterDenial(context, url) {
+  const { page, run, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
+    localStorage.setItem('pelmora/login', JSON.stringify('DENIED'));
+  }));
+  try {
+    const posts = (await page.evaluate(() => pelmoraDebug.outbox())).length;
+    await tap(780);
+    check((await kinds()).includes('record_control'), 'the main menu\'s Record band opens the record');
+    await tap(750);
+    await run(100);
+    const first = await page.locator('#consent').isVisible();
+    const consent = await page.locator('#consent-text').textContent();
+    check(first && consent.includes('post on your timeline') && !consent.includes('publish_stream'),
+      `the consent says what it allows in words ("${consent}")`);
+    const deny = await page.locator('#consent-deny').boundingBox();
+    const allow = await page.locator('#consent-allow').boundingBox();
+    check(deny.x + deny.width <= allow.x, 'Deny stands left of Allow, as on the desktop');
+    await screenshot(page, 'consent-in-words');
+    await tapElement(page, '#consent-deny');
+    await run(1100);
+    await tap(750);
+    await run(100);
+    check(await page.locator('#consent').isVisible(), 'the second share asks for the login again');
+    await run(2000);
+    check(await page.locator('#consent').isVisible(), 'the consent is still open 60 frames later');
+    await tapElement(page, '#consent-allow');
+    await run(2100);
+    const outbox = await page.evaluate(() => pelmoraDebug.outbox());
+    check(await page.locator('#message').isVisible() &&
+      (await page.locator('#message-text').textContent()) === 'Your Record Have Been Posted To Facebook!' &&
+      outbox.length === posts + 1 && outbox[outbox.length - 1].fields.message.startsWith('I have done a total of'),
+    'Allow then posts the record and tells so');
+    await screenshot(page, 'posted-after-denial');
+    await tapElement(page, '#message-ok');
+
+    await page.evaluate(() => pelmoraWeb.ask(998, 'How many?', 10));
+    await page.locator('#question').waitFor({ state: 'visible' });
+    const cancel = await page.locator('#question-cancel').boundingBox();
+    const ok = await page.locator('#question-ok').boundingBox();
+    check(cancel.x + cancel.width <= ok.x, 'Cancel stands left of OK, as on the desktop');
+    await screenshot(page, 'question-buttons');
+    await page.keyboard.press('Escape');
+  } finally {
+    await page.close();
+  }
+}
+
+// The page as one page on a phone, drawn in the desktop's faces.
+async function look(page, url) {
+  await open(page, url, 'look');
+  await waitFrames(page, 2);
+  await screenshot(page, 'main-menu-on-a-phone');
+  const shot = await page.screenshot();
+  const viewport = page.viewportSize();
+  const box = await page.locator('#screen').boundingBox();
+  // The picture has the device's pixels; the page is laid out in CSS pixels.
+  const at = (x, y) => {
+    const scale = shot.readUInt32BE(16) / viewport.width;
+    return pngPixel(shot, Math.round(x * scale), Math.round(y * scale));
+  };
+  const ground = at(viewport.width / 2, box.y + 10);
+  const below = at(viewport.width / 2, viewport.height - 3);
+  const bar = await page.locator('#appbar').boundingBox();
+  const barColour = await page.evaluate(() => getComputedStyle(document.getElementById('appbar')).backgroundColor);
+  const above = at(3, 3);
+  const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
+  check(box.y > 20 && same(below, ground) && !same(above, ground),
+    `below the game area is the app's own ground, above it the app bar (${JSON.stringify([above, below, ground])})`);
+  check(bar && bar.y === 0 && Math.abs(bar.height - box.y) < 1 && `rgb(${above.join(', ')})` === barColour,
+    `the app bar fills the space above the game area (${JSON.stringify(bar)}, ${barColour})`);
+  const title = await drawnFace(page, 'Pelmora', 1, 225, 300);
+  check(isBold(title), `the title is drawn bold, as on the desktop (${JSON.stringify(title)})`);
+}
+
+// The rest's cues: the page's clock runs through a whole countdown.
+async function restCues(context, url) {
+  const { page, run, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
+    // Day 1 of level 1, easy: a rest of 60.
+    localStorage.setItem('pelmora/savedata.ini', '[save1]\nFirsttime=0\nProgress=111\n');
+    window.pelmoraBuzz = [];
+    navigator.vibrate = (pattern) => {
+      window.pelmoraBuzz.push(pattern);
+      return true;
+    };
+  }));
+  try {
+    await tap(637);
+    check((await kinds()).includes('training_control'), 'the main menu\'s Training band opens the overview');
+    await tap(750);
+    await tap(850);
+    const big = (await texts(page)).find((op) => op.font === 0);
+    check((await kinds()).includes('training_control_3') && big, `a rest counts down from ${big && big.text}`);
+    const face = await drawnFace(page, big.text, 0, 470, 620);
+    check(isBold(face), `the countdown is drawn bold, as on the desktop (${JSON.stringify(face)})`);
+    await screenshot(page, 'rest-countdown');
+    const clicks = await page.evaluate(() => pelmoraDebug.clicks());
+    await run(Number(big.text) * 1000 + 500);
+    check((await kinds()).includes('training_control_2'), 'the rest ran out into the next set');
+    const cues = await page.evaluate(() => pelmoraDebug.cues());
+    check(JSON.stringify(cues) === JSON.stringify(['last-seconds', 'last-seconds', 'last-seconds', 'rest-over']),
+      `a cue in each of the last three seconds and one as the rest ends (${cues.join(', ')})`);
+    const buzz = await page.evaluate(() => window.pelmoraBuzz);
+    check(buzz.length === 4, `each cue buzzes where the device can (${JSON.stringify(buzz)})`);
+    check((await page.evaluate(() => pelmoraDebug.clicks())) === clicks, 'the cues are not clicks');
+  } finally {
+    await page.close();
+  }
+}
+
 // A save file edited by hand, whose newest Date value is 1 MB long: the
 // record page shows what fits of it, keeps its frame rate, and lays out no
 // line longer than what could stand across the screen.
@@ -556,6 +766,36 @@ async function longDate(page, url) {
   await page.evaluate(() => localStorage.removeItem('pelmora/savedata.ini'));
 }
 
+// Two training days leave one reminder, the second's, beside one of other
+// data; a reset takes them all back.
+async function remindersReplacedAndReset(context, url) {
+  const { page, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
+    localStorage.setItem('pelmora/savedata.ini', '[save1]\nFirsttime=0\nProgress=111\n');
+    localStorage.setItem('pelmora/reminders', '[]');
+  }));
+  try {
+    const trainADay = async () => {
+      for (const y of [637, 750, 850, 850, 850, 850, 850, 750, 850, 850]) await tap(y);
+    };
+    const reminders = () => page.evaluate(() => pelmoraDebug.reminders());
+    await page.evaluate(() => pelmoraWeb.schedule(pelmoraWeb.now() + 5, 'Other', 'kept', 'other'));
+    await trainADay();
+    const first = (await reminders()).filter((r) => r.data === 'daily_reward');
+    await trainADay();
+    check((await kinds()).includes('start_control'), 'two training days end on the main menu');
+    const after = await reminders();
+    const daily = after.filter((r) => r.data === 'daily_reward');
+    check(first.length === 1 && daily.length === 1 && daily[0].id !== first[0].id &&
+      after.some((r) => r.data === 'other'),
+    `the second day's reminder takes the first's place; one of other data stays (${after.length} kept)`);
+    for (const y of [850, 750, 750]) await tap(y);  // Settings, Reset everything, confirmed
+    check((await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'))) === null &&
+      (await reminders()).length === 0, 'a reset takes back every reminder still to come');
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   mkdirSync(shotsDir, { recursive: true });
   const server = await serve(pageDir, 0);
@@ -575,9 +815,13 @@ async function main() {
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  for (const [name, phase] of [['the training day', playDay], ['the day by keyboard', keyboardDay],
+  const phases = [['the training day', playDay], ['the day by keyboard', keyboardDay],
     ['backups across platforms', backupsAcross], ['the page services', pageServices],
-    ['a long Date value', longDate]]) {
+    ['a long Date value', longDate], ['the look of the page', look],
+    ['sharing after a denial', (p, u) => sharingAfterDenial(context, u)],
+    ['the rest\'s cues', (p, u) => restCues(context, u)],
+    ['reminders replaced and reset', (p, u) => remindersReplacedAndReset(context, u)]];
+  for (const [name, phase] of phases) {
     try {
       await phase(page, url);
     } catch (e) {

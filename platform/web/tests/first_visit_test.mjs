@@ -7,7 +7,9 @@
 //   (SHOTS_DIR: where the first visit's pictures go, while it loads and at
 //   its first paint)
 //   (PELMORA_TEST_MODULES: where playwright-core is; PELMORA_VISITS: visits
-//   of each kind, 5 unless told)
+//   of each kind, 5 unless told; PELMORA_EARLIER_PAGES: other builds of the
+//   page, earlier ones, folders joined by ':', each timed in the same turns
+//   beside its own floor page, for a before and after measured in one run)
 //
 // What is timed: from the start of navigation (the page's time origin) to the
 // moment the page has drawn its first screen, the main menu with its title,
@@ -18,7 +20,7 @@
 // the times are measured and written to RESULTS_JSON, not asserted.
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { delimiter, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/server.mjs';
 import { check, findChromium, finish, playwright } from './browser_checks.mjs';
@@ -44,9 +46,10 @@ const median = (values) => {
 };
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
-// The floor page: a canvas the size of the app's, one line in the cut face.
-function writeFloorPage(dir) {
-  copyFileSync(join(pageDir, 'DejaVuSans.woff2'), join(dir, 'DejaVuSans.woff2'));
+// The floor page: a canvas the size of the app's, one line in the cut face
+// of the page in pageFolder.
+function writeFloorPage(dir, pageFolder = pageDir) {
+  copyFileSync(join(pageFolder, 'DejaVuSans.woff2'), join(dir, 'DejaVuSans.woff2'));
   const html = `<!doctype html>
 <html lang="en">
 <head>
@@ -91,6 +94,51 @@ async function throttle(page) {
   await session.send('Network.emulateNetworkConditions', NETWORK);
   await session.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
   return session;
+}
+
+// A later screen's texts are never painted in a fallback face: with the
+// faces' later parts held back, the record page (whose texts need them) is
+// not painted, the canvas is left as it was, and the page is painted once
+// the parts come.
+async function laterScreenWaitsForItsFaces(browser, url) {
+  const context = await newContext(browser);
+  const page = await context.newPage();
+  let release = () => {};
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  let heldParts = 0;
+  await page.route(/-later\.woff2$/, async (route) => {
+    heldParts++;
+    await held;
+    await route.continue();
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName('pelmora-first-paint').length > 0,
+    null, { timeout: 30000 });
+  const band = (await page.evaluate(() => pelmoraDebug.drawList())).find((op) => op.op === 'image' && op.image === 'img_record');
+  const armedAt = (await page.evaluate(() => pelmoraDebug.state())).frames + 16;
+  await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, armedAt);
+  const at = await page.evaluate(([x, y]) => pelmoraDebug.designToPage(x, y), [band.x, band.y]);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForFunction(() => pelmoraDebug.state().kinds.includes('record_control'), null, { timeout: 5000 });
+  // (A screenshot would wait for the held faces: the canvas's own pixels.)
+  const picture = () => page.evaluate(() => document.getElementById('screen').toDataURL());
+  await page.waitForTimeout(100);
+  const before = await picture();
+  await page.waitForTimeout(700);
+  const waiting = await page.evaluate(() => pelmoraDebug.painted());
+  const unchanged = (await picture()) === before;
+  check(heldParts > 0 && !waiting && unchanged,
+    `with the faces' later parts held back, the record page waits and the canvas is left as it was ` +
+    `(${heldParts} held, painted ${waiting}, the canvas unchanged ${unchanged})`);
+  release();
+  await page.waitForFunction(() => pelmoraDebug.painted(), null, { timeout: 10000 });
+  check((await picture()) !== before, 'once the parts come the record page is painted');
+  const ready = await page.evaluate(() => pelmoraDebug.drawList().filter((op) => op.op === 'text')
+    .every((op) => document.fonts.check('22px PelmoraSans', op.text)));
+  check(ready, 'every text of the record page is then in its own face');
+  await context.close();
 }
 
 // One visit: navigation to the mark; the requests the page made before it,
@@ -160,6 +208,19 @@ async function main() {
       '--disable-component-update', '--disable-sync'],
   });
 
+  // The earlier builds, if any, each with its own floor page.
+  const earlier = [];
+  for (const dir of (process.env.PELMORA_EARLIER_PAGES || '').split(delimiter).filter(Boolean)) {
+    const floor = mkdtempSync(join(tmpdir(), 'pelmora-floor-'));
+    writeFloorPage(floor, dir);
+    const build = { dir, floorDir: floor, log: [], runs: { first: [], floor: [] } };
+    build.server = await serve(dir, 0, '127.0.0.1', { onResponse: (r) => build.log.push(r) });
+    build.floorServer = await serve(floor, 0, '127.0.0.1', { onResponse: (r) => build.log.push(r) });
+    build.url = `http://127.0.0.1:${build.server.address().port}/`;
+    build.floorUrl = `http://127.0.0.1:${build.floorServer.address().port}/`;
+    earlier.push(build);
+  }
+
   const runs = { first: [], floor: [], second: [] };
   let firstBytes = null;
   let floorBytes = null;
@@ -169,6 +230,16 @@ async function main() {
   // Visits of each kind take turns, so that a slow moment of the machine
   // falls on all of them alike.
   for (let i = 0; i < VISITS; i++) {
+    for (const build of earlier) {
+      for (const [kind, address, mark] of [['floor', build.floorUrl, 'floor-paint'],
+        ['first', build.url, 'pelmora-first-paint']]) {
+        const context = await newContext(browser);
+        const seen = await visit(context, address, mark, build.log);
+        build.runs[kind].push(seen.ms);
+        if (i === 0) build[kind + 'Bytes'] = sum(seen.before);
+        await context.close();
+      }
+    }
     const floorContext = await newContext(browser);
     const floor = await visit(floorContext, floorUrl, 'floor-paint', log);
     runs.floor.push(floor.ms);
@@ -195,8 +266,8 @@ async function main() {
       check(laterPictures.every((name) => drawn.has(name)),
         `before the first paint only the main menu's pictures are fetched (${laterPictures.length})`);
       check(!first.before.some((r) => r.path === '/sw.js'), 'the service worker is registered after the first paint');
-      check(!first.before.some((r) => r.path.endsWith('-margin.woff2')),
-        'the faces\' Latin-1 margins are not fetched for the first paint');
+      check(!first.before.some((r) => /-(later|margin)\.woff2$/.test(r.path)),
+        'only the faces\' first parts are fetched for the first paint, not their later parts or Latin-1 margins');
     }
     // The whole first visit, with the offline copy the service worker keeps.
     await first.page.evaluate(() => navigator.serviceWorker.ready);
@@ -208,7 +279,11 @@ async function main() {
       if (log.length === quiet) break;
       quiet = log.length;
     }
-    if (i === 0) wholeVisit = log.slice(first.from);
+    if (i === 0) {
+      wholeVisit = log.slice(first.from);
+      const later = wholeVisit.filter((r) => r.path.endsWith('-later.woff2') && r.status === 200);
+      check(later.length === 3, `the faces' later parts come after the first paint (${later.length} of 3)`);
+    }
     // A second visit in the same profile: the service worker answers.
     const fromSecond = log.length;
     const second = await visit(context, url, 'pelmora-first-paint', log);
@@ -219,6 +294,7 @@ async function main() {
     }
     await context.close();
   }
+  await laterScreenWaitsForItsFaces(browser, url);
   // Pictures slow the visit they are taken on: one more first visit, not timed.
   if (shotsDir) {
     mkdirSync(shotsDir, { recursive: true });
@@ -230,6 +306,11 @@ async function main() {
   server.close();
   floorServer.close();
   rmSync(floorDir, { recursive: true, force: true });
+  for (const build of earlier) {
+    build.server.close();
+    build.floorServer.close();
+    rmSync(build.floorDir, { recursive: true, force: true });
+  }
 
   const firstMs = median(runs.first);
   const floorMs = median(runs.floor);
@@ -254,6 +335,20 @@ async function main() {
   console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
   console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms, ${kb(floorBytes)}; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
   console.log(`     second visit (service worker) to the painted main menu: ${secondMs.toFixed(0)} ms (goal ${GOALS.secondVisitMs} ms)`);
+  const earlierResults = earlier.map((build) => {
+    const page = median(build.runs.first);
+    const floor = median(build.runs.floor);
+    console.log(`     ${build.dir}, in the same turns: ${page.toFixed(0)} ms, ${kb(build.firstBytes)}; ` +
+      `its floor page ${floor.toFixed(0)} ms, ${kb(build.floorBytes)}; the page / its floor: ${(page / floor).toFixed(2)}`);
+    return {
+      page: build.dir,
+      firstVisitMs: { median: page, runs: build.runs.first },
+      floorMs: { median: floor, runs: build.runs.floor },
+      overFloor: page / floor,
+      firstVisitBytesToPaint: build.firstBytes,
+      floorBytesToPaint: build.floorBytes,
+    };
+  });
   writeFileSync(resultsFile, JSON.stringify({
     profile: { ...NETWORK, cpuSlowdown: CPU_SLOWDOWN },
     visits: VISITS,
@@ -268,6 +363,7 @@ async function main() {
     wholeFirstVisitBytesByFile: byFile(wholeVisit),
     secondVisitBytesToPaint: secondBytes,
     goals: { ...GOALS, firstVisitBytes: FIRST_VISIT_BUDGET },
+    ...(earlierResults.length ? { earlierPages: earlierResults } : {}),
   }, null, 2) + '\n');
   finish();
 }

@@ -69,7 +69,7 @@ class Collecting(unittest.TestCase):
 
 
 class Cutting(unittest.TestCase):
-    def run_cutter(self, source):
+    def run_cutter(self, source, first_texts=None, page=None):
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
             (folder / 'texts.cpp').write_text(source, encoding='utf-8')
@@ -77,6 +77,12 @@ class Cutting(unittest.TestCase):
             argv = sys.argv
             sys.argv = ['subset_fonts.py', '--out', str(folder / 'out'), '--font', str(FACES / 'DejaVuSans.ttf'),
                         '--sources', str(folder / 'sources.txt'), '--report', str(folder / 'report.json')]
+            if first_texts is not None:
+                (folder / 'first.json').write_text(json.dumps(first_texts), encoding='utf-8')
+                sys.argv += ['--first-texts', str(folder / 'first.json')]
+            if page is not None:
+                (folder / 'index.html').write_text(page, encoding='utf-8')
+                sys.argv += ['--first-page', str(folder / 'index.html')]
             errors = io.StringIO()
             try:
                 with redirect_stderr(errors):
@@ -86,7 +92,7 @@ class Cutting(unittest.TestCase):
             parts = {}
             report = {}
             if status == 0:
-                for part in ('DejaVuSans', 'DejaVuSans-margin'):
+                for part in ('DejaVuSans', 'DejaVuSans-later', 'DejaVuSans-margin'):
                     parts[part] = subset_fonts.covered(folder / 'out' / (part + '.woff2'))
                 report = json.loads((folder / 'report.json').read_text(encoding='utf-8'))
             return status, errors.getvalue(), parts, report
@@ -97,18 +103,36 @@ class Cutting(unittest.TestCase):
         self.assertIn('U+1F4AA', errors)
         self.assertIn('texts.cpp:1', errors)
 
-    def test_the_first_part_holds_the_texts_and_the_margin_the_rest_of_latin1(self):
-        status, errors, parts, report = self.run_cutter('const char* done = "Done \\u2713, caf\\u00e9";\n')
+    def test_first_texts_that_are_not_a_list_of_texts_fail_the_build(self):
+        status, errors, _, _ = self.run_cutter('const char* a = "a";\n', first_texts={'title': 'Pelmora'})
+        self.assertEqual(status, 1)
+        self.assertIn('not a list of texts', errors)
+
+    def test_the_parts_hold_the_first_paint_the_rest_of_the_texts_and_the_rest_of_latin1(self):
+        page = ('<html><head><title>Tab only</title><style>p{}</style></head><body>'
+                '<p id="loading">W&#x2713;it</p><div hidden><p>Qu\u00e9 <br> zed</p></div>'
+                '<input type="number"><script>const shown = "never";</script></body></html>')
+        status, errors, parts, report = self.run_cutter('const char* done = "Done \\u2713, caf\\u00e9";\n',
+                                                        first_texts=['Done'], page=page)
         self.assertEqual(status, 0, errors)
-        first, margin = parts['DejaVuSans'], parts['DejaVuSans-margin']
-        self.assertLessEqual({'✓', 'é'} | set(subset_fonts.ASCII), first)
-        self.assertLessEqual(set(subset_fonts.MARGIN) - first, margin)
-        self.assertNotIn('é', margin)
-        self.assertEqual(report['chars'], ''.join(sorted(set(subset_fonts.ASCII) | {'✓', 'é'})))
-        # The ranges name exactly each part's characters, so the page fetches
-        # the margin only for a text that needs it.
-        self.assertEqual(chars_in_range(report['range']), set(report['chars']))
-        self.assertEqual(chars_in_range(report['margin_range']), set(report['margin']))
+        first, later, margin = parts['DejaVuSans'], parts['DejaVuSans-later'], parts['DejaVuSans-margin']
+        # The first screen's texts and what the page shows while it loads;
+        # not its title, its hidden parts, its scripts or its styles.
+        self.assertEqual(set(report['first']), set('Done') | set('W\u2713it') | {' '})
+        self.assertLessEqual(set(report['first']), first)
+        self.assertFalse({'Q', 'z', 'T', 'v', '{'} & set(report['first']))
+        # The rest of the app's texts and of printable ASCII come later.
+        app = set(subset_fonts.ASCII) | {'\u2713', '\u00e9'}
+        self.assertEqual(set(report['later']), app - set(report['first']))
+        self.assertLessEqual(set(report['later']), later)
+        self.assertEqual(report['chars'], ''.join(sorted(app)))
+        self.assertLessEqual(set(subset_fonts.MARGIN) - app, margin)
+        self.assertNotIn('\u00e9', margin)
+        # Each range names exactly its part's characters and no two overlap,
+        # so the page fetches a part only for a text that needs it.
+        for name in ('first', 'later', 'margin'):
+            self.assertEqual(chars_in_range(report[name + '_range']), set(report[name]), name)
+        self.assertFalse(set(report['first']) & set(report['later']))
         self.assertFalse(set(report['chars']) & set(report['margin']))
 
     def test_unicode_ranges_join_runs(self):

@@ -1,13 +1,15 @@
 // Runs the page's core in Node as a first visit would (nothing stored yet),
 // one frame, and writes the pictures that frame draws, one a line: the page
 // carries those inside images.json, so that its first paint waits for no
-// picture of its own.
-//   node first_screen.mjs CORE_CJS STORE_JS OUT
+// picture of its own. It also writes the texts the first paint draws (the
+// frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
+// the fonts' first parts hold just their characters.
+//   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
-const [coreFile, storeFile, out] = process.argv.slice(2);
+const [coreFile, storeFile, out, textsOut] = process.argv.slice(2);
 
 class EmptyStorage {
   constructor() {
@@ -65,9 +67,15 @@ try {
   core._pelmora_start();
   core._pelmora_frames(1);
   if (drawList === null) throw new Error('the first frame drew nothing');
-  const pictures = [...new Set(JSON.parse(drawList).filter((op) => op.op === 'image')
+  const ops = JSON.parse(drawList);
+  const pictures = [...new Set(ops.filter((op) => op.op === 'image')
     .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)))];
   writeFileSync(out, pictures.join('\n') + '\n');
+  const state = JSON.parse(core.UTF8ToString(core._pelmora_state()));
+  const texts = [...ops.filter((op) => op.op === 'text').map((op) => op.text),
+    ...ops.filter((op) => op.op === 'image' && op.label).map((op) => op.label),
+    ...state.appbar.map((button) => button.label)];
+  writeFileSync(textsOut, JSON.stringify([...new Set(texts)], null, 1) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

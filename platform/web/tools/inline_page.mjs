@@ -3,10 +3,21 @@
 // for them, and the requests it does wait on (the core's WebAssembly, the
 // faces, images.json) go out side by side without queueing for the
 // browser's few connections to a host. The faces' unicode-ranges come from
-// the font cutter's report.
+// the font cutter's report. The scripts are minified (Debian's terser, found
+// through NODE_PATH): a first visit on a phone's network waits for every
+// byte of this file before it asks for anything else.
 //   node inline_page.mjs SHELL_DIR CORE_LOADER_JS FONT_REPORT OUT_HTML
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
+
+let terser;
+try {
+  terser = createRequire(import.meta.url)('terser');
+} catch (e) {
+  console.error('inline_page: terser not found (apt-get install node-terser; NODE_PATH=/usr/share/nodejs)');
+  process.exit(1);
+}
 
 const [shell, loader, reportFile, out] = process.argv.slice(2);
 const report = JSON.parse(readFileSync(reportFile, 'utf8'));
@@ -23,12 +34,28 @@ function replaceOnce(tag, replacement) {
 }
 
 // Each part of a face is used for exactly the characters it holds.
-const css = read('pelmora.css').replace(/APP_CHARACTERS|MARGIN_CHARACTERS/g,
-  (name) => (name === 'APP_CHARACTERS' ? report.range : report.margin_range));
+const ranges = {
+  FIRST_CHARACTERS: report.first_range,
+  LATER_CHARACTERS: report.later_range,
+  MARGIN_CHARACTERS: report.margin_range,
+};
+const css = read('pelmora.css').replace(/\b(FIRST|LATER|MARGIN)_CHARACTERS\b/g, (name) => ranges[name]);
 replaceOnce('<link rel="stylesheet" href="pelmora.css">', `<style>\n${css.replace(/<\/style/gi, '<\\/style')}\n</style>`);
-const inlineScript = (text) => `<script>\n${text.trimEnd().replace(/<\/script/gi, '<\\/script')}\n</script>`;
-for (const script of ['store.js', 'pelmora.js']) {
-  replaceOnce(`<script src="${script}"></script>`, inlineScript(read(script)));
+// Names inside each script's own scope are shortened; the globals the
+// scripts share (pelmoraWeb, createPelmoraCore, pelmoraMakeStore) stay.
+async function minified(name, text) {
+  try {
+    const result = await terser.minify(text, { compress: { passes: 2 }, mangle: true });
+    return result.code;
+  } catch (e) {
+    console.error(`inline_page: ${name}: ${e.message}${e.line ? ` (line ${e.line})` : ''}`);
+    process.exit(1);
+  }
 }
-replaceOnce('<script src="pelmora-core.js"></script>', inlineScript(readFileSync(loader, 'utf8')));
+const inlineScript = (text) => `<script>${text.trimEnd().replace(/<\/script/gi, '<\\/script')}</script>`;
+for (const script of ['store.js', 'pelmora.js']) {
+  replaceOnce(`<script src="${script}"></script>`, inlineScript(await minified(script, read(script))));
+}
+replaceOnce('<script src="pelmora-core.js"></script>',
+  inlineScript(await minified('the core\'s loader', readFileSync(loader, 'utf8'))));
 writeFileSync(out, html);

@@ -2,14 +2,19 @@
 """Cuts each face of the web page to the characters the app can show, as WOFF2,
 and fails when a text of the app has a character that a cut face lacks.
 
-  subset_fonts.py --out DIR --font FACE.ttf... --sources LIST [--report JSON]
+  subset_fonts.py --out DIR --font FACE.ttf... --sources LIST
+                  [--first-texts JSON] [--first-page HTML] [--report JSON]
   subset_fonts.py --collect FILE...     (prints what each file brings beyond Latin-1)
 
-Each face is cut in two: FACE.woff2 holds printable ASCII (the number and date
-forms) and every character of the app's texts, and is all the first paint
-fetches; FACE-margin.woff2 holds the rest of Latin-1. The report gives the
-unicode-range of each part, which the page's @font-face rules carry, so a
-browser fetches a margin part only when a text needs one of its characters.
+Each face is cut in three: FACE.woff2 holds what the first paint shows (the
+first screen's texts, a JSON list of strings, and the text the page shows
+while it loads), and is all the first paint fetches; FACE-later.woff2 holds
+the rest of printable ASCII (the number and date forms) and of the app's
+texts, and comes after the first paint; FACE-margin.woff2 holds the rest of
+Latin-1. The report gives the unicode-range of each part, which the page's
+@font-face rules carry, so a browser fetches a part only for a text that
+needs one of its characters (and the page waits for it before it paints
+that text).
 
 Where the characters come from. Every text the app draws is a literal in the
 sources compiled into the page, a number or a date the app formats (digits
@@ -31,6 +36,7 @@ left out.
 
 import argparse
 import html
+import html.parser
 import json
 import logging
 import re
@@ -281,6 +287,58 @@ def collect(paths):
     return origin
 
 
+class ShownText(html.parser.HTMLParser):
+    """The text a page shows as it loads: outside scripts, styles and the
+    elements it holds hidden."""
+
+    VOID = {'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta',
+            'source', 'track', 'wbr'}
+    UNSHOWN = {'script', 'style', 'template', 'head', 'title'}
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.open = []  # (tag, shown) of the elements open here
+        self.text = []
+
+    def shown(self):
+        return all(shown for _, shown in self.open)
+
+    def handle_starttag(self, tag, attrs):
+        if tag in self.VOID:
+            return
+        self.open.append((tag, tag not in self.UNSHOWN and 'hidden' not in dict(attrs)))
+
+    def handle_endtag(self, tag):
+        for i in range(len(self.open) - 1, -1, -1):
+            if self.open[i][0] == tag:
+                del self.open[i:]
+                return
+
+    def handle_data(self, data):
+        if self.shown():
+            self.text.append(data)
+
+
+def shown_text(page):
+    reader = ShownText()
+    reader.feed(Path(page).read_text(encoding='utf-8'))
+    reader.close()
+    return ''.join(reader.text)
+
+
+def first_paint_chars(texts_file, page):
+    """The characters the first paint draws: the first screen's texts (a
+    JSON list of strings) and what the page shows while it loads."""
+    texts = []
+    if texts_file:
+        texts = json.loads(Path(texts_file).read_text(encoding='utf-8'))
+        if not isinstance(texts, list) or not all(isinstance(t, str) for t in texts):
+            raise SourceError(f'{texts_file}: not a list of texts')
+    if page:
+        texts.append(shown_text(page))
+    return {ch for text in texts for ch in text if drawn(ch)} | {' '}
+
+
 def describe(ch):
     return f'U+{ord(ch):04X} {unicodedata.name(ch, "?")} ({ch!r})'
 
@@ -322,6 +380,8 @@ def main():
     parser.add_argument('--out')
     parser.add_argument('--font', action='append', default=[])
     parser.add_argument('--sources', help='a file naming one source a line')
+    parser.add_argument('--first-texts', help="the first screen's texts, a JSON list")
+    parser.add_argument('--first-page', help='the page, whose text shown while it loads is painted first')
     parser.add_argument('--report')
     parser.add_argument('--collect', nargs='+')
     args = parser.parse_args()
@@ -336,23 +396,27 @@ def main():
             parser.error('--out, --font and --sources are needed')
         sources = [s for s in Path(args.sources).read_text().split('\n') if s]
         origin = collect(sources)
-    except (SourceError, OSError, UnicodeDecodeError) as e:
+        first = first_paint_chars(args.first_texts, args.first_page)
+    except (SourceError, OSError, UnicodeDecodeError, ValueError) as e:
         print(f'subset_fonts: {e}', file=sys.stderr)
         return 1
-    chars = sorted(set(ASCII) | set(origin))
-    margin = sorted((set(MARGIN) | {REPLACEMENT}) - set(chars)) or [REPLACEMENT]
+    chars = sorted(set(ASCII) | set(origin) | first)
+    first = sorted(first)
+    # No part is ever empty: a unicode-range must name something.
+    later = sorted(set(chars) - set(first)) or [REPLACEMENT]
+    margin = sorted((set(MARGIN) | {REPLACEMENT}) - set(chars) - set(later)) or [REPLACEMENT]
     Path(args.out).mkdir(parents=True, exist_ok=True)
     missing = []
     sizes = {}
     for face in args.font:
-        for part, part_chars in (('', chars), ('-margin', margin)):
+        for part, part_chars in (('', first), ('-later', later), ('-margin', margin)):
             out = Path(args.out) / (Path(face).stem + part + '.woff2')
             cut(face, part_chars, out)
             sizes[out.name] = out.stat().st_size
             lacking = [c for c in part_chars if c not in covered(out)]
             for ch in lacking:
                 missing.append(f'{Path(face).name} has no glyph for {describe(ch)}, '
-                               f'used at {origin.get(ch, "the Latin-1 margin")}')
+                               f'used at {origin.get(ch, "the first paint" if ch in first else "the Latin-1 margin")}')
     if missing:
         print('subset_fonts: a text of the app has a character its face lacks:', file=sys.stderr)
         for line in missing:
@@ -361,8 +425,11 @@ def main():
     if args.report:
         Path(args.report).write_text(json.dumps({
             'chars': ''.join(chars),
+            'first': ''.join(first),
+            'later': ''.join(later),
             'margin': ''.join(margin),
-            'range': unicode_range(chars),
+            'first_range': unicode_range(first),
+            'later_range': unicode_range(later),
             'margin_range': unicode_range(margin),
             'beyond_latin1': {ch: origin[ch] for ch in chars if ch not in MARGIN},
             'bytes': sizes,

@@ -83,6 +83,8 @@ constexpr int title_y0 = 220, title_y1 = 300;
 
 const placed_text texts[] = {
     {"main_menu.png", "the title", 320, 230, 0, 640, title_y0, title_y1, 20},
+    // The placement question's field holds its default, as the dialog does.
+    {"question.png", "the default in the field", 320, 455, 125, 515, 445, 505, 15},
     {"workout_overview.png", "the title", 320, 230, 0, 640, title_y0, title_y1, 20},
     {"workout_overview.png", "the first set count", 120, 600, 60, 152, 596, 640, 12},
     {"set_1.png", "the big number", 320, 400, 0, 640, 395, 540, 40},

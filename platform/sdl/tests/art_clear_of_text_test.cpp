@@ -1,0 +1,273 @@
+// The pictures stay clear of the texts beside them: at every one of the 72
+// programme positions, on every screen a training day, the record, the
+// settings and the reset pass through, no text's ink touches the visible
+// pixels of an image drawn in the same frame. Both are measured as the
+// desktop draws them, the texts from the real fonts and the images
+// rasterized from their SVG files, one design unit to a pixel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "frame/canvas.hpp"
+#include "plan/programme.hpp"
+#include "platform/sdl/snapshot.hpp"
+#include "platform/sim/tests/support/test_app.hpp"
+
+namespace pelmora::desktop {
+namespace {
+
+// Closer than this, a picture reads as touching a text.
+constexpr int clearance = 6;
+
+struct ink_box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive pixels
+    bool empty() const { return right < 0; }
+    bool touches(const ink_box& other) const {
+        return !empty() && !other.empty() && left - clearance <= other.right &&
+               other.left - clearance <= right && top - clearance <= other.bottom &&
+               other.top - clearance <= bottom;
+    }
+};
+
+std::string describe(const ink_box& b) {
+    std::ostringstream out;
+    out << "x " << b.left << "…" << b.right << ", y " << b.top << "…" << b.bottom;
+    return out.str();
+}
+
+// Where a single text or image leaves ink on an empty screen.
+class ink_meter {
+public:
+    ink_meter() : shot_(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets") {
+        shot_.draw({});
+        background_ = shot_.pixel(0, 0);
+    }
+    bool ok() const { return shot_.ok(); }
+    const std::string& error() const { return shot_.error(); }
+
+    // How many texts and images were measured, and how many of them left no ink.
+    int measured() const { return measured_; }
+    int blank() const { return blank_; }
+
+    const ink_box& of(const text_op& op) {
+        const auto key = std::tuple{op.font, static_cast<int>(op.align),
+                                    static_cast<int>(op.colour), op.x, op.y, op.text};
+        auto found = texts_.find(key);
+        if (found == texts_.end()) found = texts_.emplace(key, measure(op)).first;
+        return found->second;
+    }
+    const ink_box& of(const image_op& op) {
+        const auto key = std::tuple{static_cast<int>(op.id), op.frame, op.x, op.y};
+        auto found = images_.find(key);
+        if (found == images_.end()) found = images_.emplace(key, measure(op)).first;
+        return found->second;
+    }
+
+private:
+    ink_box measure(const draw_op& op) {
+        shot_.draw({op});
+        ++measured_;
+        ink_box b;
+        for (int y = 0; y < shot_.height(); ++y)
+            for (int x = 0; x < shot_.width(); ++x)
+                if (shot_.pixel(x, y) != background_) {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y);
+                }
+        if (b.empty()) ++blank_;
+        return b;
+    }
+
+    snapshot shot_;
+    std::uint32_t background_ = 0;
+    int measured_ = 0;
+    int blank_ = 0;
+    std::map<std::tuple<int, int, int, double, double, std::string>, ink_box> texts_;
+    std::map<std::tuple<int, int, double, double>, ink_box> images_;
+};
+
+bool is_progress_bar(image id) {
+    return id == image::img_progress_bar_1 || id == image::img_progress_bar_2 ||
+           id == image::img_progress_bar_3;
+}
+
+bool same_frame(const draw_list& a, const draw_list& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].index() != b[i].index()) return false;
+        if (const auto* t = std::get_if<text_op>(&a[i])) {
+            const auto& u = std::get<text_op>(b[i]);
+            if (t->font != u.font || t->align != u.align || t->colour != u.colour ||
+                t->x != u.x || t->y != u.y || t->text != u.text)
+                return false;
+        } else {
+            const auto& p = std::get<image_op>(a[i]);
+            const auto& q = std::get<image_op>(b[i]);
+            if (p.id != q.id || p.frame != q.frame || p.x != q.x || p.y != q.y) return false;
+        }
+    }
+    return true;
+}
+
+// Forty days of history with the widest counts a day can have.
+std::string save_file_at(int code) {
+    std::string text = "[save1]\nFirsttime = 0\nProgress = " + std::to_string(code) +
+                       "\nTotal = 123456\nDay = 40\nNextworkout = 46387.5\n[Date]\n";
+    for (int day = 0; day < 40; ++day) text += std::to_string(day) + " = 28/12/2026\n";
+    text += "[Dailytotal]\n";
+    for (int day = 0; day < 40; ++day) text += std::to_string(day) + " = 300\n";
+    return text;
+}
+
+class visit {
+public:
+    visit(ink_meter& meter, int code, std::vector<std::string>& faults,
+         std::set<std::string>& seen)
+        : meter_(meter), code_(code), faults_(faults), seen_(seen) {
+        app_.write_save_file(save_file_at(code));
+        app_.start();
+        look(1);
+    }
+
+    // Runs frames, looking at each one's drawing.
+    void look(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            app_.frames(1);
+            check_frame();
+        }
+    }
+    // A press on a screen that has been armed; the screen it leads to.
+    std::string press(double x, double y) {
+        look(15);
+        app_.press(x, y);
+        check_frame();
+        look(1);
+        return screen();
+    }
+    void press(double x, double y, std::string_view expected) {
+        EXPECT_EQ(press(x, y), expected) << "at " << code_ << " after a press at " << x << ", "
+                                         << y;
+    }
+    std::string screen() {
+        std::string kinds;
+        for (const std::string& kind : app_.live_kinds())
+            if (kind != "ad_control") kinds += (kinds.empty() ? "" : "+") + kind;
+        return kinds;
+    }
+
+private:
+    void check_frame() {
+        const draw_list& ops = app_.draws();
+        const std::string where = screen();
+        seen_.insert(where);
+        if (same_frame(ops, last_)) return;
+        last_ = ops;
+        for (const draw_op& op : ops) {
+            const auto* text = std::get_if<text_op>(&op);
+            if (!text) continue;
+            for (const draw_op& other : ops) {
+                const auto* picture = std::get_if<image_op>(&other);
+                // The percentage is written on its bar.
+                if (!picture || (is_progress_bar(picture->id) && text->colour == text_colour::white))
+                    continue;
+                const ink_box& words = meter_.of(*text);
+                const ink_box& art = meter_.of(*picture);
+                if (!words.touches(art)) continue;
+                std::ostringstream fault;
+                fault << where << ": \"" << text->text << "\" (" << describe(words) << ") touches "
+                      << image_name(picture->id) << " (" << describe(art) << ")";
+                if (reported_.insert(fault.str()).second)
+                    faults_.push_back("at " + std::to_string(code_) + ", " + fault.str());
+            }
+        }
+    }
+
+    ink_meter& meter_;
+    int code_;
+    std::vector<std::string>& faults_;
+    std::set<std::string>& seen_;
+    std::set<std::string> reported_;
+    sim::test_app app_{{.launch = false}};
+    draw_list last_;
+};
+
+struct rating_press {
+    const char* name;
+    double y;
+};
+constexpr rating_press ratings[] = {{"too hard", 650}, {"just right", 750}, {"too easy", 850}};
+
+const char* const every_screen[] = {
+    "start_control",      "setting_control",    "reset_control",      "training_control",
+    "training_control_2", "tutorial_control_1", "tutorial_control_2", "tutorial_control_3",
+    "training_control_3", "training_control_4", "training_control_5", "training_control_6",
+    "training_control_7", "record_control",     "record_control2",    "record_control3",
+    "record_control4",
+};
+
+TEST(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
+    ink_meter meter;
+    ASSERT_TRUE(meter.ok()) << meter.error();
+    std::vector<std::string> faults;
+    std::set<std::string> seen;
+    for (int code = 111; code <= 833; ++code) {
+        if (!is_valid_code(code)) continue;
+        for (const rating_press& rating : ratings) {
+            visit day(meter, code, faults, seen);
+            // The animated icon runs through all its frames.
+            day.look(90);
+            const bool first_walk = rating.y == ratings[0].y;
+            if (first_walk) {
+                day.press(320, 850, "setting_control");
+                day.press(320, 750, "reset_control");
+                day.press(320, 850, "start_control");
+            }
+            day.press(320, 640, "training_control");
+            day.press(320, 750, "training_control_2");
+            for (const char* tutorial : {"tutorial_control_1", "tutorial_control_2"}) {
+                day.press(320, 750, tutorial);
+                day.press(320, 850, "training_control_2");
+                day.press(320, 850, "training_control_3");
+                if (first_walk && tutorial == std::string_view("tutorial_control_1")) {
+                    // The whole countdown, every number it shows.
+                    day.look(*rest_value(code) * 30);
+                    ASSERT_EQ(day.screen(), "training_control_2") << code;
+                } else {
+                    day.press(320, 850, "training_control_2");
+                }
+            }
+            day.press(320, 750, "tutorial_control_3");
+            day.press(320, 850, "training_control_2");
+            day.press(320, 850, "training_control_4");
+            const std::string outcome = day.press(320, rating.y);
+            EXPECT_TRUE(outcome == "training_control_5" || outcome == "training_control_6" ||
+                        outcome == "training_control_7")
+                << code << ' ' << rating.name << ": " << outcome;
+            day.press(320, 850, "record_control");
+            day.press(320, 650, "record_control2");
+            day.press(500, 670, "record_control3");
+            day.press(500, 670, "record_control4");
+            day.press(320, 850, "start_control");
+        }
+    }
+    for (const char* kind : every_screen) EXPECT_TRUE(seen.count(kind)) << kind << " never seen";
+    // A font or a picture that drew nothing would make every check pass.
+    EXPECT_EQ(meter.blank(), 0) << "of " << meter.measured() << " texts and images";
+    std::string listed;
+    for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 30); ++i)
+        listed += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps, the first:\n" << listed;
+}
+
+}  // namespace
+}  // namespace pelmora::desktop
