@@ -131,11 +131,23 @@ protected:
 TEST_F(DesktopTrainingDays, TwoTrainingDaysLeaveOneReminderAndAResetNone) {
     train_a_day();
     ASSERT_EQ(reminders_kept(), 1u);
-    const std::vector<std::string> first = lines_of("reminders.jsonl");
+    // Both days may fall in one second of the clock, so the first day's
+    // reminder is told apart by a body of its own.
+    std::vector<std::string> first = lines_of("reminders.jsonl");
+    ASSERT_EQ(first.size(), 1u);
+    const std::string body = "\"body\":\"";
+    const std::size_t from = first[0].find(body);
+    ASSERT_NE(from, std::string::npos) << first[0];
+    const std::size_t to = first[0].find('"', from + body.size());
+    ASSERT_NE(to, std::string::npos) << first[0];
+    first[0].replace(from + body.size(), to - from - body.size(), "The first day's reminder.");
+    std::ofstream(dir / "reminders.jsonl", std::ios::trunc) << first[0] << "\n";
+
     train_a_day();
     EXPECT_EQ(pelmora.frame().current_room(), room::room_start);
     EXPECT_EQ(reminders_kept(), 1u) << "the second day's reminder replaces the first's";
-    EXPECT_NE(lines_of("reminders.jsonl"), first);
+    for (const std::string& line : lines_of("reminders.jsonl"))
+        EXPECT_EQ(line.find("The first day's reminder."), std::string::npos) << line;
 
     press(320, 850);  // Settings
     frames(1);
