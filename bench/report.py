@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Turns the benchmark results into a markdown table of the figures against
-their goals and a plot of record-page frame cost against history length.
+their goals, each beside its floor where it has one, a plot of record-page
+frame cost against history length and a plot of the idle figures.
 
-    report.py BENCH_JSON [--start START_JSON] [--table OUT.md] [--plot OUT.png]
+    report.py BENCH_JSON [--start START_JSON] [--instructions JSON] [--window WINDOW_JSON]
+              [--web WEB_JSON] [--first-visit FIRST_VISIT_JSON] [--table OUT.md]
+              [--plot OUT.png] [--idle-plot OUT.png]
 """
 
 import argparse
@@ -84,7 +87,98 @@ def frame_name(page, store, days):
     return f"BM_RecordFrame/page:{page}/{store}/days:{days}"
 
 
-def report(medians, errors, start, instructions, table):
+def pct(value):
+    return "–" if value is None else f"{value:.2f} %"
+
+
+def report_window(window, table):
+    if not window:
+        table.add("the window's figures", "not measured", "–", None)
+        return
+    seconds = window.get("seconds", 10)
+    start = window.get("start_ms", {})
+    idle = window.get("idle_cpu_percent", {})
+    apps = sorted({k.split("/")[1] for k in idle if k.startswith("app/")} |
+                  {k for k in start if not k.startswith("floor/")})
+    for app in apps:
+        if app in start:
+            ms = start[app]["median"]
+            gl, surface = (start.get(f"floor/{f}", {}).get("median") for f in ("renderer", "surface"))
+            r, r_strict = ratio(ms, gl), ratio(ms, surface)
+            table.add(f"window: launch to the first present of the drawn main menu (median of "
+                      f"{len(start[app]['runs'])}); floor: a bare SDL window of the same size shown "
+                      f"once, {gl:.0f} ms with SDL's renderer (OpenGL here), {surface:.0f} ms in the "
+                      f"window's own surface as the app draws",
+                      f"{ms:.0f} ms: {r:.2f}× / {r_strict:.2f}×", "≤ 1.2× the bare SDL floor",
+                      r <= 1.2)
+        menu, record = (idle.get(f"app/{app}/{p}", {}).get("median") for p in ("menu", "record"))
+        present = idle.get("floor/present", {}).get("median")
+        present_surface = idle.get("floor/present-surface", {}).get("median")
+        wait = idle.get("floor/wait", {}).get("median")
+        if menu is not None:
+            r, r_strict = ratio(menu, present), ratio(menu, present_surface)
+            table.add(f"window idle on the main menu, CPU of one core over {seconds:g} s (its icon "
+                      f"turns 10 times a second); floor: clear and present every 1/30 s, "
+                      f"{pct(present)} with SDL's renderer, {pct(present_surface)} in the window's surface",
+                      f"{pct(menu)}: {r:.2f} / {r_strict:.2f} of the floor", "≤ 1/3 of the clear-and-present floor",
+                      r <= 1 / 3)
+        if record is not None:
+            cap = max(1.0, 3 * wait) if wait is not None else 1.0
+            table.add(f"window idle on record page 1, CPU of one core over {seconds:g} s; floor: "
+                      f"a window that only waits 33 ms a frame, {pct(wait)}",
+                      f"{pct(record)} ({ratio(record, wait) or 0:.1f}× the floor)",
+                      "≤ 1 %, and ≤ 3× the waiting floor if that is higher", record <= cap)
+
+
+def report_first_visit(visit, table):
+    """The page's first visit, timed by platform/web/tests/first_visit_test.mjs."""
+    if not visit:
+        table.add("the page's first visit", "not measured", "–", None)
+        return
+    p = visit["profile"]
+    profile = (f"{p['latency']} ms round trip, {p['downloadThroughput'] * 8 / 1024 / 1024:.1f} Mbit/s down, "
+               f"{p['uploadThroughput'] * 8 / 1024:.0f} kbit/s up, CPU {p['cpuSlowdown']}× slower")
+    first, floor = visit["firstVisitMs"]["median"], visit["floorMs"]["median"]
+    table.add(f"page, first visit on a phone's profile ({profile}): navigation to the main menu drawn "
+              f"on the canvas (median of {visit['visits']})", f"{first:.0f} ms", "≤ 2.5 s", first <= 2500)
+    table.add(f"the same / its floor: a page with one canvas and one line in one cut face, same server, "
+              f"same run ({floor:.0f} ms)", f"{first / floor:.2f}", "≤ 1.5", first / floor <= 1.5)
+    table.add(f"page, bytes of a first visit up to the painted main menu (headers included; the floor "
+              f"page: {visit['floorBytesToPaint'] / 1024:.1f} KB)",
+              f"{visit['firstVisitBytesToPaint'] / 1024:.1f} KB", "≤ 250 KB",
+              visit["firstVisitBytesToPaint"] <= 250 * 1024)
+    if "wholeFirstVisitBytes" in visit:
+        table.add("page, bytes of the whole first visit, the offline copy and the icons included",
+                  f"{visit['wholeFirstVisitBytes'] / 1024:.1f} KB", "≤ 250 KB", visit["wholeFirstVisitBytes"] <= 250 * 1024)
+    second = visit["secondVisitMs"]["median"]
+    table.add(f"page, second visit (the service worker answers) to the painted main menu (median of "
+              f"{visit['visits']})", f"{second:.0f} ms", "≤ 1 s", second <= 1000)
+
+
+def report_web(web, table):
+    if not web:
+        table.add("the page's idle figures", "not measured", "–", None)
+        return
+    seconds = web.get("seconds", 10)
+    idle = web.get("idle_cpu_percent", {})
+    once = idle.get("floor/paint_once", {}).get("renderer_median")
+    timer = idle.get("floor/timer_30", {}).get("renderer_median")
+    apps = sorted({k.split("/")[0] for k in idle if not k.startswith("floor/")})
+    for app in apps:
+        for phase, when in (("pressed", "from 1.5 s after the last press, the click's audio running"),
+                            ("quiet", "from 12 s after it, the audio suspended after 10 quiet seconds")):
+            figure = idle.get(f"{app}/{phase}", {})
+            value = figure.get("renderer_median")
+            if value is None:
+                continue
+            table.add(f"page on record page 1, CPU of one core in its renderer over {seconds:g} s, {when} "
+                      f"(main thread's tasks {pct(figure.get('main_thread_tasks_median'))}); floors: "
+                      f"the canvas painted once {pct(once)}, the same woken every 1/30 s by a timer that "
+                      f"does nothing {pct(timer)}",
+                      f"{pct(value)} ({ratio(value, timer) or 0:.1f}× the timer floor)", "≤ 1 %", value <= 1)
+
+
+def report(medians, errors, start, instructions, window, web, visit, table):
     for page in (1, 2):
         reads = 10 if page == 1 else 20
         costs = [us_of(medians, frame_name(page, "cached", d)) for d in HISTORY]
@@ -124,8 +218,8 @@ def report(medians, errors, start, instructions, table):
     long_run = medians.get("BM_DrawFrame/record_page_2/run_of/frames:1000")
     if warm_run and long_run:
         warm, per_frame = warm_run["us"], long_run["us"] / 1000
-        table.add(f"desktop drawing, record page 2 ({warm_run['draw_ops']:.0f} draw ops): "
-                  f"warm frame / empty frame ({fmt_us(empty)})",
+        table.add(f"desktop drawing offscreen (software renderer, nothing presented), record page 2 "
+                  f"({warm_run['draw_ops']:.0f} draw ops): warm frame / empty frame ({fmt_us(empty)})",
                   f"{fmt_us(warm)} ({ratio(warm, empty):.2f}×)", "–", None)
         rendered = max(warm_run["lines_rendered_per_frame"], long_run["lines_rendered_per_frame"])
         r = ratio(per_frame, warm)
@@ -172,14 +266,20 @@ def report(medians, errors, start, instructions, table):
     table.add("first unit of a run (parses the whole file), 0 / 35 / 3,650 / 100,000 days",
               " / ".join(fmt_us(c) for c in first), "–", None)
     if start:
+        floor = start.get("floor", {}).get("median_ms")
+        floor_text = "" if floor is None else f"; floor {floor:.0f} ms: fill a picture of the size, write the PNG"
         for run in start["runs"]:
             ms = run["median_ms"]
-            table.add(f"start to first screenshot, {run['days']:,} days "
+            table.add(f"headless start to a first drawn frame written as a PNG (`frames 1`, `screenshot`: "
+                      f"the main menu's frame, the offscreen renderer, the PNG), {run['days']:,} days "
                       f"(median of {len(run['times_ms'])}; peak memory {run['peak_rss_kb'] / 1024:.1f} MiB)",
-                      f"{ms:.0f} ms", f"well under 250 ms (≤ {WELL_UNDER_MS} ms)",
+                      f"{ms:.0f} ms{floor_text}", f"well under 250 ms (≤ {WELL_UNDER_MS} ms)",
                       ms <= WELL_UNDER_MS)
     else:
-        table.add("start to first screenshot", "not measured", "well under 250 ms", None)
+        table.add("headless start to a first drawn frame", "not measured", "well under 250 ms", None)
+    report_window(window, table)
+    report_first_visit(visit, table)
+    report_web(web, table)
     by_message = {}
     for name, message in sorted(errors.items()):
         by_message.setdefault(message, []).append(name)
@@ -215,6 +315,55 @@ def plot(medians, out):
     fig.savefig(out)
 
 
+def plot_idle(window, web, out):
+    """Bars of the idle CPU: the window and the page beside their floors."""
+    bars = []  # (label, value, is_floor)
+    if window:
+        idle = window.get("idle_cpu_percent", {})
+        for key, value in idle.items():
+            parts = key.split("/")
+            if parts[0] == "app":
+                bars.append((f"window, {'main menu' if parts[2] == 'menu' else 'record page 1'}",
+                             value["median"], False))
+        names = {"wait": "window floor: waits 33 ms a frame",
+                 "present": "window floor: clears, presents 30/s (SDL renderer)",
+                 "present-surface": "window floor: clears, presents 30/s (window surface)"}
+        for key, label in names.items():
+            if f"floor/{key}" in idle:
+                bars.append((label, idle[f"floor/{key}"]["median"], True))
+    if web:
+        idle = web.get("idle_cpu_percent", {})
+        for key, value in idle.items():
+            if key.startswith("floor/"):
+                label = {"floor/paint_once": "page floor: canvas painted once",
+                         "floor/timer_30": "page floor: woken 30/s, does nothing"}.get(key, key)
+                bars.append((label, value["renderer_median"], True))
+            else:
+                phase = key.split("/")[-1]
+                bars.append((f"page, record page 1 ({'just pressed' if phase == 'pressed' else 'quiet'})",
+                             value["renderer_median"], False))
+    if not bars:
+        return
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    fig, ax = plt.subplots(figsize=(7.2, 0.42 * len(bars) + 1.2), dpi=100)
+    ys = range(len(bars))
+    ax.barh(list(ys), [b[1] for b in bars], color=["#9aa4ad" if b[2] else "#1f9e91" for b in bars])
+    ax.set_yticks(list(ys), [b[0] for b in bars])
+    ax.invert_yaxis()
+    for y, (_, value, _) in zip(ys, bars):
+        ax.text(value, y, f" {value:.2f} %", va="center", fontsize=8)
+    ax.set_xlim(0, max(b[1] for b in bars) * 1.18)
+    ax.set_xlabel("CPU of one core over 10 s (%)")
+    ax.set_title("Idle cost beside its floors (grey)")
+    ax.grid(True, axis="x", alpha=0.3)
+    fig.tight_layout()
+    fig.savefig(out)
+
+
 def read_optional(path):
     if not path:
         return None
@@ -233,13 +382,18 @@ def main():
     parser.add_argument("--instructions")
     parser.add_argument("--table")
     parser.add_argument("--plot")
+    parser.add_argument("--window")
+    parser.add_argument("--web")
+    parser.add_argument("--first-visit")
+    parser.add_argument("--idle-plot")
     args = parser.parse_args()
 
     context, medians, errors = load_medians(args.bench_json)
     start = read_optional(args.start)
     instructions = read_optional(args.instructions)
     table = Table()
-    report(medians, errors, start, instructions, table)
+    report(medians, errors, start, instructions, read_optional(args.window), read_optional(args.web),
+           read_optional(args.first_visit), table)
     model, cores = machine()
     text = (f"Measured on {model}, {cores} cores, {context.get('date', '')[:10]}; "
             f"medians of repeated runs, interleaved at random.\n\n" + table.markdown() + "\n")
@@ -249,6 +403,8 @@ def main():
     print(text)
     if args.plot:
         plot(medians, args.plot)
+    if args.idle_plot:
+        plot_idle(read_optional(args.window), read_optional(args.web), args.idle_plot)
 
 
 if __name__ == "__main__":

@@ -3,11 +3,18 @@
 # against their goals:
 #   BUILD/bench.json       Google Benchmark's results (medians of repetitions)
 #   BUILD/instructions.json  instructions per frame under callgrind (instructions.sh)
-#   BUILD/start.json       start-up times and peak memory (start_time.sh)
+#   BUILD/start.json       headless start-up times and peak memory (start_time.sh)
+#   BUILD/window.json      the window's start and idle CPU beside their floors
+#                          (window/window_figures.py, under its own Xvfb)
+#   BUILD/web.json         the page's idle CPU beside its floors
+#                          (web/web_figures.mjs, in headless Chromium)
+#   BUILD/web-first-visit.json  the page's first visit beside its floor page
+#                          (platform/web/tests/first_visit_test.mjs)
 #   BUILD/bench.md         the table of figures against the goals
 #   BUILD/frame_cost.png   record-page frame cost against history length
+#   BUILD/idle_cpu.png     the idle figures of the window and the page
 #   run.sh BUILD_DIR [FOLDER]   FOLDER, if given, receives copies of the
-#                               table and the plot (bench/results for the README)
+#                               table and the plots (bench/results for the README)
 set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR [FOLDER]}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,10 +43,33 @@ else
     echo "run.sh: start-up not measured (see above)" >&2
 fi
 
+if /usr/bin/python3 "$here/window/window_figures.py" --floor "$build/pelmora_floor_window" \
+        --probe "$build/pelmora_first_present_probe.so" --app "pelmora=$build/pelmora" \
+        --rounds "${PELMORA_BENCH_IDLE_ROUNDS:-3}" > "$build/window.json"; then
+    extra+=(--window "$build/window.json")
+else
+    echo "run.sh: the window's figures not taken (see above)" >&2
+fi
+
+# The page is built into BUILD/web by the same job, with the core it measures.
+root=$(cd "$here/.." && pwd)
+if "$root/platform/web/build.sh" "$build" >&2 &&
+        modules=$("$root/platform/web/tools/test_modules.sh" "$build") &&
+        PELMORA_TEST_MODULES=$modules node "$here/web/web_figures.mjs" --app "pelmora=$build/web" \
+            --rounds "${PELMORA_BENCH_IDLE_ROUNDS:-3}" > "$build/web.json"; then
+    extra+=(--web "$build/web.json")
+    # The first visit's test asserts its byte budgets; its times are kept either way.
+    PELMORA_TEST_MODULES=$modules node "$root/platform/web/tests/first_visit_test.mjs" "$build/web" \
+        "$build/web-first-visit.json" >&2 || echo "run.sh: the first visit's checks failed (see above)" >&2
+    [ -s "$build/web-first-visit.json" ] && extra+=(--first-visit "$build/web-first-visit.json")
+else
+    echo "run.sh: the page's figures not taken (see above)" >&2
+fi
+
 /usr/bin/python3 "$here/report.py" "$build/bench.json" "${extra[@]}" \
-    --table "$build/bench.md" --plot "$build/frame_cost.png"
+    --table "$build/bench.md" --plot "$build/frame_cost.png" --idle-plot "$build/idle_cpu.png"
 
 if [ $# -ge 2 ]; then
     mkdir -p "$2"
-    cp "$build/bench.md" "$build/frame_cost.png" "$2/"
+    cp "$build/bench.md" "$build/frame_cost.png" "$build/idle_cpu.png" "$2/"
 fi

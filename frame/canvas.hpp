@@ -30,6 +30,7 @@ struct text_op {
     double x = 0;
     double y = 0;  // the top of the first line
     std::string text;
+    friend bool operator==(const text_op&, const text_op&) = default;
 };
 
 struct image_op {
@@ -37,6 +38,7 @@ struct image_op {
     int frame = 0;
     double x = 0;  // the image's reference point, its centre
     double y = 0;
+    friend bool operator==(const image_op&, const image_op&) = default;
 };
 
 // A filled rectangle: its top left corner and its size.

@@ -3,7 +3,10 @@
 # when the newest Date value of the save file holds 8 bytes (a date of the
 # usual length, the floor), 100 KB or 1 MB. Each run opens the window with
 # such a save file, closes the house interstitial, opens the record page and
-# counts the frames the window shows over SECONDS (default 5).
+# counts the frames the app runs over SECONDS (default 5), from the window's
+# PELMORA_LOG_FRAMES lines. (The window shows a frame only when it changed,
+# so on the record page it shows none; a frame the app cannot run in time
+# would show here as fewer than 30 a second.)
 # Run under a virtual X display, with any number of builds of the app:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" bench/desktop/long_date_window.sh APP... 
 set -u
@@ -12,8 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 seconds=${SECONDS_MEASURED:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -O2 -shared -fPIC $(pkg-config --cflags sdl2) "$here/present_meter.cpp" \
-    -o "$work/present_meter.so" -ldl || exit 1
 
 for app in "$@"; do
   for bytes in 8 102400 1048576; do
@@ -25,10 +26,10 @@ for app in "$@"; do
       head -c $((bytes - 2)) /dev/zero | tr '\0' 1
       printf '\n\n[Dailytotal]\n0=10\n'
     } > "$data/savedata.ini"
-    log=$work/presents-$bytes
-    BROWSER=true SDL_AUDIODRIVER=dummy PELMORA_PRESENT_LOG=$log \
-      LD_PRELOAD=$work/present_meter.so /usr/bin/time -f '%M' -o "$work/peak-$bytes" \
-      "$app" --data-dir "$data" 2>"$work/err" >/dev/null &
+    log=$work/frames-$bytes
+    BROWSER=true SDL_AUDIODRIVER=dummy PELMORA_LOG_FRAMES=1 \
+      /usr/bin/time -f '%M' -o "$work/peak-$bytes" \
+      "$app" --data-dir "$data" 2>"$log" >/dev/null &
     timer=$!
     # The app runs under time, which writes the peak once the app has ended.
     pid=
@@ -43,7 +44,7 @@ for app in "$@"; do
       [ -n "$wid" ] && break
       sleep 0.1
     done
-    [ -n "$wid" ] || { echo "no window appeared (app $pid)"; ps -o pid,stat,etime,args -p "$pid"; xdotool search --name Pelmora; cat "$work/err"; kill $pid; exit 1; }
+    [ -n "$wid" ] || { echo "no window appeared (app $pid)"; ps -o pid,stat,etime,args -p "$pid"; xdotool search --name Pelmora; grep -v '^pelmora: frame' "$log"; kill $pid; exit 1; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     press() {
       local x y
@@ -63,14 +64,14 @@ for app in "$@"; do
     done
     press 560 50   # the interstitial's Close
     press 320 780  # Record
-    from=$(awk 'END { print $1 }' "$log")
+    last_frame() { grep '^pelmora: frame ' "$log" | tail -1 | cut -d' ' -f3; }
+    from=$(last_frame); started=$(date +%s.%N)
     sleep "$seconds"
-    to=$(awk 'END { print $1 }' "$log")
+    to=$(last_frame); ended=$(date +%s.%N)
     kill -TERM $pid
     wait $timer
-    frames=$(awk -v a="$from" -v b="$to" 'NR > 1 && $1 > a && $1 <= b { n++ } END { print n + 0 }' "$log")
-    printf '%s  Date of %7d bytes: %5.1f frames a second, peak memory %6.1f MiB  (%s)\n' \
-      "$app" "$bytes" "$(awk -v n="$frames" -v a="$from" -v b="$to" 'BEGIN { print n * 1000 / (b - a) }')" \
-      "$(awk '{ print $1 / 1024 }' "$work/peak-$bytes")" "$(head -1 "$log")"
+    printf '%s  Date of %7d bytes: %5.1f frames a second, peak memory %6.1f MiB\n' \
+      "$app" "$bytes" "$(awk -v n="$((to - from))" -v a="$started" -v b="$ended" 'BEGIN { print n / (b - a) }')" \
+      "$(awk '{ print $1 / 1024 }' "$work/peak-$bytes")"
   done
 done

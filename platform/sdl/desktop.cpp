@@ -2,20 +2,23 @@
 //
 // Implements: a resizable portrait window showing the design space scaled
 //   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
-//   strip; 30 frames a second; a sound as each rest nears its end and as it
-//   ends; presses from the mouse and touch screen;
-//   keyboard focus over every screen and overlay, with a ring once the
-//   keyboard is used (hidden again by a press); overlays over the screens;
-//   Escape back from the history view; backups restored from the history
-//   view, the app then started again; the
-//   reminders that came due while the app was closed shown at start-up, the
-//   others as they come due; a clean quit when the window closes.
+//   strip; 30 frames a second, paced by a frame clock; between frames it
+//   sleeps until an event comes or the next frame falls due, and it draws and
+//   shows only what changed (window_painter, window_output); a sound as each
+//   rest nears its end and as it ends; presses from the mouse and touch
+//   screen; keyboard focus over every screen and overlay, with a ring once
+//   the keyboard is used (hidden again by a press); overlays over the
+//   screens; Escape back from the history view; backups restored from the
+//   history view, the app then started again; the reminders that came due
+//   while the app was closed shown at start-up, the others as they come due;
+//   a clean quit when the window closes.
 // Lacks: fullscreen; remembering the window's size.
 
 #include "platform/sdl/desktop.hpp"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,8 +28,11 @@
 #include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/focus_ring.hpp"
+#include "platform/sdl/frame_clock.hpp"
 #include "platform/sdl/input.hpp"
-#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window_output.hpp"
+#include "platform/sdl/window_painter.hpp"
+#include "platform/sdl/window_size.hpp"
 #include "storage/backup.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
@@ -37,7 +43,10 @@ namespace pelmora {
 
 namespace {
 
-constexpr Uint32 frame_milliseconds = 1000 / 30;
+using desktop::frame_clock;
+using desktop::window_output;
+using desktop::window_painter;
+
 constexpr long frames_between_reminder_checks = 30;
 
 bool display_named() {
@@ -56,16 +65,6 @@ std::filesystem::path data_folder(const launch_options& options) {
     return folder;
 }
 
-// A portrait window that fits the screen it opens on.
-void initial_window_size(int& width, int& height) {
-    height = 1000;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-        height = std::min(height, usable.h * 9 / 10);
-    width = static_cast<int>(height * desktop::design_width /
-                             (desktop::design_height + desktop::app_bar_height));
-}
-
 struct sdl_video {
     bool ok = false;
     sdl_video() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
@@ -74,102 +73,186 @@ struct sdl_video {
     }
 };
 
-int run_window(const std::filesystem::path& data_dir, SDL_Window* window, SDL_Renderer* target) {
-    desktop::renderer drawing(target, desktop::find_assets_folder());
-    if (!drawing.ok()) {
-        std::cerr << "pelmora: " << drawing.error() << "\n";
-        return 1;
+frame_clock::nanoseconds clock_now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The app in its window: the frames at their pace, the events as they come,
+// and the picture shown whenever it changes.
+class window_loop {
+public:
+    window_loop(const std::filesystem::path& data_dir, SDL_Window* window, window_output& output)
+        : window_(window), output_(output), painter_(output.drawing(), output.keeps_pixels()),
+          store_(data_dir), platform_(data_dir, store_),
+          saves_(platform_.messages, [](const save_problem&, const std::string& cause) {
+              SDL_Log("pelmora: the save file failed: %s", cause.c_str());
+          }),
+          app_(platform_.platform()) {
+        store_.set_observer(&saves_);
+        // A restore happens between frames, on a press of its confirmation.
+        platform_.files.set_restorer([this](const std::string& bytes, const std::string& from) {
+            const restore_result result = restore_backup(store_, bytes, from);
+            if (result.restored) app_.restart_now();
+            platform_.messages.show_message(result.message);
+            look_again_ = true;
+        });
     }
-    ini_file_store store(data_dir);
-    desktop::desktop_platform platform(data_dir, store);
-    save_notice saves(platform.messages, [](const save_problem&, const std::string& cause) {
-        SDL_Log("pelmora: the save file failed: %s", cause.c_str());
-    });
-    store.set_observer(&saves);
-    app pelmora_app(platform.platform());
-    // A restore happens between frames, on a press of its confirmation.
-    platform.files.set_restorer([&](const std::string& bytes, const std::string& from) {
-        const restore_result result = restore_backup(store, bytes, from);
-        if (result.restored) pelmora_app.restart_now();
-        platform.messages.show_message(result.message);
-    });
-    pelmora_app.launch();
-    platform.reminders.look_at_start(platform.clock.now());
+    ~window_loop() { store_.set_observer(nullptr); }
+    window_loop(const window_loop&) = delete;
+    window_loop& operator=(const window_loop&) = delete;
 
-    // For the window tests: every press the screens get, on standard error.
-    const bool log_presses = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
-    rest_cue_watch rest_cues;
-    const auto hand_out = [&](double x, double y) {
-        pelmora_app.press(x, y);
-        if (log_presses) std::cerr << "pelmora: press " << x << " " << y << std::endl;
-    };
-    focus_model focus;
-    bool keyboard_used = false;
-    long frames = 0;
-    for (bool running = true; running;) {
-        const Uint32 started = SDL_GetTicks();
-        desktop::window_metrics metrics;
-        SDL_GetWindowSize(window, &metrics.window_width, &metrics.window_height);
-        SDL_GetRendererOutputSize(target, &metrics.output_width, &metrics.output_height);
-        metrics.strip_units = desktop::app_bar_height;
+    int run();
 
-        for (SDL_Event event; SDL_PollEvent(&event);) {
-            if (event.type == SDL_QUIT) running = false;
-            if (const auto press = desktop::press_of(event, metrics)) {
-                keyboard_used = false;
-                if (!platform.shown.press(press->first, press->second))
-                    hand_out(press->first, press->second);
-            }
-            // An open dialog is answered first: the screen under it must not move.
-            if (const auto bar = desktop::app_bar_press_of(event, metrics);
-                bar && !platform.shown.modal_open()) {
-                if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
-                    keyboard_used = false;
-                    pelmora_app.press_app_bar(*action);
-                    if (log_presses) std::cerr << "pelmora: app bar press" << std::endl;
-                }
-            }
-            const auto k = desktop::focus_key_of(event);
-            if (k && *k == focus_key::escape && pelmora_app.history_open() &&
-                !platform.shown.modal_open()) {
-                pelmora_app.back();  // Escape leaves the history view as its Back does
-            } else if (k) {
-                desktop::follow_overlays(focus, platform.shown);
-                const focus_step step = focus.key(*k);
-                if (step.what != focus_step::kind::nothing) keyboard_used = true;
-                if (step.what == focus_step::kind::press) hand_out(step.x, step.y);
-                if (step.what == focus_step::kind::overlay_button)
-                    platform.shown.activate(step.button);
-            } else if (const auto key = desktop::key_of(event)) {
-                platform.shown.key(*key);  // the question's digits, minus and backspace
-            }
+private:
+    void take(const SDL_Event& event);
+    void hand_out(double x, double y);
+    void run_frame();
+    void show();
+
+    SDL_Window* window_;
+    window_output& output_;
+    window_painter painter_;
+    ini_file_store store_;
+    desktop::desktop_platform platform_;
+    save_notice saves_;
+    app app_;
+    rest_cue_watch rest_cues_;
+    focus_model focus_;
+    bool keyboard_used_ = false;
+    long frames_ = 0;
+    bool running_ = true;
+    // Something besides a frame may have changed the picture: an overlay
+    // took a press or a key, or the window was resized or exposed.
+    bool look_again_ = false;
+    // For the window tests: every press the screens get, and every frame
+    // with its live controllers, on standard error.
+    const bool log_presses_ = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
+    const bool log_frames_ = std::getenv("PELMORA_LOG_FRAMES") != nullptr;
+};
+
+int window_loop::run() {
+    app_.launch();
+    platform_.reminders.look_at_start(platform_.clock.now());
+    frame_clock clock(clock_now());
+    while (running_) {
+        for (long due = clock.take_due(clock_now()); due > 0 && running_; --due) run_frame();
+        show();
+        if (!output_.ok()) {
+            std::cerr << "pelmora: " << output_.error() << "\n";
+            return 1;
         }
-        if (!running) break;
-
-        pelmora_app.run_frame();
-        platform.sound.play_cue(rest_cues.after_frame(pelmora_app.frame()));
-        platform.ads.tick();
-        platform.shown.tick();
-        focus.frame_drawn(pelmora_app.frame().focus_now());
-        desktop::follow_overlays(focus, platform.shown);
-        // Every frame until the look at the start has shown what it found.
-        if (++frames % frames_between_reminder_checks == 0 || platform.reminders.looking())
-            platform.reminders.show_due(platform.clock.now());
-
-        drawing.begin_frame(metrics.output_width, metrics.output_height, metrics.strip_units);
-        drawing.draw(pelmora_app.frame().last_frame());
-        drawing.draw(desktop::over_the_frame(platform.shown, focus, keyboard_used, drawing,
-                                             pelmora_app.frame().last_frame()));
-        drawing.draw_strip(desktop::draw_app_bar(drawing, drawing.box(), metrics.output_width,
-                                                 pelmora_app.history_open()));
-        drawing.end_frame();
-        SDL_RenderPresent(target);
-
-        const Uint32 spent = SDL_GetTicks() - started;
-        if (spent < frame_milliseconds) SDL_Delay(frame_milliseconds - spent);
+        // Sleeps until the next frame falls due, waking at once for an
+        // event; a timeout is rounded up so the wait never ends early.
+        const auto wait = clock.next_due() - clock_now();
+        const int milliseconds = wait > 0 ? static_cast<int>((wait + 999'999) / 1'000'000) : 0;
+        SDL_Event event;
+        if (milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) : SDL_PollEvent(&event)) {
+            take(event);
+            while (SDL_PollEvent(&event)) take(event);
+        }
     }
-    store.set_observer(nullptr);
     return 0;
+}
+
+void window_loop::take(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) running_ = false;
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            output_.window_resized();
+            painter_.forget();
+            look_again_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (!output_.show_again()) {
+                painter_.forget();
+                look_again_ = true;
+            }
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: look_again_ = true; break;
+        default: break;
+        }
+    }
+    desktop::window_metrics metrics;
+    SDL_GetWindowSize(window_, &metrics.window_width, &metrics.window_height);
+    output_.output_size(metrics.output_width, metrics.output_height);
+    metrics.strip_units = desktop::app_bar_height;
+    if (const auto press = desktop::press_of(event, metrics)) {
+        keyboard_used_ = false;
+        look_again_ = true;
+        if (!platform_.shown.press(press->first, press->second))
+            hand_out(press->first, press->second);
+    }
+    // An open dialog is answered first: the screen under it must not move.
+    if (const auto bar = desktop::app_bar_press_of(event, metrics);
+        bar && !platform_.shown.modal_open()) {
+        if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
+            keyboard_used_ = false;
+            app_.press_app_bar(*action);
+            look_again_ = true;
+            if (log_presses_) std::cerr << "pelmora: app bar press" << std::endl;
+        }
+    }
+    const auto k = desktop::focus_key_of(event);
+    if (k && *k == focus_key::escape && app_.history_open() && !platform_.shown.modal_open()) {
+        app_.back();  // Escape leaves the history view as its Back does
+    } else if (k) {
+        desktop::follow_overlays(focus_, platform_.shown);
+        const focus_step step = focus_.key(*k);
+        if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
+        if (step.what == focus_step::kind::press) hand_out(step.x, step.y);
+        if (step.what == focus_step::kind::overlay_button) platform_.shown.activate(step.button);
+        look_again_ = true;
+    } else if (const auto key = desktop::key_of(event)) {
+        // The question's digits, minus and backspace.
+        if (platform_.shown.key(*key)) look_again_ = true;
+    }
+}
+
+void window_loop::hand_out(double x, double y) {
+    app_.press(x, y);
+    if (log_presses_) std::cerr << "pelmora: press " << x << " " << y << std::endl;
+}
+
+void window_loop::run_frame() {
+    app_.run_frame();
+    platform_.sound.play_cue(rest_cues_.after_frame(app_.frame()));
+    platform_.ads.tick();
+    platform_.shown.tick();
+    focus_.frame_drawn(app_.frame().focus_now());
+    desktop::follow_overlays(focus_, platform_.shown);
+    // Every frame until the look at the start has shown what it found.
+    if (++frames_ % frames_between_reminder_checks == 0 || platform_.reminders.looking())
+        platform_.reminders.show_due(platform_.clock.now());
+    look_again_ = true;
+    if (log_frames_) {
+        std::cerr << "pelmora: frame " << app_.frame().frames_run();
+        for (std::string_view kind : app_.frame().live_kinds()) std::cerr << " " << kind;
+        std::cerr << std::endl;
+    }
+}
+
+// Draws and shows the picture if it differs from what the window shows.
+void window_loop::show() {
+    if (!look_again_) return;
+    look_again_ = false;
+    int width = 0, height = 0;
+    output_.output_size(width, height);
+    desktop::renderer& drawing = output_.drawing();
+    // The bar is laid out for the box of this output, which the renderer
+    // fits before the bar is asked for.
+    drawing.fit(width, height, desktop::app_bar_height);
+    desktop::follow_overlays(focus_, platform_.shown);
+    desktop::screen_picture picture{
+        app_.frame().last_frame(),
+        desktop::over_the_frame(platform_.shown, focus_, keyboard_used_, drawing,
+                                app_.frame().last_frame()),
+        desktop::draw_app_bar(drawing, drawing.box(), width, app_.history_open())};
+    const desktop::window_painter::outcome painted =
+        painter_.paint(picture, width, height, desktop::app_bar_height);
+    if (painted.painted) output_.show(painted.area, painted.whole);
 }
 
 }  // namespace
@@ -219,25 +302,26 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
     else
         desktop::reminder_file(data_dir).remove_stray_temporaries();
 
-    int width = 0, height = 0;
-    initial_window_size(width, height);
+    const SDL_Point size = desktop::initial_window_size();
     SDL_Window* window = SDL_CreateWindow(
-        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "pelmora: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    SDL_Renderer* target = SDL_CreateRenderer(window, -1, 0);
-    if (!target) target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!target) {
-        std::cerr << "pelmora: cannot draw in the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(window);
-        return 1;
+    int status = 1;
+    {
+        desktop::window_output output(window, desktop::find_assets_folder(),
+                                      desktop::app_bar_height);
+        if (output.ok()) {
+            window_loop loop(data_dir, window, output);
+            status = loop.run();
+        } else {
+            std::cerr << "pelmora: " << output.error() << "\n";
+        }
     }
-    const int status = run_window(data_dir, window, target);
-    SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;

@@ -85,14 +85,24 @@ bool svg_size(const std::string& svg, double& width, double& height) {
 
 }  // namespace
 
-renderer::renderer(SDL_Renderer* target, std::filesystem::path assets)
+renderer::renderer(SDL_Renderer* target, std::filesystem::path assets, double strip_units)
     : target_(target), assets_(std::move(assets)) {
     if (TTF_Init() != 0) {
         ok_ = false;
         error_ = std::string("cannot start the font engine: ") + TTF_GetError();
         return;
     }
-    open_fonts(1);
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(target_, &width, &height) != 0 || width <= 0 || height <= 0) {
+        width = static_cast<int>(design_width);
+        height = static_cast<int>(design_height);
+    }
+    fit(width, height, strip_units);
+}
+
+void renderer::retarget(SDL_Renderer* target) {
+    drop_caches();
+    target_ = target;
 }
 
 renderer::~renderer() {
@@ -132,22 +142,57 @@ void renderer::drop_caches() {
     images_.clear();
 }
 
-void renderer::begin_frame(int output_width, int output_height, double strip_units) {
-    ++frame_;
+bool renderer::fit(int output_width, int output_height, double strip_units) {
+    const bool same_pixels = output_width == output_width_ && output_height == output_height_ &&
+                             strip_units == strip_units_;
+    output_width_ = output_width;
+    output_height_ = output_height;
+    strip_units_ = strip_units;
     box_ = letterbox::fit(output_width, output_height, strip_units);
     // Text and images are rasterized for the pixels they land on, so a new
     // scale (a resized window, another display) renders them afresh.
-    if (std::abs(box_.scale - font_scale_) > 1e-6) {
+    const bool rescaled = std::abs(box_.scale - font_scale_) > 1e-6;
+    if (rescaled) {
         drop_caches();
         open_fonts(box_.scale);
     }
+    return !same_pixels || rescaled;
+}
+
+void renderer::begin_frame(int output_width, int output_height, double strip_units) {
+    ++frame_;
+    fit(output_width, output_height, strip_units);
+    SDL_RenderSetClipRect(target_, nullptr);
+    fill_backdrop();
+}
+
+void renderer::begin_area(const pixel_rect& area) {
+    ++frame_;
+    const SDL_Rect clip{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(target_, &clip);
+    fill_backdrop();
+}
+
+// Every pixel of the output is set: the design space's background and the
+// bars beside it (the app bar's strip among them), so nothing of an earlier
+// frame shows through.
+void renderer::fill_backdrop() {
+    const int x0 = static_cast<int>(std::lround(box_.to_pixels_x(0)));
+    const int y0 = static_cast<int>(std::lround(box_.to_pixels_y(0)));
+    const int x1 = static_cast<int>(std::lround(box_.to_pixels_x(design_width)));
+    const int y1 = static_cast<int>(std::lround(box_.to_pixels_y(design_height)));
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, letterbox_bars.r, letterbox_bars.g, letterbox_bars.b, 255);
-    SDL_RenderClear(target_);
+    for (const SDL_Rect& bar : {SDL_Rect{0, 0, output_width_, y0},
+                                SDL_Rect{0, y1, output_width_, output_height_ - y1},
+                                SDL_Rect{0, y0, x0, y1 - y0},
+                                SDL_Rect{x1, y0, output_width_ - x1, y1 - y0}})
+        if (bar.w > 0 && bar.h > 0) fill(bar);
     draw_box({0, 0, design_width, design_height, background, colour{0, 0, 0, 0}});
 }
 
 void renderer::end_frame() {
+    SDL_RenderSetClipRect(target_, nullptr);
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.last_used > unused_line_frames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -159,28 +204,11 @@ void renderer::end_frame() {
 }
 
 void renderer::draw(const draw_list& ops) {
-    for (const draw_op& op : ops) {
-        if (const auto* text = std::get_if<text_op>(&op))
-            draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
-                      text->text);
-        else if (const auto* image = std::get_if<image_op>(&op))
-            draw_image(*image);
-        else if (const auto* rect = std::get_if<rect_op>(&op))
-            draw_rect(*rect);
-        else
-            draw_line(std::get<line_op>(op));
-    }
+    for (const draw_op& op : ops) draw_one(op);
 }
 
 void renderer::draw(const scene& ops) {
-    for (const scene_op& op : ops) {
-        if (const auto* box = std::get_if<box_op>(&op))
-            draw_box(*box);
-        else if (const auto* label = std::get_if<label_op>(&op))
-            draw_text(label->font, label->align, label->ink, label->x, label->y, label->text);
-        else
-            draw_image(std::get<image_op>(op));
-    }
+    for (const scene_op& op : ops) draw_one(op);
 }
 
 void renderer::drawn_bounds(const draw_op& op, double& x, double& y, double& w, double& h) {
@@ -216,6 +244,78 @@ void renderer::draw_strip(const scene& ops) {
     box_ = game.strip_space();
     draw(ops);
     box_ = game;
+}
+
+void renderer::draw_one(const draw_op& op) {
+    if (const auto* text = std::get_if<text_op>(&op))
+        draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
+                  text->text);
+    else if (const auto* image = std::get_if<image_op>(&op))
+        draw_image(*image);
+    else if (const auto* rect = std::get_if<rect_op>(&op))
+        draw_rect(*rect);
+    else
+        draw_line(std::get<line_op>(op));
+}
+
+void renderer::draw_one(const scene_op& op) {
+    if (const auto* box = std::get_if<box_op>(&op))
+        draw_box(*box);
+    else if (const auto* label = std::get_if<label_op>(&op))
+        draw_text(label->font, label->align, label->ink, label->x, label->y, label->text);
+    else
+        draw_image(std::get<image_op>(op));
+}
+
+// The ops are measured by drawing them with every pixel operation turned into
+// widening the bounds, so the bounds cannot drift from what drawing does.
+template <class op>
+pixel_rect renderer::measure(const op& one) {
+    measuring_ = true;
+    measured_ = {};
+    draw_one(one);
+    measuring_ = false;
+    return measured_;
+}
+
+pixel_rect renderer::bounds(const draw_op& op) { return measure(op); }
+pixel_rect renderer::bounds(const scene_op& op) { return measure(op); }
+
+pixel_rect renderer::strip_bounds(const scene_op& op) {
+    const letterbox game = box_;
+    box_ = game.strip_space();
+    const pixel_rect measured = measure(op);
+    box_ = game;
+    return measured;
+}
+
+void renderer::copy(SDL_Texture* texture, const SDL_Rect& where) {
+    if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
+    else SDL_RenderCopy(target_, texture, nullptr, &where);
+}
+
+void renderer::fill(const SDL_Rect& where) {
+    if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
+    else SDL_RenderFillRect(target_, &where);
+}
+
+void renderer::outline(const SDL_Rect& where) {
+    if (measuring_) measured_ = measured_.united({where.x, where.y, where.w, where.h});
+    else SDL_RenderDrawRect(target_, &where);
+}
+
+void renderer::geometry(const SDL_Vertex* corners, int count, const int* indices, int index_count) {
+    if (!measuring_) {
+        SDL_RenderGeometry(target_, nullptr, corners, count, indices, index_count);
+        return;
+    }
+    // The pixels a triangle touches lie within its corners' bounds, widened
+    // to whole pixels.
+    for (int i = 0; i < count; ++i) {
+        const int x = static_cast<int>(std::floor(corners[i].position.x));
+        const int y = static_cast<int>(std::floor(corners[i].position.y));
+        measured_ = measured_.united({x - 1, y - 1, 3, 3});
+    }
 }
 
 double renderer::line_width(int font, std::string_view text) {
@@ -291,7 +391,7 @@ void renderer::draw_text(int font, text_align align, colour ink, double x, doubl
                                      static_cast<int>(std::lround(top)),
                                      static_cast<int>(std::lround(w)),
                                      static_cast<int>(std::lround(h))};
-                SDL_RenderCopy(target_, drawn->texture, nullptr, &where);
+                copy(drawn->texture, where);
             }
         }
         if (end == std::string_view::npos) break;
@@ -335,7 +435,7 @@ void renderer::draw_image(const image_op& op) {
                              static_cast<int>(std::lround(box_.to_pixels_y(top))),
                              static_cast<int>(std::lround(art.width * box_.scale)),
                              static_cast<int>(std::lround(art.height * box_.scale))};
-        SDL_RenderCopy(target_, art.texture, nullptr, &where);
+        copy(art.texture, where);
     } else {
         draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
     }
@@ -369,7 +469,7 @@ void renderer::draw_rect(const rect_op& op) {
     const SDL_Rect where{x0, y0, x1 - x0, y1 - y0};
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, 255);
-    SDL_RenderFillRect(target_, &where);
+    fill(where);
 }
 
 void renderer::draw_line(const line_op& op) {
@@ -390,7 +490,7 @@ void renderer::draw_line(const line_op& op) {
                                   at(x2 + ex - nx, y2 + ey - ny), at(x1 - ex - nx, y1 - ey - ny)};
     static constexpr int triangles[] = {0, 1, 2, 0, 2, 3};
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(target_, nullptr, corners, 4, triangles, 6);
+    geometry(corners, 4, triangles, 6);
 }
 
 void renderer::draw_box(const box_op& op) {
@@ -403,7 +503,7 @@ void renderer::draw_box(const box_op& op) {
         SDL_SetRenderDrawBlendMode(target_,
                                    op.fill.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(target_, op.fill.r, op.fill.g, op.fill.b, op.fill.a);
-        SDL_RenderFillRect(target_, &where);
+        fill(where);
     }
     if (op.outline.a > 0) {
         SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
@@ -411,7 +511,7 @@ void renderer::draw_box(const box_op& op) {
         const int thick = std::max(1, static_cast<int>(std::lround(2 * box_.scale)));
         for (int i = 0; i < thick; ++i) {
             const SDL_Rect ring{x0 + i, y0 + i, where.w - 2 * i, where.h - 2 * i};
-            SDL_RenderDrawRect(target_, &ring);
+            outline(ring);
         }
     }
 }

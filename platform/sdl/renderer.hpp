@@ -5,7 +5,7 @@
 // into any output size.
 //
 // Implements: the four font roles and button labels from DejaVu Sans, opened
-//   at the output scale; CR LF lines, centred or left-aligned; rendered lines
+//   once at the output scale; CR LF lines, centred or left-aligned; rendered lines
 //   cached as textures (font, colour, text) and dropped once unused for a
 //   while, a line that cannot be drawn cached as such; only the lines that
 //   land on the screen drawn, each cut to what fits across it; SVG images
@@ -13,7 +13,8 @@
 //   centre, with the label that the image catalogue gives each button, clear
 //   of its badge; a labelled placeholder box for a missing or unreadable image
 //   file; filled rectangles and lines of any width in the app's palette; where
-//   an op draws, for the focus ring.
+//   an op draws, for the focus ring; the pixels each op covers, and drawing
+//   limited to one area of the output.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>
@@ -34,8 +35,10 @@ namespace pelmora::desktop {
 
 class renderer final : public text_measure {
 public:
-    // Draws through target, which the caller owns and keeps alive.
-    renderer(SDL_Renderer* target, std::filesystem::path assets);
+    // Draws through target, which the caller owns and keeps alive. The fonts
+    // open at the scale of the target's output as it is now, below a strip of
+    // strip_units design units.
+    renderer(SDL_Renderer* target, std::filesystem::path assets, double strip_units = 0);
     ~renderer() override;
     renderer(const renderer&) = delete;
     renderer& operator=(const renderer&) = delete;
@@ -44,15 +47,31 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
-    // Clears an output of these pixels and fits the design space into it,
-    // below a strip of strip_units design units (the window's app bar).
+    // Draws through another target from now on. Every texture made through
+    // the old one is destroyed first, while the old target still lives.
+    void retarget(SDL_Renderer* target);
+
+    // Fits the design space into an output of these pixels, below a strip of
+    // strip_units design units (the window's app bar); true when the pixels,
+    // the strip or their scale differ from the last fit.
+    bool fit(int output_width, int output_height, double strip_units = 0);
+    // Clears an output of these pixels and fits the design space into it.
     void begin_frame(int output_width, int output_height, double strip_units = 0);
+    // Clears only this area of the output as last fitted; drawing stays
+    // inside it until end_frame.
+    void begin_area(const pixel_rect& area);
     void draw(const draw_list& ops);
     void draw(const scene& ops);
     // Draws in the strip's space (letterbox::strip_space).
     void draw_strip(const scene& ops);
     // Drops cached lines that no frame has drawn for a while.
     void end_frame();
+
+    // The output pixels that drawing an op touches, at the last fit; an op
+    // of the strip in the strip's space.
+    pixel_rect bounds(const draw_op& op);
+    pixel_rect bounds(const scene_op& op);
+    pixel_rect strip_bounds(const scene_op& op);
 
     const letterbox& box() const { return box_; }
     // Where an op of the draw list draws, in design units: an image's art
@@ -91,6 +110,17 @@ private:
     void draw_box(const box_op& op);
     void draw_rect(const rect_op& op);
     void draw_line(const line_op& op);
+    void draw_one(const draw_op& op);
+    void draw_one(const scene_op& op);
+    template <class op>
+    pixel_rect measure(const op& one);
+    // Every pixel drawn goes through these; while measuring they only widen
+    // the measured bounds.
+    void copy(SDL_Texture* texture, const SDL_Rect& where);
+    void fill(const SDL_Rect& where);
+    void outline(const SDL_Rect& where);
+    void geometry(const SDL_Vertex* corners, int count, const int* indices, int index_count);
+    void fill_backdrop();
 
     SDL_Renderer* target_;
     std::filesystem::path assets_;
@@ -99,6 +129,10 @@ private:
     bool ok_ = true;
     std::string error_;
     letterbox box_;
+    int output_width_ = 0, output_height_ = 0;
+    double strip_units_ = 0;
+    bool measuring_ = false;
+    pixel_rect measured_;
     std::map<line_key, line_texture> lines_;
     std::map<std::pair<int, int>, image_texture> images_;
     long frame_ = 0;

@@ -28,6 +28,22 @@ std::optional<std::pair<double, double>> letterbox::to_design(double px, double 
     return std::pair{x, y};
 }
 
+pixel_rect pixel_rect::united(const pixel_rect& other) const {
+    if (other.empty()) return *this;
+    if (empty()) return other;
+    const int left = std::min(x, other.x), top = std::min(y, other.y);
+    const int right = std::max(x + w, other.x + other.w);
+    const int bottom = std::max(y + h, other.y + other.h);
+    return {left, top, right - left, bottom - top};
+}
+
+pixel_rect pixel_rect::within(int output_width, int output_height) const {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + w, output_width), bottom = std::min(y + h, output_height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
 void add_focus_ring(scene& out, double x, double y, double w, double h) {
     constexpr colour ring_ink{11, 59, 64, 255};
     constexpr colour ring_gap{255, 255, 255, 255};

@@ -31,12 +31,14 @@ inline constexpr int font_role_count = 6;
 
 struct colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const colour&, const colour&) = default;
 };
 
 struct box_op {
     double x = 0, y = 0, w = 0, h = 0;  // top left corner and size
     colour fill;
     colour outline{0, 0, 0, 0};  // alpha 0: none
+    friend bool operator==(const box_op&, const box_op&) = default;
 };
 
 // A text in any colour, for the overlays (the screens draw black or white).
@@ -46,10 +48,81 @@ struct label_op {
     colour ink;
     double x = 0, y = 0;
     std::string text;
+    friend bool operator==(const label_op&, const label_op&) = default;
 };
 
 using scene_op = std::variant<box_op, label_op, image_op>;
 using scene = std::vector<scene_op>;
+
+// What one present shows: a frame's draw list with the desktop's scene over
+// it, and the app bar's strip above them (in the strip's space).
+struct screen_picture {
+    draw_list frame;
+    scene overlays;
+    scene strip;
+};
+
+// A rectangle of output pixels.
+struct pixel_rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    pixel_rect united(const pixel_rect& other) const;
+    // The part inside an output of these pixels.
+    pixel_rect within(int output_width, int output_height) const;
+    bool overlaps(const pixel_rect& other) const {
+        return !empty() && !other.empty() && x < other.x + other.w && other.x < x + w &&
+               y < other.y + other.h && other.y < y + h;
+    }
+    bool holds(const pixel_rect& other) const {
+        return other.x >= x && other.y >= y && other.x + other.w <= x + w &&
+               other.y + other.h <= y + h;
+    }
+    friend bool operator==(const pixel_rect&, const pixel_rect&) = default;
+};
+
+// How one list of ops, drawn in order, becomes another. Lists of one length
+// change at each index whose ops differ; lists of two lengths between their
+// common beginning and their common end. Every op outside those is the same
+// op, drawn in the same order, so the pixels outside the changed ops' areas
+// stay as they are.
+struct op_changes {
+    // For each op of the new list, the index of the same op in the old one,
+    // or none when it is new or changed.
+    std::vector<std::optional<std::size_t>> kept;
+    // The ops of the old list that are gone or changed.
+    std::vector<std::size_t> gone;
+    bool any() const {
+        if (!gone.empty()) return true;
+        for (const auto& k : kept)
+            if (!k) return true;
+        return false;
+    }
+};
+
+template <class op>
+op_changes changed_ops(const std::vector<op>& before, const std::vector<op>& after) {
+    op_changes out;
+    out.kept.resize(after.size());
+    if (before.size() == after.size()) {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i]) out.kept[i] = i;
+            else out.gone.push_back(i);
+        }
+        return out;
+    }
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    for (std::size_t i = 0; i < head; ++i) out.kept[i] = i;
+    for (std::size_t i = 0; i < tail; ++i)
+        out.kept[after.size() - 1 - i] = before.size() - 1 - i;
+    for (std::size_t i = head; i < before.size() - tail; ++i) out.gone.push_back(i);
+    return out;
+}
 
 // Widths of text lines in design units, as the renderer will draw them.
 class text_measure {

@@ -14,13 +14,7 @@ build=$(cd "$1" && pwd)
 
 "$here/build.sh" "$build"
 
-# The test's npm packages live in the build folder, installed from the lock.
-modules=$build/web-test
-mkdir -p "$modules"
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$modules/node_modules/playwright-core" ]; then
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+modules=$("$here/tools/test_modules.sh" "$build")
 
 # The font cutter's and the icons' own checks, the server's, and the save file's store over
 # the localStorage file layer, in Node.

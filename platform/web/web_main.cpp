@@ -1,8 +1,9 @@
 // The app in a web page: every service the screens reach, answered by the
 // page's script (platform/web/shell/pelmora.js), and the few entry points
-// that script calls. The script owns the frame clock: it calls
-// pelmora_frame once per 1/30 s from requestAnimationFrame, and after each
-// frame it receives the frame's draw list as JSON and paints it.
+// that script calls. The script owns the frame clock: from its
+// requestAnimationFrame loop it calls pelmora_frames with the frames that fell
+// due, one per 1/30 s, and it receives the draw list as JSON whenever it
+// differs from the last one sent, and paints it.
 
 #include <emscripten.h>
 
@@ -270,6 +271,10 @@ struct running_app {
     app the_app{platform.platform()};
     rest_cue_watch rest_cues;
     focus_model focus;
+    // What the page shows now; frames that change none of it send nothing.
+    draw_list sent;
+    std::string sent_focus, sent_room;
+    bool any_sent = false;
 };
 
 std::unique_ptr<running_app> running;
@@ -293,18 +298,35 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
     running->the_app.launch();
 }
 
-EMSCRIPTEN_KEEPALIVE void pelmora_frame() {
+// Runs count frames (a tab that was hidden catches up in one call) and sends
+// the last one's draw list if the page does not paint it already.
+EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (!running) return;
     pelmora::screen_frame& frame = running->the_app.frame();
-    running->the_app.run_frame();
-    if (const auto cue = running->rest_cues.after_frame(frame); cue != pelmora::rest_cue::none)
+    // Frames run back to back after an absence sound their last cue alone,
+    // not a burst of the ones the absence missed.
+    pelmora::rest_cue cue = pelmora::rest_cue::none;
+    for (int i = 0; i < count; ++i) {
+        running->the_app.run_frame();
+        if (const auto now = running->rest_cues.after_frame(frame); now != pelmora::rest_cue::none)
+            cue = now;
+        running->focus.frame_drawn(frame.focus_now());
+    }
+    if (cue != pelmora::rest_cue::none)
         pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);
-    running->focus.frame_drawn(frame.focus_now());
-    const std::string list = pelmora::draw_list_json_text(frame.last_frame());
-    const std::string focus =
-        pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
-    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()), focus.c_str(),
-                                std::string(pelmora::room_name(frame.current_room())).c_str());
+    const pelmora::draw_list& drawn = frame.last_frame();
+    std::string focus = pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
+    std::string room(pelmora::room_name(frame.current_room()));
+    if (running->any_sent && drawn == running->sent && focus == running->sent_focus &&
+        room == running->sent_room)
+        return;
+    running->sent = drawn;
+    running->sent_focus = std::move(focus);
+    running->sent_room = std::move(room);
+    running->any_sent = true;
+    const std::string list = pelmora::draw_list_json_text(drawn);
+    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()),
+                                running->sent_focus.c_str(), running->sent_room.c_str());
 }
 
 // A key of keyboard focus, by its place in focus_key_names (tab, shift-tab,

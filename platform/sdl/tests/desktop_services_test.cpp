@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -270,6 +273,41 @@ TEST(Click, IsAShortMonoWav) {
     EXPECT_EQ(size_at(4), wav.size() - 8);
     EXPECT_EQ(size_at(40), wav.size() - 44);
     EXPECT_LT(wav.size(), 44100u * 2 / 10);  // under a tenth of a second
+}
+
+// Waits for a condition the sound's thread brings about, for at most 10 s.
+template <class condition>
+bool comes_true(condition holds) {
+    for (int i = 0; i < 1000 && !holds(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return holds();
+}
+
+TEST(Click, TheDeviceOpensAtOnceClosesWhenQuietAndOpensAgainForTheNextClick) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl_sound sound(std::chrono::milliseconds(300));
+    ASSERT_TRUE(comes_true([&] { return sound.device_open(); }));
+    sound.play_click();
+    EXPECT_TRUE(comes_true([&] { return sound.clicks_played() == 1; }));
+    // No sound for the quiet spell: the device is closed. A cue does not
+    // count as a click.
+    sound.play_cue(rest_cue::last_seconds);
+    EXPECT_TRUE(comes_true([&] { return !sound.device_open(); }));
+    EXPECT_EQ(sound.clicks_played(), 1);
+    sound.play_click();
+    EXPECT_TRUE(comes_true([&] { return sound.clicks_played() == 2; }));
+    EXPECT_TRUE(sound.device_open());
+    EXPECT_FALSE(sound.mute());
+}
+
+TEST(Click, WithoutASoundDeviceTheAppRunsMute) {
+    SDL_setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    sdl_sound sound(std::chrono::milliseconds(300));
+    ASSERT_TRUE(comes_true([&] { return sound.mute(); }));
+    sound.play_click();
+    sound.play_cue(rest_cue::rest_over);
+    EXPECT_FALSE(sound.device_open());
+    EXPECT_EQ(sound.clicks_played(), 0);
 }
 
 }  // namespace

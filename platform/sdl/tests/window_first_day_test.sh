@@ -9,6 +9,9 @@
 # With "keys" it plays the same day by key presses alone, through keyboard
 # focus, keeping pictures of the focus ring in SHOTS. A SAVE names where to
 # keep the save file the day wrote.
+# Every wait is for something the app reports (its frames and live screens,
+# from PELMORA_LOG_FRAMES) or shows, never a fixed time, so a slow or loaded
+# machine only makes the test slower.
 # Usage (under xvfb-run): window_first_day_test.sh build/pelmora [taps|keys] [SAVE] [SHOTS]
 set -u
 app=$1
@@ -22,8 +25,9 @@ trap 'rm -rf "$work"' EXIT
 # A press that lands on an advert must open no browser. A home of its own,
 # with no documents folder set, so Backup writes into $HOME/Documents.
 mkdir -p "$work/home"
+log=$work/err
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config BROWSER=true SDL_AUDIODRIVER=dummy \
-    "$app" --data-dir "$work/data" 2>"$work/err" >/dev/null &
+    PELMORA_LOG_FRAMES=1 "$app" --data-dir "$work/data" 2>"$log" >/dev/null &
 pid=$!
 wid=
 for _ in $(seq 100); do
@@ -31,8 +35,10 @@ for _ in $(seq 100); do
     [ -n "$wid" ] && break
     sleep 0.1
 done
-[ -n "$wid" ] || { echo "no window appeared"; cat "$work/err"; kill $pid; exit 1; }
+[ -n "$wid" ] || { echo "no window appeared"; cat "$log"; kill $pid; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+
+fail() { echo "$1"; grep -v '^pelmora: frame' "$log" | tail -5; kill $pid; exit 1; }
 
 # The History button, in the strip: its right end 16 units short of the game
 # area's, 150 wide, at the strip's middle.
@@ -42,7 +48,6 @@ press_history() {
         s = w / 640; if (h / 1200 < s) s = h / 1200
         printf "%d %d\n", (w - 640 * s) / 2 + 549 * s, 32 * s }')
     xdotool mousemove --window "$wid" "$x" "$y" click 1
-    sleep 0.5
 }
 
 # The game area as a picture, to compare a screen before and after.
@@ -53,13 +58,68 @@ grab_game() {
     import -window "$wid" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$1" 2>/dev/null
 }
 
-# Presses a point of the design space, then waits past the next screen's
-# arming (15 frames at 30 frames a second).
-press() {
+# Clicks a point of the design space.
+click() {
     local x y
     read -r x y < <(design_point "$1" "$2")
     xdotool mousemove --window "$wid" "$x" "$y" click 1
-    sleep "${3:-0.8}"
+}
+
+# The number of the last frame the app has run.
+last_frame() { grep '^pelmora: frame ' "$log" | tail -1 | cut -d' ' -f3; }
+
+# Waits until COUNT more frames have run, so what they draw is on the screen.
+wait_frames() {  # COUNT
+    local from
+    from=$(last_frame)
+    for _ in $(seq 1200); do
+        [ "$(last_frame)" -ge $((from + $1)) ] 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "the app ran no $1 frames"
+}
+
+# Waits until a frame after line MARK of the log has the screen KIND live and
+# 16 more frames have run: the screen is armed (15 frames), so the next press
+# can act on it.
+wait_armed() {  # MARK KIND WHAT
+    local first
+    for _ in $(seq 1200); do
+        first=$(tail -n +"$(($1 + 1))" "$log" |
+            grep -m1 -E "^pelmora: frame [0-9]+( [A-Za-z_0-9]+)* $2( |\$)" | cut -d' ' -f3)
+        [ -n "$first" ] && [ "$(last_frame)" -ge $((first + 16)) ] 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "no armed $2 after $3"
+}
+
+# Presses a point of the design space and waits until the screen KIND it
+# opens is armed.
+press_to() {  # X Y KIND
+    local mark
+    mark=$(wc -l < "$log")
+    click "$1" "$2"
+    wait_armed "$mark" "$3" "the press at ($1, $2)"
+}
+
+# A key to the window, and the screen KIND it opens armed.
+key_to() {  # KEY KIND
+    local mark
+    mark=$(wc -l < "$log")
+    xdotool key --clearmodifiers "$1"
+    wait_armed "$mark" "$2" "the key $1"
+}
+
+# A key to the window that opens no screen, and two frames to show what it did.
+key() {  # KEY
+    xdotool key --clearmodifiers "$1"
+    wait_frames 2
+}
+
+# A picture of the window, for looking at the focus ring.
+picture() {
+    [ -n "$shots" ] && import -window "$wid" "$shots/$1.png" 2>/dev/null
+    return 0
 }
 
 # The colour of the window at a point of the design space, as #RRGGBB.
@@ -70,85 +130,86 @@ colour_at() {
         grep -o '#[0-9A-F]\{6\}' | head -1
 }
 
-seen=
-for _ in $(seq 60); do
-    [ "$(colour_at 100 400)" = "#FFECDA" ] && { seen=1; break; }
-    sleep 0.25
-done
-[ -n "$seen" ] || { echo "the interstitial did not show"; cat "$work/err"; kill $pid; exit 1; }
-# A key to the window, then a wait past the next screen's arming.
-key() {
-    xdotool key --clearmodifiers "$1"
-    sleep "${2:-0.8}"
+# Waits until the point X Y of the design space shows COLOUR.
+wait_colour() {  # X Y COLOUR WHAT
+    for _ in $(seq 240); do
+        [ "$(colour_at "$1" "$2")" = "$3" ] && return 0
+        sleep 0.25
+    done
+    fail "$4 ($(colour_at "$1" "$2") at ($1, $2))"
 }
 
-# A picture of the window, for looking at the focus ring.
-picture() {
-    [ -n "$shots" ] && import -window "$wid" "$shots/$1.png" 2>/dev/null
-    return 0
-}
-
+wait_colour 100 400 "#FFECDA" "the interstitial did not show"
 if [ "$mode" = keys ]; then
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-    key Return             # the interstitial's Close has the focus
-    key Tab 0.3            # the ring shows once a key is used: Full Version, then back
+    key Return                             # the interstitial's Close has the focus
+    key Tab                                # the ring shows once a key is used: Full Version, then back
     picture menu_full_version
-    key shift+Tab 0.3
-    key Return             # Training: the overview asks the placement question
+    key shift+Tab
+    key_to Return training_control         # Training: the overview asks the placement question
     picture question_ok
-    key 1 0.3              # 10 sit-ups, typed; Enter is the focused OK
-    key 0 0.3
+    key 1                                  # 10 sit-ups, typed; Enter is the focused OK
+    key 0
     key Return
     picture overview_start_today
-    key Return             # Start today
+    key_to Return training_control_2       # Start today
     picture set_done
-    key Return             # Done on set 1, then Continue on the rest countdown
-    key Return
-    key Return             # set 2
-    key Return
-    key Return             # set 3: the feedback screen records the day
+    key_to Return training_control_3       # Done on set 1, then Continue on the rest countdown
+    key_to Return training_control_2
+    key_to Return training_control_3       # set 2
+    key_to Return training_control_2
+    key_to Return training_control_4       # set 3: the feedback screen records the day
     picture feedback_just_right
-    key Return             # Just right
+    key_to Return training_control_5       # Just right
 else
-    press 560 50           # its Close
-    press 320 640          # Training: the overview asks the placement question
-    press 140 575 0.3      # keys 1 and 0, then OK: 10 sit-ups
-    press 260 735 0.3
-    press 445 825
-    press 320 750          # Start today
+    click 560 50                           # its Close: the overlay takes the press at once
+    press_to 320 640 training_control      # Training: the overview asks the placement question
+    # Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
+    # and the overlay takes each at once; the answer reaches the overview in the
+    # next frame, before the press that follows it.
+    click 140 575
+    click 260 735
+    click 445 825
+    press_to 320 750 training_control_2    # Start today
 
     # The history view over the first set, and back to the set as it was.
     grab_game "$work/set_before.png"
     press_history
-    mist=$(colour_at 60 845)            # the Back button's face
-    [ "$mist" = "#CDEFEB" ] || { echo "the history view did not open ($mist at its Back button)"; cat "$work/err"; kill $pid; exit 1; }
+    wait_colour 60 845 "#CDEFEB" "the history view did not open"   # the Back button's face
     [ -n "${PELMORA_SHOTS:-}" ] && import -window "$wid" "$PELMORA_SHOTS/window_history.png" 2>/dev/null
-    press 320 760 0.5      # Backup, and OK on its message
-    press 445 825 0.5
-    backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
-    [ "$backups" -eq 1 ] || { echo "Backup wrote $backups files into ~/Documents"; cat "$work/err"; kill $pid; exit 1; }
+    click 320 760                          # Backup: its message tells where it went
+    backups=0
+    for _ in $(seq 400); do
+        backups=$(ls "$work/home/Documents"/pelmora-backup-*.ini 2>/dev/null | wc -l)
+        [ "$backups" -ge 1 ] && break
+        sleep 0.05
+    done
+    [ "$backups" -eq 1 ] || fail "Backup wrote $backups files into ~/Documents"
     cmp -s "$work/home/Documents"/pelmora-backup-*.ini "$work/data/savedata.ini" ||
-        { echo "the backup is not the save file byte for byte"; kill $pid; exit 1; }
+        fail "the backup is not the save file byte for byte"
+    wait_frames 2
+    click 445 825                          # OK on the message
+    wait_frames 2
     xdotool key --window "$wid" Escape
-    sleep 0.5
+    wait_frames 3
     grab_game "$work/set_after.png"
     differ=$(compare -metric AE "$work/set_before.png" "$work/set_after.png" null: 2>&1)
-    [ "$differ" = 0 ] || { echo "the set screen came back changed ($differ pixels differ)"; kill $pid; exit 1; }
+    [ "$differ" = 0 ] || fail "the set screen came back changed ($differ pixels differ)"
 
-    press 320 850          # Done on set 1, then Continue on the rest countdown
-    press 320 850
-    press 320 850          # set 2
-    press 320 850
-    press 320 850          # set 3: the feedback screen records the day
-    press 320 750          # Just right
+    press_to 320 850 training_control_3    # Done on set 1
+    press_to 320 850 training_control_2    # Continue on the rest countdown
+    press_to 320 850 training_control_3    # set 2
+    press_to 320 850 training_control_2
+    press_to 320 850 training_control_4    # set 3: the feedback screen records the day
+    press_to 320 750 training_control_5    # Just right
 fi
 
 kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
 status=$?
-[ $status -eq 0 ] || { echo "exit status $status"; cat "$work/err"; exit 1; }
+[ $status -eq 0 ] || { echo "exit status $status"; grep -v '^pelmora: frame' "$log"; exit 1; }
 save=$work/data/savedata.ini
-[ -f "$save" ] || { echo "no save file was written"; cat "$work/err"; exit 1; }
+[ -f "$save" ] || { echo "no save file was written"; grep -v '^pelmora: frame' "$log"; exit 1; }
 cat "$save"
 # The key of a section in the ini file, as the value's text.
 value() {

@@ -10,8 +10,9 @@
   const DESIGN_WIDTH = 640;
   const DESIGN_HEIGHT = 1136;
   const FRAME_MS = 1000 / 30;
-  // After a pause (a hidden tab) the clock does not run the missed frames.
-  const MOST_FRAMES_AT_ONCE = 4;
+  // A hidden tab catches up at most this many frames: two minutes, the
+  // longest rest countdown.
+  const CATCH_UP_FRAMES = 120 * 30;
   const FONT = 'PelmoraSans';
   const FONT_SIZES = [120, 56, 34, 22];
   // The big number and the title are bold, as the desktop draws them.
@@ -128,6 +129,7 @@
     context.fillStyle = '#fff';
     context.fillRect(0, 0, canvas.width, canvas.height);
     painted = '';
+    if (core) askPaint();
   }
 
   // ---- painting -----------------------------------------------------------
@@ -473,22 +475,55 @@
 
   // ---- the frame clock ----------------------------------------------------
 
-  let lastTime = null;
-  let owed = 0;
+  // Frames fall due every 1/30 s of the page's clock, counted from the first
+  // frame, and each tick runs those due since the one before. A timer wakes
+  // the page when the next is due: an animation-frame loop would have the
+  // browser run its rendering steps 60 times a second even while nothing
+  // changes. The canvas is painted in an animation frame, and only when the
+  // core sent a draw list that differs from the painted one.
+  //
+  // The clock runs on while the tab is hidden, whose timers the browser slows
+  // or stops: each tick, or the first after the tab's return, runs the frames
+  // it missed, so a rest countdown counts on as it would on a phone's screen.
+  // After a longer absence it runs two minutes of them and lets the rest of
+  // the time go.
+  let clockStart = null;
+  let framesTaken = 0;
+  let paintAsked = false;
 
-  function tick(time) {
-    if (lastTime !== null) owed += time - lastTime;
-    lastTime = time;
-    let ran = 0;
-    while (owed >= FRAME_MS && ran < MOST_FRAMES_AT_ONCE) {
-      core._pelmora_frame();
-      owed -= FRAME_MS;
-      ran++;
+  function framesDue(now) {
+    if (clockStart === null) clockStart = now;
+    const owed = Math.floor((now - clockStart) / FRAME_MS) + 1 - framesTaken;
+    if (owed <= 0) return 0;
+    if (owed > CATCH_UP_FRAMES) {
+      clockStart = now;
+      framesTaken = 1;
+      return CATCH_UP_FRAMES;
     }
-    if (owed >= FRAME_MS) owed = 0;
-    paint();
-    if (ran) updateAppBar();
-    requestAnimationFrame(tick);
+    framesTaken += owed;
+    return owed;
+  }
+
+  function askPaint() {
+    if (paintAsked || (painted === lastDrawList && viewed === lastFocus)) return;
+    paintAsked = true;
+    requestAnimationFrame(() => {
+      paintAsked = false;
+      paint();
+    });
+  }
+
+  function tick() {
+    const due = framesDue(performance.now());
+    const before = lastDrawList;
+    if (due > 0) core._pelmora_frames(due);
+    // The app bar shows what the screen shows: it can only change with it.
+    if (lastDrawList !== before) updateAppBar();
+    askPaint();
+    // Timers take whole milliseconds and may round a fraction down: waking
+    // before the next frame is due would cost a wake for nothing.
+    const next = clockStart + framesTaken * FRAME_MS;
+    setTimeout(tick, Math.max(0, Math.ceil(next - performance.now())));
   }
 
   // ---- presses and the click ----------------------------------------------
@@ -514,14 +549,32 @@
     if (audio.state === 'suspended') audio.resume().catch(() => {});
   }
 
+  // A running audio context renders silence on a thread of its own, so it
+  // is suspended after a quiet spell; the next sound resumes it.
+  const QUIET_SPELL_MS = 10000;
+  let quietTimer = null;
   let clicks = 0;
-  function click() {
-    clicks++;
-    if (!audio || !clickBuffer || audio.state !== 'running') return;
+
+  function playClick() {
     const source = audio.createBufferSource();
     source.buffer = clickBuffer;
     source.connect(audio.destination);
     source.start();
+  }
+
+  // Plays through the audio context, resuming it if it was suspended, and
+  // suspends it again after a quiet spell.
+  function sound(play) {
+    if (!audio || !clickBuffer) return;
+    if (audio.state === 'running') play();
+    else if (audio.state === 'suspended') audio.resume().then(play).catch(() => {});
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => audio.suspend().catch(() => {}), QUIET_SPELL_MS);
+  }
+
+  function click() {
+    clicks++;
+    sound(playClick);
   }
 
   // The rest's cues, lower and longer than the click: a soft beep in each of
@@ -541,20 +594,21 @@
         // No vibration here; the sound still plays.
       }
     }
-    if (!audio || audio.state !== 'running') return;
-    let at = audio.currentTime;
-    for (const [pitch, seconds] of CUE_NOTES[kind]) {
-      const note = audio.createOscillator();
-      const level = audio.createGain();
-      note.frequency.value = pitch;
-      level.gain.setValueAtTime(0.0001, at);
-      level.gain.linearRampToValueAtTime(0.25, at + 0.005);
-      level.gain.linearRampToValueAtTime(0.0001, at + seconds);
-      note.connect(level).connect(audio.destination);
-      note.start(at);
-      note.stop(at + seconds);
-      at += seconds;
-    }
+    sound(() => {
+      let at = audio.currentTime;
+      for (const [pitch, seconds] of CUE_NOTES[kind]) {
+        const note = audio.createOscillator();
+        const level = audio.createGain();
+        note.frequency.value = pitch;
+        level.gain.setValueAtTime(0.0001, at);
+        level.gain.linearRampToValueAtTime(0.25, at + 0.005);
+        level.gain.linearRampToValueAtTime(0.0001, at + seconds);
+        note.connect(level).connect(audio.destination);
+        note.start(at);
+        note.stop(at + seconds);
+        at += seconds;
+      }
+    });
   }
 
   function onPointerDown(event) {
@@ -1127,13 +1181,17 @@
       startReminders();
       core._pelmora_start();
       buildAppBar();
-      // The first frame runs now, so that its pictures are known and fetched.
-      core._pelmora_frame();
+      // The first frame runs now, so that its pictures are known and
+      // fetched; the frame clock starts with it.
+      core._pelmora_frames(framesDue(performance.now()));
       return loadImagesOf(lastDrawList);
     }).then(() => {
       $('loading').hidden = true;
       document.body.dataset.ready = '1';
-      requestAnimationFrame(tick);
+      // The first frame is painted at once, before the clock runs the frames
+      // owed since it and waits for the browser's next animation frame.
+      paint();
+      tick();
     }).catch((e) => {
       $('loading').textContent = 'Pelmora could not start: ' + e;
       throw e;

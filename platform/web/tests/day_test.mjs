@@ -297,6 +297,40 @@ async function recordRowShowsDay(page, what) {
     `${what}: the first history row (y = 480) shows ${todayText()} and ${DAY_REPS} reps ("${row}")`);
 }
 
+const countdownShown = async (page) => Number((await texts(page)).find((op) => op.font === 0).text);
+
+// A hidden tab has its timers slowed or stopped; on its return the page runs
+// the frames it missed, so the rest countdown has counted on through the
+// absence. Here the page's timers are stopped for 3 s by keeping its one
+// thread busy, which a headless browser allows where hiding a tab it does not.
+async function hiddenTabCountsOn(page) {
+  await waitFrames(page, 2);
+  const before = await page.evaluate(() => {
+    // The longest stretch without a timer: proof that the page was stopped.
+    window.__gap = 0;
+    let last = performance.now();
+    setInterval(() => {
+      const now = performance.now();
+      window.__gap = Math.max(window.__gap, now - last);
+      last = now;
+    }, 50);
+    return { frames: pelmoraDebug.state().frames, at: performance.now() };
+  });
+  const shown = await countdownShown(page);
+  await page.evaluate(() => {
+    const end = performance.now() + 3000;
+    while (performance.now() < end);
+  });
+  await waitFrames(page, 1);
+  const after = await page.evaluate(() => ({ frames: pelmoraDebug.state().frames, at: performance.now(), gap: window.__gap }));
+  const frames = after.frames - before.frames;
+  const expected = ((after.at - before.at) / 1000) * 30;
+  check(after.gap >= 2500, `the page was stopped for ${(after.gap / 1000).toFixed(1)} s`);
+  check(Math.abs(frames - expected) <= 3, `on its return it ran the ${Math.round(expected)} frames of its absence (${frames})`);
+  const now = await countdownShown(page);
+  check(Math.abs(shown - now - frames / 30) <= 1, `the rest countdown counted on from ${shown} to ${now}`);
+}
+
 async function playDay(page, url) {
   let since = await open(page, url, 'first-start');
   check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the main menu draws the title "Pelmora"');
@@ -329,6 +363,7 @@ async function playDay(page, url) {
     check(big && big.text === '7', `set ${set} shows 7 repetitions (${big && big.text})`);
     if (set < 3) {
       since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_3');
+      if (set === 1) await hiddenTabCountsOn(page);
       since = await tapThrough(page, `rest-${set}`, since, 850, 'training_control_2');
     } else {
       since = await tapThrough(page, `set-${set}`, since, 850, 'training_control_4');

@@ -65,7 +65,7 @@ globalThis.pelmoraWeb = strict(services, '');
 try {
   const core = await createRequire(import.meta.url)(coreFile)();
   core._pelmora_start();
-  core._pelmora_frame();
+  core._pelmora_frames(1);
   if (drawList === null) throw new Error('the first frame drew nothing');
   const ops = JSON.parse(drawList);
   const pictures = [...new Set(ops.filter((op) => op.op === 'image')
