@@ -53,9 +53,12 @@
   let room = 'room_start';
   let painted = '';
   let firstPaint = null;
+  let coreFirstFrame = null;
   let imageSizes = {};
-  // The first screen's pictures, carried inside images.json.
-  let inlinePictures = {};
+  // The first screen's pictures, carried inside the page in one SVG: each
+  // is that sprite's image with its top in it.
+  let spritePlaces = {};
+  let sprite = null;
   const images = new Map();
   const debugLines = [];
   const openedLinks = [];
@@ -122,14 +125,19 @@
     Object.assign($('appbar-buttons').style, { left: left + 'px', width: w - 8 + 'px' });
     stage.style.setProperty('--u', unit + 'px');
     const ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.round(w * ratio);
-    canvas.height = Math.round(h * ratio);
-    // The canvas's pixels are made now, white as the page shows it, and not
-    // in the next paint: on a first visit, while the core is on its way.
-    context.fillStyle = '#fff';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    painted = '';
-    if (core) askPaint();
+    const pixelWidth = Math.round(w * ratio);
+    const pixelHeight = Math.round(h * ratio);
+    // A canvas given its size again is emptied and made anew, which a phone
+    // pays for in a screenful of pixels: the resize that every page load
+    // brings leaves it alone. Until its first paint the canvas holds no
+    // pixels at all, and the white page shows through it: a canvas with
+    // pixels costs every frame of the page's loading a screenful more.
+    if (canvas.width !== pixelWidth || canvas.height !== pixelHeight) {
+      canvas.width = pixelWidth;
+      canvas.height = pixelHeight;
+      painted = '';
+    }
+    if (core || lastDrawList !== '[]') askPaint();
   }
 
   // ---- painting -----------------------------------------------------------
@@ -157,6 +165,44 @@
     }
   }
 
+  // Each picture is drawn once at the canvas's scale and kept: an SVG drawn
+  // on the canvas draws every one of its shapes again, at every paint, and
+  // that is most of a paint's work. The kept drawings take at most a few
+  // screenfuls of pixels, the least recently drawn going first.
+  const rasters = new Map(); // file -> its drawing, the last drawn last
+  const RASTER_SCREENFULS = 3;
+  let rasterPixels = 0;
+
+  function rasterOf(file, picture, w, h, scale) {
+    let drawn = rasters.get(file);
+    if (drawn && drawn.scale === scale) {
+      rasters.delete(file);
+      rasters.set(file, drawn);
+      return drawn;
+    }
+    if (drawn) {
+      rasters.delete(file);
+      rasterPixels -= drawn.width * drawn.height;
+    }
+    drawn = document.createElement('canvas');
+    drawn.width = Math.max(1, Math.ceil(w * scale));
+    drawn.height = Math.max(1, Math.ceil(h * scale));
+    drawn.scale = scale;
+    const g = drawn.getContext('2d');
+    g.setTransform(scale, 0, 0, scale, 0, 0);
+    if (picture.sprite) g.drawImage(picture.sprite, 0, picture.top, w, h, 0, 0, w, h);
+    else g.drawImage(picture, 0, 0, w, h);
+    rasters.set(file, drawn);
+    rasterPixels += drawn.width * drawn.height;
+    const budget = RASTER_SCREENFULS * canvas.width * canvas.height;
+    for (const [name, old] of rasters) {
+      if (rasterPixels <= budget || name === file) break;
+      rasters.delete(name);
+      rasterPixels -= old.width * old.height;
+    }
+    return drawn;
+  }
+
   function drawImage(op) {
     const file = imageFile(op);
     const picture = requestImage(file);
@@ -166,7 +212,11 @@
     const left = op.x - w / 2;
     const top = op.y - h / 2;
     if (picture && picture.complete && picture.naturalWidth > 0) {
-      context.drawImage(picture, left, top, w, h);
+      // The kept drawing is laid on whole pixels of the canvas, one to one.
+      const scale = canvas.width / DESIGN_WIDTH;
+      const drawn = rasterOf(file, picture, w, h, scale);
+      context.drawImage(drawn, Math.round(left * scale) / scale, Math.round(top * scale) / scale,
+        drawn.width / scale, drawn.height / scale);
     } else {
       context.fillStyle = '#E6E6E6';
       context.fillRect(left, top, w, h);
@@ -269,7 +319,6 @@
     if (!firstPaint && ops.length) {
       firstPaint = ops;
       performance.mark('pelmora-first-paint');
-      setTimeout(afterFirstPaint, 0);
     }
     viewed = lastFocus;
     updateView(ops, JSON.parse(lastFocus));
@@ -1085,18 +1134,37 @@
 
   function requestImage(file) {
     if (!images.has(file) && file in imageSizes) {
-      const picture = new Image();
-      const inline = inlinePictures[file];
-      imageLoads.set(file, new Promise((resolve) => {
-        picture.onload = picture.onerror = () => {
-          painted = '';
-          resolve();
-        };
-      }));
-      picture.src = inline ? 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(inline) : 'images/' + file + '.svg';
-      images.set(file, picture);
+      if (sprite && file in spritePlaces) {
+        images.set(file, { sprite, top: spritePlaces[file],
+          get complete() { return sprite.complete; },
+          get naturalWidth() { return sprite.naturalWidth; } });
+        imageLoads.set(file, imageLoads.get(SPRITE));
+      } else {
+        const picture = new Image();
+        imageLoads.set(file, loaded(picture));
+        picture.src = 'images/' + file + '.svg';
+        images.set(file, picture);
+      }
     }
     return images.get(file);
+  }
+
+  const SPRITE = ' sprite';
+
+  function loaded(picture) {
+    return new Promise((resolve) => {
+      picture.onload = picture.onerror = () => {
+        painted = '';
+        resolve();
+      };
+    });
+  }
+
+  function takeSprite(text, places) {
+    sprite = new Image();
+    imageLoads.set(SPRITE, loaded(sprite));
+    sprite.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(text);
+    spritePlaces = places;
   }
 
   // The first screen's pictures, awaited before its first paint.
@@ -1106,8 +1174,20 @@
     return Promise.all(files.map((file) => imageLoads.get(file)));
   }
 
+  function prepareImagesOf(drawList) {
+    const scale = canvas.width / DESIGN_WIDTH;
+    for (const op of JSON.parse(drawList)) {
+      if (op.op !== 'image') continue;
+      const file = imageFile(op);
+      const picture = images.get(file);
+      const size = imageSizes[file];
+      if (picture && picture.naturalWidth > 0 && size) rasterOf(file, picture, size[0], size[1], scale);
+    }
+  }
+
   // The offline cache and the other screens' pictures wait until the first
-  // screen is painted, so that nothing else shares the network before it.
+  // screen is painted and the core runs, so that nothing else shares the
+  // network before them.
   // The faces' other parts come first, so that a later screen finds its
   // characters, and the offline cache then finds them in the browser's.
   function afterFirstPaint() {
@@ -1135,15 +1215,16 @@
     });
   }
 
-  // The core's WebAssembly is compiled as it arrives, from the download the
-  // page's head started, instead of after the last byte. A host that sends it
-  // with another type than application/wasm (or an older browser) gets the
-  // whole-buffer compile, and the console says why.
+  // The core's WebAssembly is compiled as it arrives, instead of after the
+  // last byte. A host that sends it with another type than application/wasm
+  // (or an older browser) gets the whole-buffer compile, and the console
+  // says why.
   const CORE_WASM = 'pelmora-core.wasm';
   let coreFailed = null;
+  let coreDownload = null;
 
   function instantiateCore(imports, receive) {
-    const download = window.pelmoraCoreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
+    const download = coreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
     const whole = (why) => {
       console.warn('pelmora: the core is compiled after its download, not while it arrives: ' + why);
       return fetch(CORE_WASM, { credentials: 'same-origin' })
@@ -1160,22 +1241,69 @@
     return {};
   }
 
+  // The first screen as the core draws it at the start every visit makes
+  // (the app always opens on its main menu), with its pictures: the build
+  // puts it inside the page (tools/inline_page.mjs).
+  function firstScreen() {
+    try {
+      const found = JSON.parse($('first-screen').textContent);
+      return found && typeof found.frame === 'string' ? found : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The core's loader, then the core: asked for together.
+  function loadCore() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'pelmora-core.js';
+      script.onload = () => resolve(createPelmoraCore({ instantiateWasm: instantiateCore }));
+      script.onerror = () => reject(new Error('pelmora-core.js could not be loaded'));
+      document.body.appendChild(script);
+    });
+  }
+
   function boot() {
     wire();
     layout();
+    const first = firstScreen();
+    if (first) {
+      imageSizes = { ...first.sizes };
+      if (typeof first.sprite === 'string') takeSprite(first.sprite, first.places || {});
+    }
+    // The first screen's pictures decode, and are drawn at the canvas's
+    // scale, while the faces are on their way.
+    const pictures = first ? loadImagesOf(first.frame).then(() => prepareImagesOf(first.frame)) : null;
     const font = document.fonts
       ? Promise.all([document.fonts.load(FONT_SIZES[3] + 'px ' + FONT), document.fonts.load(LABEL_FONT), document.fonts.load(SMALL_LABEL_FONT)]).catch(() => {})
       : null;
     const sizes = fetch('images.json').then((r) => r.json()).catch(() => ({})).then((found) => {
-      imageSizes = found.sizes || {};
-      inlinePictures = found.inline || {};
-      // The first screen's pictures decode while the core still downloads.
-      Object.keys(inlinePictures).forEach(requestImage);
+      imageSizes = { ...imageSizes, ...(found.sizes || {}) };
     });
+    // The first screen is painted as soon as its faces and pictures are
+    // here, while the core is still on its way. Presses wait for the core,
+    // as they would for the main menu's arming; the core's own first frame
+    // then draws the same list and the canvas stays as it is (were it ever
+    // to differ, the core's would be painted over it).
+    if (first) {
+      Promise.all([font, pictures]).then(() => {
+        if (core || lastDrawList !== '[]') return;
+        lastDrawList = first.frame;
+        paint();
+        // Screen readers still hear that the app is loading.
+        if (painted === first.frame) $('loading').classList.add('visually-hidden');
+      });
+    }
+    // The core's WebAssembly has been on its way since the page's head; its
+    // loader, fetched beside it, runs once the first paint's files are
+    // here, out of the first paint's way.
+    const firstFiles = Promise.all([font, sizes]);
+    coreDownload = window.pelmoraCoreDownload;
     const failed = new Promise((resolve, reject) => {
       coreFailed = reject;
     });
-    const started = createPelmoraCore({ instantiateWasm: instantiateCore });
+    const started = firstFiles.then(loadCore);
     Promise.all([font, sizes, Promise.race([started, failed])]).then(([, , module]) => {
       core = module;
       startReminders();
@@ -1191,7 +1319,10 @@
       // The first frame is painted at once, before the clock runs the frames
       // owed since it and waits for the browser's next animation frame.
       paint();
+      coreFirstFrame = lastDrawList;
+      performance.mark('pelmora-core-first-frame');
       tick();
+      setTimeout(afterFirstPaint, 0);
     }).catch((e) => {
       $('loading').textContent = 'Pelmora could not start: ' + e;
       throw e;
@@ -1242,6 +1373,7 @@
     painted: () => painted === lastDrawList,
     focus: () => JSON.parse(lastFocus),
     firstPaint: () => firstPaint,
+    coreFirstFrame: () => (coreFirstFrame === null ? null : JSON.parse(coreFirstFrame)),
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
     cues: () => cues.slice(),

@@ -3,13 +3,16 @@
 // carries those inside images.json, so that its first paint waits for no
 // picture of its own. It also writes the texts the first paint draws (the
 // frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
-// the fonts' first parts hold just their characters.
-//   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS
+// the fonts' first parts hold just their characters. And it writes that
+// frame's draw list as the core gave it: the page paints it while the core
+// is still on its way, and the core's own first frame, drawn from the same
+// start, then leaves the canvas as it is.
+//   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS OUT_FRAME
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
-const [coreFile, storeFile, out, textsOut] = process.argv.slice(2);
+const [coreFile, storeFile, out, textsOut, frameOut] = process.argv.slice(2);
 
 class EmptyStorage {
   constructor() {
@@ -76,6 +79,7 @@ try {
     ...ops.filter((op) => op.op === 'image' && op.label).map((op) => op.label),
     ...state.appbar.map((button) => button.label)];
   writeFileSync(textsOut, JSON.stringify([...new Set(texts)], null, 1) + '\n');
+  writeFileSync(frameOut, JSON.stringify(drawList) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

@@ -1,15 +1,26 @@
 // Writes the page's images.json for the SVGs in a folder:
-//   {"sizes": {"<file name without .svg>": [width, height], ...},
-//    "inline": {"<file name>": "<the SVG's text>", ...}}
-// Each image's size in design units is its viewBox's. The pictures named in
-// FIRST (one a line: those the first screen draws) travel inside the file,
-// so the first paint waits for no picture of its own; the others are
-// fetched when a screen draws them.
-//   node image_sizes.mjs FOLDER OUT [FIRST]
+//   {"sizes": {"<file name without .svg>": [width, height], ...}}
+// Each image's size in design units is its viewBox's; a screen's pictures
+// are fetched when it draws them. With FIRST (one a line: the pictures the
+// first screen draws) and FRAME (that screen's draw list, which
+// first_screen.mjs writes) it also writes FIRST_OUT, which the page carries
+// inside itself so that its first paint waits for no file of its own:
+//   {"sizes": {...of the first screen's pictures},
+//    "sprite": "<one SVG holding them all, one under the other>",
+//    "places": {"<file name>": <its top in the sprite>, ...},
+//    "frame": "<the first frame's draw list, as the core gives it>"}
+// One SVG, not one a picture: a browser makes a whole document of each SVG
+// it decodes, and on a phone the first screen's seven cost more than the
+// rest of its first paint.
+//   node image_sizes.mjs FOLDER OUT [FIRST FRAME FIRST_OUT]
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [folder, out, firstList] = process.argv.slice(2);
+const [folder, out, firstList, frameFile, firstOut] = process.argv.slice(2);
+if (firstList && !(frameFile && firstOut)) {
+  console.error('usage: node image_sizes.mjs FOLDER OUT [FIRST FRAME FIRST_OUT]');
+  process.exit(2);
+}
 const sizes = {};
 const texts = {};
 for (const file of readdirSync(folder).filter((f) => f.endsWith('.svg')).sort()) {
@@ -23,10 +34,46 @@ for (const file of readdirSync(folder).filter((f) => f.endsWith('.svg')).sort())
   sizes[file.slice(0, -4)] = [Number(box[3]), Number(box[4])];
   texts[file.slice(0, -4)] = text;
 }
-const inline = {};
-const first = firstList ? readFileSync(firstList, 'utf8').split('\n').filter(Boolean) : [];
-for (const name of first) {
-  if (name in texts) inline[name] = texts[name];
-  else console.error(`image_sizes: the first screen draws ${name}, which has no picture; drawn as a placeholder`);
+writeFileSync(out, JSON.stringify({ sizes }) + '\n');
+// A picture as a part of the sprite: its root placed at y, its ids (and
+// what refers to them) made its own. Our pictures refer to their ids only
+// through url(#…) and href; one that styles or scripts them would need more.
+function spritePart(name, text, index, y) {
+  if (/<(style|script)\b/i.test(text)) {
+    console.error(`image_sizes: ${name} has a <style> or <script>, which the first screen's sprite cannot take`);
+    process.exit(1);
+  }
+  const [w, h] = sizes[name];
+  const prefix = `p${index}-`;
+  let body = text.replace(/<\?xml[^>]*\?>/g, '').replace(/<!--[\s\S]*?-->/g, '').trim();
+  body = body.replace(/\bid="([^"]+)"/g, (m, id) => `id="${prefix}${id}"`)
+    .replace(/url\(#([^)]+)\)/g, (m, id) => `url(#${prefix}${id})`)
+    .replace(/\b((?:xlink:)?href)="#([^"]+)"/g, (m, attribute, id) => `${attribute}="#${prefix}${id}"`);
+  const root = body.match(/^<svg\b[^>]*>/);
+  const box = root[0].match(/viewBox\s*=\s*["'][^"']*["']/)[0];
+  return `<svg x="0" y="${y}" width="${w}" height="${h}" ${box}>` + body.slice(root[0].length);
 }
-writeFileSync(out, JSON.stringify({ sizes, inline }) + '\n');
+
+if (firstList) {
+  const firstSizes = {};
+  const places = {};
+  const parts = [];
+  let height = 0;
+  let width = 0;
+  for (const name of readFileSync(firstList, 'utf8').split('\n').filter(Boolean)) {
+    if (!(name in texts)) {
+      console.error(`image_sizes: the first screen draws ${name}, which has no picture; drawn as a placeholder`);
+      continue;
+    }
+    firstSizes[name] = sizes[name];
+    places[name] = height;
+    parts.push(spritePart(name, texts[name], parts.length, height));
+    width = Math.max(width, Math.ceil(sizes[name][0]));
+    // A gap, so that no picture's edge takes in its neighbour's.
+    height += Math.ceil(sizes[name][1]) + 4;
+  }
+  const sprite = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
+    `width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${parts.join('')}</svg>`;
+  const frame = JSON.parse(readFileSync(frameFile, 'utf8'));
+  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame }) + '\n');
+}

@@ -1,12 +1,12 @@
 // Writes the built index.html with the page's style sheet, its own scripts
-// and the core's loader inside it: the first paint then waits on no request
-// for them, and the requests it does wait on (the core's WebAssembly, the
-// faces, images.json) go out side by side without queueing for the
-// browser's few connections to a host. The faces' unicode-ranges come from
-// the font cutter's report. The scripts are minified (Debian's terser, found
-// through NODE_PATH): a first visit on a phone's network waits for every
-// byte of this file before it asks for anything else.
-//   node inline_page.mjs SHELL_DIR CORE_LOADER_JS FONT_REPORT OUT_HTML
+// and its first screen (the pictures and draw list that image_sizes.mjs
+// writes) inside it: the first paint then waits on no request but the
+// faces'. The faces' unicode-ranges come from the font cutter's report. The
+// core's loader, which only the core needs, is written beside it. The
+// scripts are minified (Debian's terser, found through NODE_PATH): a first
+// visit on a phone's network waits for every byte of this file before it
+// asks for anything else.
+//   node inline_page.mjs SHELL_DIR CORE_LOADER_JS FONT_REPORT FIRST_SCREEN_JSON OUT_HTML OUT_LOADER
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -19,7 +19,11 @@ try {
   process.exit(1);
 }
 
-const [shell, loader, reportFile, out] = process.argv.slice(2);
+const [shell, loader, reportFile, firstScreenFile, out, loaderOut] = process.argv.slice(2);
+if (!loaderOut) {
+  console.error('usage: node inline_page.mjs SHELL_DIR CORE_LOADER_JS FONT_REPORT FIRST_SCREEN_JSON OUT_HTML OUT_LOADER');
+  process.exit(2);
+}
 const report = JSON.parse(readFileSync(reportFile, 'utf8'));
 let html = readFileSync(join(shell, 'index.html'), 'utf8');
 const read = (file) => readFileSync(join(shell, file), 'utf8').trimEnd();
@@ -56,6 +60,10 @@ const inlineScript = (text) => `<script>${text.trimEnd().replace(/<\/script/gi, 
 for (const script of ['store.js', 'pelmora.js']) {
   replaceOnce(`<script src="${script}"></script>`, inlineScript(await minified(script, read(script))));
 }
-replaceOnce('<script src="pelmora-core.js"></script>',
-  inlineScript(await minified('the core\'s loader', readFileSync(loader, 'utf8'))));
+// Every '<' of the JSON is written as its escape, so that no text of it
+// can end the element it stands in.
+const firstScreen = JSON.stringify(JSON.parse(readFileSync(firstScreenFile, 'utf8'))).replace(/</g, '\\u003c');
+replaceOnce('<script id="first-screen" type="application/json">{}</script>',
+  `<script id="first-screen" type="application/json">${firstScreen}</script>`);
 writeFileSync(out, html);
+writeFileSync(loaderOut, (await minified('the core\'s loader', readFileSync(loader, 'utf8'))) + '\n');
