@@ -14,11 +14,13 @@
 // What is timed: from the start of navigation (the page's time origin) to the
 // moment the page has drawn its first screen, the main menu with its title,
 // on the canvas (the mark 'pelmora-first-paint'); for the floor page, to the
-// moment it has drawn its one line. The floor page is the least any page can
+// moment it has drawn its one line. Beside it, the moment the core runs and
+// its own first frame is on the canvas (the mark 'pelmora-core-first-frame'),
+// from which the page answers presses. The floor page is the least any page can
 // do: one canvas, one line of text in the same cut face, through the same
 // server. The byte budget is asserted (bytes do not depend on the machine);
 // the times are measured and written to RESULTS_JSON, not asserted.
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -36,6 +38,7 @@ const NETWORK = {
   uploadThroughput: (750 * 1024) / 8,
 };
 const CPU_SLOWDOWN = 4;
+const RETURNING_SAVE = readFileSync(new URL('../../../records/tests/forty_days.ini', import.meta.url), 'utf8');
 const FIRST_VISIT_BUDGET = 250 * 1024;
 const GOALS = { firstVisitMs: 2500, overFloor: 1.5, secondVisitMs: 1000 };
 
@@ -152,7 +155,8 @@ async function visit(context, url, mark, log, shots = null) {
   await throttle(page);
   const from = log.length;
   // For the pictures, the core's WebAssembly is held back until the page has
-  // been pictured as a visitor sees it while the core is on its way.
+  // been pictured as a visitor sees it while the core is on its way: the
+  // first screen painted, the app bar still empty.
   let release = () => {};
   if (shots) {
     const held = new Promise((resolve) => {
@@ -165,7 +169,8 @@ async function visit(context, url, mark, log, shots = null) {
   }
   await page.goto(url, { waitUntil: 'commit' });
   if (shots) {
-    await page.waitForSelector('#loading', { state: 'visible', timeout: 30000 });
+    await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, mark,
+      { timeout: 30000, polling: 50 });
     await page.screenshot({ path: join(shots, 'first-visit-loading.png') });
     release();
   }
@@ -177,7 +182,13 @@ async function visit(context, url, mark, log, shots = null) {
     epoch: performance.timeOrigin + performance.getEntriesByName(name)[0].startTime,
   }), mark);
   const before = log.slice(from).filter((r) => r.start <= at.epoch);
-  return { page, ms: at.ms, epoch: at.epoch, before, errors, consoleLines, from };
+  let coreMs = null;
+  if (mark === 'pelmora-first-paint') {
+    await page.waitForFunction(() => performance.getEntriesByName('pelmora-core-first-frame').length > 0, null,
+      { timeout: 30000, polling: 50 });
+    coreMs = await page.evaluate(() => performance.getEntriesByName('pelmora-core-first-frame')[0].startTime);
+  }
+  return { page, ms: at.ms, coreMs, epoch: at.epoch, before, errors, consoleLines, from };
 }
 
 async function newContext(browser) {
@@ -221,7 +232,7 @@ async function main() {
     earlier.push(build);
   }
 
-  const runs = { first: [], floor: [], second: [] };
+  const runs = { first: [], floor: [], second: [], core: [] };
   let firstBytes = null;
   let floorBytes = null;
   let wholeVisit = null;
@@ -249,10 +260,15 @@ async function main() {
     const context = await newContext(browser);
     const first = await visit(context, url, 'pelmora-first-paint', log);
     runs.first.push(first.ms);
+    runs.core.push(first.coreMs);
     if (i === 0) {
       const painted = await first.page.evaluate(() => pelmoraDebug.firstPaint());
       check(painted.some((op) => op.op === 'text' && op.text === 'Pelmora'),
         'the first screen painted is the main menu with its title "Pelmora"');
+      const coreFrame = await first.page.evaluate(() => pelmoraDebug.coreFirstFrame());
+      check(first.ms < first.coreMs && JSON.stringify(coreFrame) === JSON.stringify(painted),
+        `the first screen is painted before the core runs (${first.ms.toFixed(0)} ms, the core's first frame ` +
+        `${first.coreMs.toFixed(0)} ms), and the core's first frame draws just what was painted`);
       check(first.errors.length === 0, `no script errors on a first visit ${first.errors.join('; ')}`);
       check(!first.consoleLines.some((l) => /compiled after its download|falling back to ArrayBuffer/i.test(l)),
         'the core is compiled while it downloads (no fall-back to a whole-buffer compile)');
@@ -284,12 +300,18 @@ async function main() {
       const later = wholeVisit.filter((r) => r.path.endsWith('-later.woff2') && r.status === 200);
       check(later.length === 3, `the faces' later parts come after the first paint (${later.length} of 3)`);
     }
-    // A second visit in the same profile: the service worker answers.
+    // A second visit in the same profile: the service worker answers, and
+    // the page finds a save of forty training days, as a returning user's.
+    await first.page.evaluate((text) => localStorage.setItem('pelmora/savedata.ini', text), RETURNING_SAVE);
     const fromSecond = log.length;
     const second = await visit(context, url, 'pelmora-first-paint', log);
     runs.second.push(second.ms);
     if (i === 0) {
       check(second.errors.length === 0, `no script errors on a second visit ${second.errors.join('; ')}`);
+      // The first screen is the core's at every start, whatever is saved.
+      const [painted, coreFrame] = await second.page.evaluate(() => [pelmoraDebug.firstPaint(), pelmoraDebug.coreFirstFrame()]);
+      check(JSON.stringify(coreFrame) === JSON.stringify(painted),
+        'on a second visit too, the core\'s first frame draws just what was painted before it');
       secondBytes = sum(log.slice(fromSecond).filter((r) => r.start <= second.epoch));
     }
     await context.close();
@@ -315,6 +337,7 @@ async function main() {
   const firstMs = median(runs.first);
   const floorMs = median(runs.floor);
   const secondMs = median(runs.second);
+  const coreMs = median(runs.core);
   const byFile = (requests) => {
     const kinds = {};
     for (const r of requests) {
@@ -333,6 +356,7 @@ async function main() {
   console.log(`     a second visit before its paint: ${secondBytes} bytes`);
   console.log(`     the whole first visit: ${Object.entries(byFile(wholeVisit)).map(([k, b]) => `${k} ${b}`).join(', ')}`);
   console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
+  console.log(`     first visit to the core running, its own first frame on the canvas: ${coreMs.toFixed(0)} ms (median of ${VISITS})`);
   console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms, ${kb(floorBytes)}; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
   console.log(`     second visit (service worker) to the painted main menu: ${secondMs.toFixed(0)} ms (goal ${GOALS.secondVisitMs} ms)`);
   const earlierResults = earlier.map((build) => {
@@ -353,6 +377,7 @@ async function main() {
     profile: { ...NETWORK, cpuSlowdown: CPU_SLOWDOWN },
     visits: VISITS,
     firstVisitMs: { median: firstMs, runs: runs.first },
+    coreFirstFrameMs: { median: coreMs, runs: runs.core },
     floorMs: { median: floorMs, runs: runs.floor },
     floorBytesToPaint: floorBytes,
     overFloor: firstMs / floorMs,
