@@ -183,7 +183,8 @@ async function visit(context, url, mark, log, shots = null) {
   }), mark);
   const before = log.slice(from).filter((r) => r.start <= at.epoch);
   let coreMs = null;
-  if (mark === 'pelmora-first-paint') {
+  // (An earlier build, timed beside this one, may not mark its core's start.)
+  if (mark === 'pelmora-first-paint' && await page.evaluate(() => typeof pelmoraDebug.coreFirstFrame === 'function')) {
     await page.waitForFunction(() => performance.getEntriesByName('pelmora-core-first-frame').length > 0, null,
       { timeout: 30000, polling: 50 });
     coreMs = await page.evaluate(() => performance.getEntriesByName('pelmora-core-first-frame')[0].startTime);
