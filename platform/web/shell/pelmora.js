@@ -470,6 +470,7 @@
   // takes the screen's way back. Tab and Shift+Tab are the browser's own.
   function screenKey(name) {
     if (!core) return;
+    beforeInput();
     const now = core._pelmora_key(KEYS.indexOf(name), spotIndex(document.activeElement));
     if (name !== 'escape' && spots[now]) spots[now].focus({ preventScroll: true });
   }
@@ -486,6 +487,7 @@
       pressedSpot = null;
       return;
     }
+    beforeInput();
     if (core) core._pelmora_activate(Number(spot.dataset.index));
   }
 
@@ -517,7 +519,10 @@
     if (!trapped) return;
     trapped = false;
     if (openModal) escapeModal();
-    else if (core) core._pelmora_key(KEYS.indexOf('escape'), -1);
+    else if (core) {
+      beforeInput();
+      core._pelmora_key(KEYS.indexOf('escape'), -1);
+    }
     history.pushState({ pelmora: 'inner' }, '');
     trapped = true;
   }
@@ -562,17 +567,62 @@
     });
   }
 
-  function tick() {
+  // A screen that has shown the same for a second and a half (a record
+  // page, the settings) still runs 30 frames a second of the app's time,
+  // but the page wakes for them only four times a second and runs them
+  // together: waking 30 times a second for nothing costs a phone about a
+  // percent of a core. Any press, key or answer first runs the frames owed
+  // up to its moment, so that it lands in the frame it would have landed in
+  // (arming counts frames), and the clock keeps the frames' pace again.
+  const QUIET_AFTER_FRAMES = 45;
+  const QUIET_WAKE_MS = 250;
+  let unchangedFrames = 0;
+  let tickTimer = null;
+
+  function runDueFrames() {
     const due = framesDue(performance.now());
+    if (due <= 0) return;
     const before = lastDrawList;
-    if (due > 0) core._pelmora_frames(due);
-    // The app bar shows what the screen shows: it can only change with it.
-    if (lastDrawList !== before) updateAppBar();
+    core._pelmora_frames(due);
+    if (lastDrawList !== before) {
+      // The app bar shows what the screen shows: it can only change with it.
+      updateAppBar();
+      unchangedFrames = 0;
+    } else {
+      unchangedFrames += due;
+    }
     askPaint();
+  }
+
+  function scheduleTick() {
+    if (tickTimer !== null) clearTimeout(tickTimer);
     // Timers take whole milliseconds and may round a fraction down: waking
     // before the next frame is due would cost a wake for nothing.
     const next = clockStart + framesTaken * FRAME_MS;
-    setTimeout(tick, Math.max(0, Math.ceil(next - performance.now())));
+    let wait = Math.max(0, Math.ceil(next - performance.now()));
+    if (unchangedFrames >= QUIET_AFTER_FRAMES) wait = Math.max(wait, QUIET_WAKE_MS);
+    tickTimer = setTimeout(tick, wait);
+  }
+
+  let wakes = 0;
+
+  // (Called by its timer, and once when the core starts, by which time an
+  // input may have set the timer already: one timer at a time.)
+  function tick() {
+    wakes++;
+    if (tickTimer !== null) clearTimeout(tickTimer);
+    tickTimer = null;
+    runDueFrames();
+    askPaint();
+    scheduleTick();
+  }
+
+  // Before the core takes a press, a key or an answer.
+  function beforeInput() {
+    if (!core || clockStart === null) return;
+    runDueFrames();
+    unchangedFrames = 0;
+    scheduleTick();
   }
 
   // ---- presses and the click ----------------------------------------------
@@ -667,6 +717,7 @@
     const x = ((event.clientX - box.left) / box.width) * DESIGN_WIDTH;
     const y = ((event.clientY - box.top) / box.height) * DESIGN_HEIGHT;
     if (x < 0 || x > DESIGN_WIDTH || y < 0 || y > DESIGN_HEIGHT) return;
+    beforeInput();
     if (core) core._pelmora_press(x, y);
   }
 
@@ -768,6 +819,7 @@
       value = Math.max(-2147483648, Math.min(2147483647, Number(text)));
     }
     closeModal($('question'));
+    beforeInput();
     if (core) core._pelmora_answer(questionId, confirmed ? 1 : 0, value);
   }
 
@@ -1012,6 +1064,7 @@
     // An open dialog answers first; the screen under it must not move.
     if (!core || openModal) return;
     wakeAudio();
+    beforeInput();
     withCoreText(label, (text) => core._pelmora_app_bar(text));
   }
 
@@ -1055,6 +1108,7 @@
       const copy = core._malloc(Math.max(bytes.length, 1));
       core.HEAPU8.set(bytes, copy);
       try {
+        beforeInput();
         withCoreText(file.name, (name) => core._pelmora_restore(copy, bytes.length, name));
       } finally {
         core._free(copy);
@@ -1074,7 +1128,10 @@
     view.addEventListener('click', onSpotClick);
     view.addEventListener('focusin', (event) => {
       const index = spotIndex(event.target);
-      if (core && index >= 0) core._pelmora_key(-1, index);
+      if (core && index >= 0) {
+        beforeInput();
+        core._pelmora_key(-1, index);
+      }
     });
     // A long press opens no menu. Pinch-zoom stays the browser's
     // (touch-action in the style sheet keeps a tap a tap).
@@ -1376,6 +1433,7 @@
     coreFirstFrame: () => (coreFirstFrame === null ? null : JSON.parse(coreFirstFrame)),
     state: () => (core ? JSON.parse(core.UTF8ToString(core._pelmora_state())) : null),
     clicks: () => clicks,
+    wakes: () => wakes,
     cues: () => cues.slice(),
     interstitialPending: () => interstitialReadyAt !== null,
     debugLines: () => debugLines.slice(),

@@ -331,6 +331,45 @@ async function hiddenTabCountsOn(page) {
   check(Math.abs(shown - now - frames / 30) <= 1, `the rest countdown counted on from ${shown} to ${now}`);
 }
 
+// A screen that shows the same for a while (a record page) runs its frames
+// on time while the page wakes for them only a few times a second, and a
+// press on it is still taken at once.
+async function quietScreen(page) {
+  await page.waitForTimeout(2000);
+  const before = await page.evaluate(() => ({ wakes: pelmoraDebug.wakes(), frames: pelmoraDebug.state().frames, at: performance.now() }));
+  await page.waitForTimeout(2000);
+  const after = await page.evaluate(() => ({ wakes: pelmoraDebug.wakes(), frames: pelmoraDebug.state().frames, at: performance.now() }));
+  const seconds = (after.at - before.at) / 1000;
+  const frames = after.frames - before.frames;
+  const wakes = after.wakes - before.wakes;
+  check(Math.abs(frames - seconds * 30) <= 10 && wakes <= seconds * 6,
+    `a record page left alone runs its ${frames} frames in ${seconds.toFixed(1)} s, waking ${wakes} times for them`);
+  // From the press to the next page shown on the canvas, for each of three
+  // page turns made after a quiet spell, each pressed just after the page
+  // woke, a quarter of a second before it would wake again by itself.
+  const turns = [];
+  for (const [label, to] of [['Next', 'record_control2'], ['Previous', 'record_control'], ['Next', 'record_control2']]) {
+    await page.waitForTimeout(1800);
+    const spot = (await page.evaluate(() => pelmoraDebug.focus())).buttons.find((b) => b.label === label);
+    const woke = await page.evaluate(() => pelmoraDebug.wakes());
+    await page.waitForFunction((w) => pelmoraDebug.wakes() > w, woke, { polling: 'raf' });
+    await page.evaluate((kind) => {
+      window.__turn = null;
+      const from = performance.now();
+      const watch = () => {
+        if (pelmoraDebug.state().kinds.includes(kind) && pelmoraDebug.painted()) window.__turn = performance.now() - from;
+        else requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    }, to);
+    await tapDesign(page, spot.x, spot.y);
+    await page.waitForFunction(() => window.__turn !== null, null, { timeout: 5000 });
+    turns.push(await page.evaluate(() => window.__turn));
+  }
+  const middle = [...turns].sort((a, b) => a - b)[1];
+  check(middle < 150, `a page turn after a quiet spell is shown ${middle.toFixed(0)} ms after the press (median of ${turns.map((t) => t.toFixed(0)).join(', ')} ms)`);
+}
+
 async function playDay(page, url) {
   let since = await open(page, url, 'first-start');
   check((await texts(page)).some((op) => op.text === 'Pelmora'), 'the main menu draws the title "Pelmora"');
@@ -387,6 +426,7 @@ async function playDay(page, url) {
   await waitFrames(page, 2);
   await screenshot(page, 'record-page-after-reload');
   await recordRowShowsDay(page, 'after a reload');
+  await quietScreen(page);
   check(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini')) === saved,
     'the save file reads back with the same text');
 }
