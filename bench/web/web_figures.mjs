@@ -6,10 +6,10 @@
 // Performance.getMetrics, for the app on record page 1 and for the two floors
 // of floor/index.html: a canvas painted once and left alone, and the same
 // page woken every 1/30 s by a timer that does nothing, the least a page that
-// keeps 30 frames a second wakes. The app is measured twice
-// on end: from 1.5 s after its last press ("pressed", the click's audio
-// context still running), and from 12 s after it ("quiet", the audio context
-// suspended after its 10 s quiet spell).
+// keeps 30 frames a second wakes. The app is measured twice on end: from
+// 1.5 s after its last press ("pressed", the click's audio context running
+// until its quiet spell ends, two seconds after the last sound), and from
+// 12 s after it ("quiet").
 //
 // (The page's first paint beside its floor is the first-visit figure of
 // platform/web/tests/first_visit_test.mjs.)

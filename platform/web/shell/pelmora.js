@@ -649,8 +649,10 @@
   }
 
   // A running audio context renders silence on a thread of its own, so it
-  // is suspended after a quiet spell; the next sound resumes it.
-  const QUIET_SPELL_MS = 10000;
+  // is suspended after a quiet spell; the next sound resumes it. The spell
+  // is short: a press wakes the context as the finger lands (wakeAudio), a
+  // frame before its click, and the rest's cues come a second apart.
+  const QUIET_SPELL_MS = 2000;
   let quietTimer = null;
   let clicks = 0;
 
