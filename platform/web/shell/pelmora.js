@@ -470,6 +470,7 @@
   // takes the screen's way back. Tab and Shift+Tab are the browser's own.
   function screenKey(name) {
     if (!core) return;
+    wakeAudio();
     beforeInput();
     const now = core._pelmora_key(KEYS.indexOf(name), spotIndex(document.activeElement));
     if (name !== 'escape' && spots[now]) spots[now].focus({ preventScroll: true });
@@ -487,6 +488,7 @@
       pressedSpot = null;
       return;
     }
+    wakeAudio();
     beforeInput();
     if (core) core._pelmora_activate(Number(spot.dataset.index));
   }
