@@ -1314,7 +1314,8 @@
     }
   }
 
-  // The core's loader, then the core: asked for together.
+  // Runs the core's loader (fetched since the page's head) and starts the
+  // core on the WebAssembly on its way.
   function loadCore() {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
