@@ -143,6 +143,10 @@ def report_first_visit(visit, table):
               f"on the canvas (median of {visit['visits']})", f"{first:.0f} ms", "≤ 2.5 s", first <= 2500)
     table.add(f"the same / its floor: a page with one canvas and one line in one cut face, same server, "
               f"same run ({floor:.0f} ms)", f"{first / floor:.2f}", "≤ 1.5", first / floor <= 1.5)
+    if "coreFirstFrameMs" in visit:
+        table.add(f"page, first visit: navigation to the core running, its own first frame on the canvas, "
+                  f"from which presses act (median of {visit['visits']})",
+                  f"{visit['coreFirstFrameMs']['median']:.0f} ms", "–", None)
     table.add(f"page, bytes of a first visit up to the painted main menu (headers included; the floor "
               f"page: {visit['floorBytesToPaint'] / 1024:.1f} KB)",
               f"{visit['firstVisitBytesToPaint'] / 1024:.1f} KB", "≤ 250 KB",
@@ -165,8 +169,9 @@ def report_web(web, table):
     timer = idle.get("floor/timer_30", {}).get("renderer_median")
     apps = sorted({k.split("/")[0] for k in idle if not k.startswith("floor/")})
     for app in apps:
-        for phase, when in (("pressed", "from 1.5 s after the last press, the click's audio running"),
-                            ("quiet", "from 12 s after it, the audio suspended after 10 quiet seconds")):
+        for phase, when in (("pressed", "from 1.5 s after the last press, the click's audio running "
+                                        "until its quiet spell ends"),
+                            ("quiet", "from 12 s after it, the audio suspended")):
             figure = idle.get(f"{app}/{phase}", {})
             value = figure.get("renderer_median")
             if value is None:

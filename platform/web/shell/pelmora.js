@@ -583,15 +583,16 @@
 
   function runDueFrames() {
     const due = framesDue(performance.now());
-    if (due <= 0) return;
-    const before = lastDrawList;
-    core._pelmora_frames(due);
-    if (lastDrawList !== before) {
-      // The app bar shows what the screen shows: it can only change with it.
-      updateAppBar();
-      unchangedFrames = 0;
-    } else {
-      unchangedFrames += due;
+    if (due > 0) {
+      const before = lastDrawList;
+      core._pelmora_frames(due);
+      if (lastDrawList !== before) {
+        // The app bar shows what the screen shows: it can only change with it.
+        updateAppBar();
+        unchangedFrames = 0;
+      } else {
+        unchangedFrames += due;
+      }
     }
     askPaint();
   }
@@ -608,14 +609,10 @@
 
   let wakes = 0;
 
-  // (Called by its timer, and once when the core starts, by which time an
-  // input may have set the timer already: one timer at a time.)
   function tick() {
     wakes++;
-    if (tickTimer !== null) clearTimeout(tickTimer);
     tickTimer = null;
     runDueFrames();
-    askPaint();
     scheduleTick();
   }
 
@@ -1282,10 +1279,9 @@
   // says why.
   const CORE_WASM = 'pelmora-core.wasm';
   let coreFailed = null;
-  let coreDownload = null;
 
   function instantiateCore(imports, receive) {
-    const download = coreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
+    const download = window.pelmoraCoreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
     const whole = (why) => {
       console.warn('pelmora: the core is compiled after its download, not while it arrives: ' + why);
       return fetch(CORE_WASM, { credentials: 'same-origin' })
@@ -1361,12 +1357,11 @@
     // loader, fetched beside it, runs once the first paint's files are
     // here, out of the first paint's way.
     const firstFiles = Promise.all([font, sizes]);
-    coreDownload = window.pelmoraCoreDownload;
     const failed = new Promise((resolve, reject) => {
       coreFailed = reject;
     });
     const started = firstFiles.then(loadCore);
-    Promise.all([font, sizes, Promise.race([started, failed])]).then(([, , module]) => {
+    Promise.race([started, failed]).then((module) => {
       core = module;
       startReminders();
       core._pelmora_start();
@@ -1383,7 +1378,7 @@
       paint();
       coreFirstFrame = lastDrawList;
       performance.mark('pelmora-core-first-frame');
-      tick();
+      scheduleTick();
       setTimeout(afterFirstPaint, 0);
     }).catch((e) => {
       $('loading').textContent = 'Pelmora could not start: ' + e;
