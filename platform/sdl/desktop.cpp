@@ -37,7 +37,7 @@
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
-#include "training_day/rest_cues.hpp"
+#include "app/rest_cues.hpp"
 
 namespace pelmora {
 
@@ -218,7 +218,7 @@ void window_loop::hand_out(double x, double y) {
 
 void window_loop::run_frame() {
     app_.run_frame();
-    platform_.sound.play_cue(rest_cues_.after_frame(app_.frame()));
+    platform_.sound.play_cue(rest_cues_.after_frame(app_.frame().facts_now()));
     platform_.ads.tick();
     platform_.shown.tick();
     focus_.frame_drawn(app_.frame().focus_now());

@@ -38,7 +38,7 @@
 #include "platform/sdl/local_files.hpp"
 #include "platform/sdl/overlays.hpp"
 #include "storage/store_with_delete_hook.hpp"
-#include "training_day/rest_cues.hpp"
+#include "app/rest_cues.hpp"
 
 namespace pelmora::desktop {
 

@@ -23,7 +23,7 @@
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/store_with_delete_hook.hpp"
-#include "training_day/rest_cues.hpp"
+#include "app/rest_cues.hpp"
 
 namespace pelmora::web {
 namespace {
@@ -308,7 +308,7 @@ EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     pelmora::rest_cue cue = pelmora::rest_cue::none;
     for (int i = 0; i < count; ++i) {
         running->the_app.run_frame();
-        if (const auto now = running->rest_cues.after_frame(frame); now != pelmora::rest_cue::none)
+        if (const auto now = running->rest_cues.after_frame(frame.facts_now()); now != pelmora::rest_cue::none)
             cue = now;
         running->focus.frame_drawn(frame.focus_now());
     }

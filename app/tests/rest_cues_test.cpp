@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "training_day/rest_cues.hpp"
+#include "app/rest_cues.hpp"
 #include "training_day/tests/screen_test_support.hpp"
 
 namespace pelmora {
@@ -40,7 +40,7 @@ protected:
         look();
     }
     void look() {
-        const rest_cue cue = watch.after_frame(app.session().app().frame());
+        const rest_cue cue = watch.after_frame(app.session().app().frame().facts_now());
         if (cue == rest_cue::none) return;
         const std::optional<text_op> count = big_number();
         cues.push_back({count ? std::stoi(count->text) : 0, cue});
