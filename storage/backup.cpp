@@ -1,5 +1,6 @@
 #include "storage/backup.hpp"
 
+#include "frame/shell_texts.hpp"
 #include "frame/utf8.hpp"
 #include "storage/ini_text.hpp"
 #include "storage/save_notice.hpp"
@@ -22,21 +23,19 @@ bool has_control_character(std::string_view line) {
     return false;
 }
 
-std::string size_text(std::uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+std::string too_large() {
+    return fill(shell_text::backup_too_large, {{"megabytes", std::to_string(largest_backup >> 20)}});
 }
 
-std::string line_problem(std::size_t number, std::string_view line, std::string_view what) {
-    return "line " + std::to_string(number) + " ('" + printable(line, shown_line_length) +
-           "') " + std::string(what);
+std::string line_problem(shell_text what, std::size_t number, std::string_view line) {
+    return fill(what, {{"line", std::to_string(number)}, {"text", printable(line, shown_line_length)}});
 }
 
 }  // namespace
 
 std::optional<std::string> backup_problem(std::string_view bytes) {
-    if (bytes.empty()) return "it is empty";
-    if (bytes.size() > largest_backup)
-        return "it is larger than " + size_text(largest_backup) + ", far more than a save file";
+    if (bytes.empty()) return std::string(text_of(shell_text::backup_empty));
+    if (bytes.size() > largest_backup) return too_large();
     if (bytes.substr(0, byte_order_mark.size()) == byte_order_mark)
         bytes.remove_prefix(byte_order_mark.size());
 
@@ -51,8 +50,7 @@ std::optional<std::string> backup_problem(std::string_view bytes) {
         // Checked as bytes first: a binary file is told as such, not by its
         // first odd line.
         if (!is_utf8(raw) || has_control_character(raw))
-            return "it is not a text file: line " + std::to_string(number) +
-                   " holds bytes that no text holds";
+            return fill(shell_text::backup_not_text, {{"line", std::to_string(number)}});
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
@@ -62,17 +60,17 @@ std::optional<std::string> backup_problem(std::string_view bytes) {
                                                : trim(line.substr(close + 1));
             if (close == std::string_view::npos ||
                 !(after.empty() || after.front() == ';' || after.front() == '#'))
-                return line_problem(number, raw, "is not a [section] line");
+                return line_problem(shell_text::backup_bad_section, number, raw);
             in_section = true;
             if (trim(line.substr(1, close - 1)) == "save1") has_save1 = true;
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty())
-            return line_problem(number, raw, "is neither a [section] nor a key=value line");
-        if (!in_section) return line_problem(number, raw, "holds a key before any [section]");
+            return line_problem(shell_text::backup_not_a_key, number, raw);
+        if (!in_section) return line_problem(shell_text::backup_key_before_section, number, raw);
     }
-    if (!has_save1) return "it has no [save1] section, so it is not a Pelmora save file";
+    if (!has_save1) return std::string(text_of(shell_text::backup_no_save1));
     return std::nullopt;
 }
 
@@ -80,18 +78,18 @@ std::optional<std::string> read_backup_file(file_layer& files, const std::filesy
                                             std::string& problem) {
     const file_stamp stamp = files.stat(file);
     if (stamp.exists && stamp.size > largest_backup) {
-        problem = "it is larger than " + size_text(largest_backup) + ", far more than a save file";
+        problem = too_large();
         return std::nullopt;
     }
     std::error_code error;
     std::optional<std::string> bytes = files.read_whole(file, error);
     if (bytes) return bytes;
     if (error == std::errc::no_such_file_or_directory)
-        problem = "there is no such file";
+        problem = text_of(shell_text::backup_missing);
     else if (error == std::errc::is_a_directory)
-        problem = "it is a folder, not a file";
+        problem = text_of(shell_text::backup_is_folder);
     else
-        problem = "it cannot be read: " + error.message();
+        problem = fill(shell_text::backup_unreadable, {{"reason", error.message()}});
     return std::nullopt;
 }
 
@@ -100,34 +98,33 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
     restore_result result;
     const std::string name(from);
     if (const auto problem = backup_problem(bytes)) {
-        result.message = name + " was not restored: " + *problem + ". Your save file is as it was.";
+        result.message = fill(shell_text::not_restored, {{"file", name}, {"reason", *problem}});
         return result;
     }
     const std::filesystem::path keep_as = store.file().parent_path() / before_restore_name;
     const ini_file_store::replacement done = store.replace_file(bytes, keep_as);
+    const auto cause = [&] { return save_problem_cause(done.error); };
     using step = ini_file_store::replacement::step;
     switch (done.failed) {
         case step::none: break;
         case step::reading_current:
-            result.message = name + " was not restored: the current save file cannot be read (" +
-                             save_problem_cause(done.error) +
-                             "), so it could not be kept. Your save file is as it was.";
+            result.message = fill(shell_text::not_restored_current_unreadable,
+                                  {{"file", name}, {"reason", cause()}});
             return result;
         case step::keeping_current:
-            result.message = name + " was not restored: the current save file could not be kept as " +
-                             std::string(before_restore_name) + " (" +
-                             save_problem_cause(done.error) + "). Your save file is as it was.";
+            result.message = fill(shell_text::not_restored_current_not_kept,
+                                  {{"file", name}, {"kept", before_restore_name}, {"reason", cause()}});
             return result;
         case step::writing_new:
-            result.message = name + " was not restored: the save file could not be written (" +
-                             save_problem_cause(done.error) + "). Your save file is as it was.";
+            result.message =
+                fill(shell_text::not_restored_not_written, {{"file", name}, {"reason", cause()}});
             return result;
     }
     result.restored = true;
     result.kept_previous = done.kept_current;
-    result.message = "Restored " + name + ".";
-    if (done.kept_current)
-        result.message += " The file it replaced is kept as " + std::string(before_restore_name) + ".";
+    result.message = done.kept_current ? fill(shell_text::restored_keeping,
+                                              {{"file", name}, {"kept", before_restore_name}})
+                                       : fill(shell_text::restored, {{"file", name}});
     return result;
 }
 
