@@ -12,6 +12,7 @@ namespace {
 
 constexpr int max_digits = 9;  // keeps every typed number inside an int
 constexpr int reminder_frames = 150;
+constexpr int interstitial_load_frames = 90;  // three seconds
 constexpr int key_columns = 4;
 // A typed number past this is not one a person means: the page's own field
 // refuses it as JavaScript does any whole number it cannot hold exactly.
@@ -161,8 +162,15 @@ void overlays::ask_confirmation(std::string_view heading, std::string_view text,
     changed();
 }
 
+void overlays::load_interstitial() {
+    interstitial_ = interstitial_status::loading;
+    frames_to_ready_ = interstitial_load_frames;
+}
+
 void overlays::show_interstitial() {
     modals_.push_back(interstitial{});
+    interstitial_ = interstitial_status::shown;
+    frames_to_ready_ = 0;
     changed();
 }
 
@@ -331,6 +339,7 @@ bool overlays::press(double x, double y) {
 }
 
 void overlays::tick() {
+    if (frames_to_ready_ > 0 && --frames_to_ready_ == 0) interstitial_ = interstitial_status::ready;
     if (reminders_.empty()) return;
     for (reminder_toast& r : reminders_) --r.frames_left;
     const std::size_t before = reminders_.size();

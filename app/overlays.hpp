@@ -106,8 +106,15 @@ public:
     void ask_confirmation(std::string_view heading, std::string_view text, std::string_view yes,
                           std::string_view no, std::function<void(bool confirmed)> decided);
 
+    // The house interstitial needs no network: asked to load, it is ready a
+    // few seconds later, counted in frames by tick().
+    void load_interstitial();
+    pelmora::interstitial_status interstitial_status() const { return interstitial_; }
     void show_interstitial();
-    void show_banner() { banner_ = true; }
+    void show_banner() {
+        if (!banner_) changed();
+        banner_ = true;
+    }
     bool banner_shown() const { return banner_; }
     void show_reminder(std::string_view title, std::string_view body);
     // The toast on show, if any.
@@ -118,7 +125,7 @@ public:
     bool press(double x, double y);
     // True when an overlay took the key.
     bool key(key_press k);
-    // Once a frame: toasts go after a while.
+    // Once a frame: toasts go after a while, the interstitial loads.
     void tick();
 
     bool modal_open() const { return !modals_.empty(); }
@@ -180,6 +187,8 @@ private:
     std::deque<reminder_toast> reminders_;
     std::function<void(std::string_view)> open_;
     bool banner_ = false;
+    pelmora::interstitial_status interstitial_ = pelmora::interstitial_status::idle;
+    int frames_to_ready_ = 0;
     int next_id_ = 1;
     long closed_ = 0;
     long version_ = 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/consent_login.hpp"
+#include "app/house_adverts.hpp"
 #include "app/overlays.hpp"
 #include "frame/build_settings.hpp"
 
@@ -295,6 +297,45 @@ TEST(OverScreens, EveryChangeOfWhatShowsMovesTheVersion) {
     EXPECT_TRUE(moved());
     o.tick();
     EXPECT_FALSE(moved()) << "a toast counting down shows the same";
+}
+
+TEST(OverScreens, TheHouseInterstitialIsReadyAFewSecondsAfterLoading) {
+    overlays shown;
+    house_adverts ads(shown);
+    ads.init({"a", "b"});
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::idle);
+    ads.add_banner();
+    EXPECT_TRUE(shown.banner_shown());
+    ads.load_interstitial();
+    for (int frame = 1; frame < 90; ++frame) {
+        shown.tick();
+        ASSERT_EQ(ads.interstitial_status(), interstitial_status::loading) << frame;
+    }
+    shown.tick();
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::ready);
+    ads.show_interstitial();
+    EXPECT_TRUE(shown.modal_open());
+    EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
+}
+
+TEST(OverScreens, TheConsentIsTheLoginUndecidedUntilAnswered) {
+    for (bool allow : {true, false}) {
+        overlays shown;
+        std::vector<login_status> kept;
+        consent_login login(shown, [&](login_status s) { kept.push_back(s); });
+        EXPECT_EQ(login.status(), login_status::idle);
+        login.request();
+        login.request();  // asked again while open: one overlay
+        EXPECT_TRUE(shown.consent_open());
+        press_centre(shown, allow ? overlays::ok_button() : overlays::cancel_button());
+        EXPECT_FALSE(shown.modal_open());
+        const login_status answer = allow ? login_status::authorised : login_status::denied;
+        EXPECT_EQ(login.status(), answer);
+        EXPECT_EQ(kept, std::vector<login_status>{answer});
+        // Asked again, the login is undecided until the new answer.
+        login.request();
+        EXPECT_EQ(login.status(), login_status::idle);
+    }
 }
 
 }  // namespace
