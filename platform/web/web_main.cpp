@@ -27,6 +27,7 @@
 #include "frame/draw_list_json.hpp"
 #include "frame/focus.hpp"
 #include "frame/frame_pace.hpp"
+#include "frame/rooms.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
@@ -338,6 +339,8 @@ std::string constants_json() {
     append_whole(out, "largest_backup", static_cast<long long>(largest_backup));
     append_whole(out, "unix_epoch_date_time", unix_epoch_date_time);
     append_whole(out, "house_interstitial_load_frames", house_interstitial_load_frames);
+    out += ",\"start_room\":";
+    append_json_string(out, room_name(room::room_start));
     out += ",\"focus_keys\":[";
     for (const auto& [key, name] : focus_key_names) {
         if (key != focus_key_names[0].first) out += ',';
@@ -468,7 +471,9 @@ EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const c
 // design size, the frame pace and the catch-up after an
 // absence, the largest backup, the date-time number of the Unix epoch, the
 // focus keys in the order pelmora_key numbers them, the house
-// interstitial's load time in frames, and the status texts by their roles.
+// interstitial's load time in frames, the room the app starts in (the page
+// keeps a history entry of its own in front on every other), and the status
+// texts by their roles.
 // The build reads it too, for the first paint (tools/first_screen.mjs).
 EMSCRIPTEN_KEEPALIVE const char* pelmora_constants() {
     static const std::string text = pelmora::web::constants_json();
