@@ -11,8 +11,8 @@
 #include "frame/date_time.hpp"
 #include "history/history_summary.hpp"
 #include "history/history_view.hpp"
-#include "platform/sim/headless_session.hpp"
-#include "platform/sim/no_store.hpp"
+#include "headless/headless_session.hpp"
+#include "sim/no_store.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::bench {

@@ -5,9 +5,9 @@
 #include "frame/date_time.hpp"
 #include "history/history_csv.hpp"
 #include "history/history_view.hpp"
-#include "platform/sim/dump.hpp"
+#include "headless/dump.hpp"
 #include "storage/backup.hpp"
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "app/app.hpp"
 #include "frame/date_time.hpp"
-#include "platform/sim/dump.hpp"
-#include "platform/sim/sim_services.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "headless/dump.hpp"
+#include "sim/sim_services.hpp"
+#include "tests/support/test_app.hpp"
 #include "records/record_pages.hpp"
 
 namespace pelmora {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frame/save_unit.hpp"
-#include "reliability/support/memory_files.hpp"
+#include "tests/support/memory_files.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 

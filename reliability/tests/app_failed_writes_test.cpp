@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/headless_session.hpp"
-#include "reliability/support/memory_files.hpp"
+#include "headless/headless_session.hpp"
+#include "tests/support/memory_files.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::reliability {

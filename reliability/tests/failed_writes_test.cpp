@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "reliability/support/file_bytes.hpp"
-#include "reliability/support/memory_files.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/memory_files.hpp"
 #include "reliability/support/training_units.hpp"
 #include "storage/ini_file_store.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::reliability {

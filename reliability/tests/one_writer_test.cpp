@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "reliability/support/file_bytes.hpp"
+#include "tests/support/file_bytes.hpp"
 #include "reliability/support/training_units.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"

@@ -4,7 +4,7 @@
 
 #include "frame/date_time.hpp"
 #include "training_day/reminder_sayings.hpp"
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

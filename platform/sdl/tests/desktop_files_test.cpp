@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/sdl/desktop_files.hpp"
-#include "reliability/support/file_bytes.hpp"
+#include "tests/support/file_bytes.hpp"
 #include "platform/sdl/desktop_services.hpp"
 
 namespace pelmora::desktop {

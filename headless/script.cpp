@@ -1,4 +1,4 @@
-#include "platform/sim/script.hpp"
+#include "headless/script.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

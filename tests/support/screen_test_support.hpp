@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/canvas.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::testing {
