@@ -9,9 +9,9 @@
 #include "bench/bench_support.hpp"
 #include "bench/record_app.hpp"
 #include "frame/date_time.hpp"
+#include "headless/headless_session.hpp"
 #include "history/history_summary.hpp"
 #include "history/history_view.hpp"
-#include "headless/headless_session.hpp"
 #include "sim/no_store.hpp"
 #include "storage/ini_file_store.hpp"
 

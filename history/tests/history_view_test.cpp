@@ -3,9 +3,9 @@
 #include <string>
 
 #include "frame/date_time.hpp"
+#include "headless/dump.hpp"
 #include "history/history_csv.hpp"
 #include "history/history_view.hpp"
-#include "headless/dump.hpp"
 #include "storage/backup.hpp"
 #include "tests/support/screen_test_support.hpp"
 

@@ -14,9 +14,9 @@
 #include "app/app.hpp"
 #include "frame/date_time.hpp"
 #include "headless/dump.hpp"
+#include "records/record_pages.hpp"
 #include "sim/sim_services.hpp"
 #include "tests/support/test_app.hpp"
-#include "records/record_pages.hpp"
 
 namespace pelmora {
 namespace {

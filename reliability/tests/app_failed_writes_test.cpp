@@ -12,8 +12,8 @@
 
 #include "frame/date_time.hpp"
 #include "headless/headless_session.hpp"
-#include "tests/support/memory_files.hpp"
 #include "storage/ini_file_store.hpp"
+#include "tests/support/memory_files.hpp"
 
 namespace pelmora::reliability {
 namespace {

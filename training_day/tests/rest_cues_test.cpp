@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "training_day/rest_cues.hpp"
 #include "tests/support/screen_test_support.hpp"
+#include "training_day/rest_cues.hpp"
 
 namespace pelmora {
 namespace {
