@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app_session.hpp"
-#include "platform/sim/sim_services.hpp"
+#include "sim/sim_services.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_state_json.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

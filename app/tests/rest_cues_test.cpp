@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/rest_cues.hpp"
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

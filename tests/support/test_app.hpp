@@ -23,7 +23,7 @@
 #include "frame/canvas.hpp"
 #include "frame/globals.hpp"
 #include "frame/images.hpp"
-#include "platform/sim/headless_session.hpp"
+#include "headless/headless_session.hpp"
 
 namespace pelmora {
 class ini_file_store;

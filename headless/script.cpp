@@ -1,4 +1,4 @@
-#include "platform/sim/script.hpp"
+#include "headless/script.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "frame/date_time.hpp"
+#include "frame/number_text.hpp"
 #include "frame/utf8.hpp"
 
 namespace pelmora::sim {
@@ -52,6 +51,8 @@ std::optional<Integer> parse_integer(std::string_view word, bool allow_negative)
 }
 
 // Plain decimals only: "12", "-3.5", ".5", "7."; no exponents, hex or nan.
+// The form is checked here and the value read as the save file's numbers
+// are, which also refuses one too large for a double.
 std::optional<double> parse_decimal(std::string_view word) {
     std::string_view rest = word;
     if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) rest.remove_prefix(1);
@@ -67,32 +68,8 @@ std::optional<double> parse_decimal(std::string_view word) {
         }
     }
     if (!digit_seen) return std::nullopt;
-    const std::string text(word);
-    const double value = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    return parse_number(word);
 }
-
-struct command_form {
-    std::string_view name;
-    std::size_t arguments;
-    std::string_view usage;
-};
-
-constexpr command_form forms[] = {
-    {"frames", 1, "frames N"},
-    {"press", 2, "press X Y"},
-    {"answer", 1, "answer N"},
-    {"cancel", 0, "cancel"},
-    {"now", 1, "now YYYY-MM-DDTHH:MM:SS"},
-    {"social", 1, "social STATUS"},
-    {"social-result", 1, "social-result ok|fail"},
-    {"ad", 1, "ad STATUS"},
-    {"appbar", 1, "appbar LABEL"},
-    {"key", 1, "key NAME"},
-    {"dump", 0, "dump"},
-    {"screenshot", 1, "screenshot FILE"},
-};
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
@@ -107,67 +84,100 @@ std::string one_of(const status_texts<Status, count>& texts) {
     return list;
 }
 
-// The action of a line whose command and argument count are right, or the
-// problem with its arguments.
-std::variant<script_action, std::string> read_action(std::string_view name,
-                                                     const std::vector<std::string_view>& args) {
-    if (name == "frames") {
-        const auto count = parse_integer<long long>(args[0], false);
-        if (!count) return "frames takes a whole number of frames, not " + quoted(args[0]);
-        return run_frames{*count};
+// A line's action from its arguments, or what is wrong with them.
+using action_or_problem = std::variant<script_action, std::string>;
+using argument_words = std::span<const std::string_view>;
+
+// Every command a script may hold: its name, its arguments as the usage
+// names them (one word each, so their number is the count the line must
+// have), and how its arguments are read. The man page and the README's
+// table of script commands are checked against this table
+// (platform/linux/tests/check_man_page.py).
+struct command_form {
+    std::string_view name;
+    std::string_view arguments;
+    action_or_problem (*read)(argument_words args);
+
+    constexpr std::size_t argument_count() const {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            count += arguments[i] != ' ' && (i == 0 || arguments[i - 1] == ' ');
+        return count;
     }
-    if (name == "press") {
-        const auto x = parse_decimal(args[0]);
-        const auto y = parse_decimal(args[1]);
-        if (!x) return "press takes decimal design coordinates, not " + quoted(args[0]);
-        if (!y) return "press takes decimal design coordinates, not " + quoted(args[1]);
-        return press_at{*x, *y};
+    std::string usage() const {
+        return arguments.empty() ? std::string(name) : std::string(name) + " " + std::string(arguments);
     }
-    if (name == "answer") {
-        const auto value = parse_integer<int>(args[0], true);
-        if (!value) return "answer takes a whole number, not " + quoted(args[0]);
-        return answer_question{*value};
-    }
-    if (name == "cancel") return cancel_question{};
-    if (name == "now") {
-        double date_time = 0;
-        if (!parse_iso_text(std::string(args[0]), date_time))
-            return "now takes a local time YYYY-MM-DDTHH:MM:SS, not " + quoted(args[0]);
-        return set_clock{date_time};
-    }
-    if (name == "social") {
-        const auto status = status_of(login_status_texts, args[0]);
-        if (!status) return "social takes " + one_of(login_status_texts) + ", not " + quoted(args[0]);
-        return set_social_status{*status};
-    }
-    if (name == "social-result") {
-        if (args[0] == "ok") return set_post_result{true};
-        if (args[0] == "fail") return set_post_result{false};
-        return "social-result takes ok or fail, not " + quoted(args[0]);
-    }
-    if (name == "ad") {
-        const auto status = status_of(interstitial_status_texts, args[0]);
-        if (!status)
-            return "ad takes " + one_of(interstitial_status_texts) + ", not " + quoted(args[0]);
-        return set_ad_status{*status};
-    }
-    if (name == "appbar") {
-        if (const app_bar_button* button = find_app_bar_button(args[0]))
-            return press_app_bar{button->action};
-        std::string labels;
-        for (const app_bar_button& button : app_bar_buttons)
-            labels += (labels.empty() ? "" : ", ") + std::string(button.label);
-        return "appbar takes the label of an app bar button (" + labels + "), not " +
-               quoted(args[0]);
-    }
-    if (name == "key") {
-        const auto key = focus_key_named(args[0]);
-        if (!key) return "key takes " + one_of(focus_key_names) + ", not " + quoted(args[0]);
-        return press_key{*key};
-    }
-    if (name == "dump") return dump_state{};
-    return take_screenshot{std::string(args[0])};
-}
+};
+
+constexpr command_form forms[] = {
+    {"frames", "N",
+     [](argument_words args) -> action_or_problem {
+         const auto count = parse_integer<long long>(args[0], false);
+         if (!count) return "frames takes a whole number of frames, not " + quoted(args[0]);
+         return run_frames{*count};
+     }},
+    {"press", "X Y",
+     [](argument_words args) -> action_or_problem {
+         const auto x = parse_decimal(args[0]);
+         const auto y = parse_decimal(args[1]);
+         if (!x) return "press takes decimal design coordinates, not " + quoted(args[0]);
+         if (!y) return "press takes decimal design coordinates, not " + quoted(args[1]);
+         return press_at{*x, *y};
+     }},
+    {"answer", "N",
+     [](argument_words args) -> action_or_problem {
+         const auto value = parse_integer<int>(args[0], true);
+         if (!value) return "answer takes a whole number, not " + quoted(args[0]);
+         return answer_question{*value};
+     }},
+    {"cancel", "", [](argument_words) -> action_or_problem { return cancel_question{}; }},
+    {"now", "YYYY-MM-DDTHH:MM:SS",
+     [](argument_words args) -> action_or_problem {
+         double date_time = 0;
+         if (!parse_iso_text(std::string(args[0]), date_time))
+             return "now takes a local time YYYY-MM-DDTHH:MM:SS, not " + quoted(args[0]);
+         return set_clock{date_time};
+     }},
+    {"social", "STATUS",
+     [](argument_words args) -> action_or_problem {
+         const auto status = status_of(login_status_texts, args[0]);
+         if (!status)
+             return "social takes " + one_of(login_status_texts) + ", not " + quoted(args[0]);
+         return set_social_status{*status};
+     }},
+    {"social-result", "ok|fail",
+     [](argument_words args) -> action_or_problem {
+         if (args[0] == "ok") return set_post_result{true};
+         if (args[0] == "fail") return set_post_result{false};
+         return "social-result takes ok or fail, not " + quoted(args[0]);
+     }},
+    {"ad", "STATUS",
+     [](argument_words args) -> action_or_problem {
+         const auto status = status_of(interstitial_status_texts, args[0]);
+         if (!status)
+             return "ad takes " + one_of(interstitial_status_texts) + ", not " + quoted(args[0]);
+         return set_ad_status{*status};
+     }},
+    {"appbar", "LABEL",
+     [](argument_words args) -> action_or_problem {
+         if (const app_bar_button* button = find_app_bar_button(args[0]))
+             return press_app_bar{button->action};
+         std::string labels;
+         for (const app_bar_button& button : app_bar_buttons)
+             labels += (labels.empty() ? "" : ", ") + std::string(button.label);
+         return "appbar takes the label of an app bar button (" + labels + "), not " +
+                quoted(args[0]);
+     }},
+    {"key", "NAME",
+     [](argument_words args) -> action_or_problem {
+         const auto key = focus_key_named(args[0]);
+         if (!key) return "key takes " + one_of(focus_key_names) + ", not " + quoted(args[0]);
+         return press_key{*key};
+     }},
+    {"dump", "", [](argument_words) -> action_or_problem { return dump_state{}; }},
+    {"screenshot", "FILE",
+     [](argument_words args) -> action_or_problem { return take_screenshot{std::string(args[0])}; }},
+};
 
 }  // namespace
 
@@ -201,13 +211,13 @@ std::string read_commands(std::string_view text,
         for (const command_form& f : forms)
             if (f.name == name) form = &f;
         if (!form) return problem("unknown command " + quoted(name));
-        if (args.size() != form->arguments) {
-            const char* what = args.size() < form->arguments ? "is missing an argument"
-                                                             : "has an extra argument";
-            return problem(std::string(name) + " " + what + "; it reads " +
-                           std::string(form->usage));
+        const std::size_t wanted = form->argument_count();
+        if (args.size() != wanted) {
+            const char* what = args.size() < wanted ? "is missing an argument"
+                                                    : "has an extra argument";
+            return problem(std::string(name) + " " + what + "; it reads " + form->usage());
         }
-        auto action = read_action(name, args);
+        auto action = form->read(args);
         if (auto* what = std::get_if<std::string>(&action)) return problem(*what);
         each({number, std::string(line), std::get<script_action>(std::move(action))});
     }

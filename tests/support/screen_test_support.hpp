@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "frame/canvas.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
 #include "storage/ini_file_store.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora::testing {
 

@@ -14,8 +14,8 @@
 #include "app/launch_options.hpp"
 #include "app/frame_recorder.hpp"
 #include "frame/focus.hpp"
-#include "platform/sim/script.hpp"
-#include "platform/sim/sim_services.hpp"
+#include "headless/script.hpp"
+#include "sim/sim_services.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/script.hpp"
+#include "headless/script.hpp"
 
 namespace pelmora::sim {
 namespace {

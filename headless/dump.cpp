@@ -1,4 +1,4 @@
-#include "platform/sim/dump.hpp"
+#include "headless/dump.hpp"
 
 #include <cmath>
 

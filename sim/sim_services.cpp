@@ -1,4 +1,4 @@
-#include "platform/sim/sim_services.hpp"
+#include "sim/sim_services.hpp"
 
 #include <stdexcept>
 

@@ -7,7 +7,7 @@
 #include "frame/canvas.hpp"
 #include "frame/focus.hpp"
 #include "frame/globals.hpp"
-#include "platform/sim/sim_services.hpp"
+#include "sim/sim_services.hpp"
 
 namespace pelmora {
 class screen_frame;

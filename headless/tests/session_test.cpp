@@ -9,9 +9,9 @@
 
 #include "frame/date_time.hpp"
 #include "frame/draw_list_json.hpp"
-#include "platform/sim/dump.hpp"
-#include "platform/sim/no_store.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "headless/dump.hpp"
+#include "sim/no_store.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora::sim {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/sim/headless_session.hpp"
+#include "headless/headless_session.hpp"
 
 #include <iostream>
 
 #include "frame/rooms.hpp"
-#include "platform/sim/dump.hpp"
+#include "headless/dump.hpp"
 
 namespace pelmora::sim {
 

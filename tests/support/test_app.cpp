@@ -1,4 +1,4 @@
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/dump.hpp"
+#include "headless/dump.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::sim {

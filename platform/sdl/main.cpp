@@ -14,7 +14,7 @@
 #include "app/data_commands.hpp"
 #include "app/launch_options.hpp"
 #include "frame/date_time.hpp"
-#include "platform/sim/headless_runner.hpp"
+#include "headless/headless_runner.hpp"
 #ifdef PELMORA_DESKTOP
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop.hpp"

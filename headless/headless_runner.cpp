@@ -1,4 +1,4 @@
-#include "platform/sim/headless_runner.hpp"
+#include "headless/headless_runner.hpp"
 
 #include <chrono>
 #include <ctime>
@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/dump.hpp"
-#include "platform/sim/headless_session.hpp"
-#include "platform/sim/script.hpp"
+#include "headless/dump.hpp"
+#include "headless/headless_session.hpp"
+#include "headless/script.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 
