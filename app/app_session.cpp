@@ -71,17 +71,19 @@ const focus_model& app_session::focus() {
     return focus_;
 }
 
-void app_session::press(double x, double y) {
+bool app_session::press(double x, double y) {
     keyboard_used_ = false;
-    if (!shown_.press(x, y)) app_.press(x, y);
+    if (shown_.press(x, y)) return false;
+    app_.press(x, y);
+    return true;
 }
 
-void app_session::key(focus_key k) {
+focus_step app_session::key(focus_key k) {
     // Escape leaves the history view as its Back does; an overlay open over
     // it answers its own Escape.
     if (k == focus_key::escape && app_.history_open() && !shown_.modal_open()) {
         app_.back();
-        return;
+        return {};
     }
     const focus_model& now = focus();
     // Space types into the question's field, where a keyboard's Enter answers.
@@ -90,22 +92,24 @@ void app_session::key(focus_key k) {
         const std::optional<std::size_t> at = now.focused();
         if (view && at && *at < view->controls.size() &&
             view->controls[*at].what == overlay_control::kind::field)
-            return;
+            return {};
     }
     const focus_step step = focus_.key(k);
     if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
     if (step.what == focus_step::kind::press) app_.press(step.x, step.y);
     if (step.what == focus_step::kind::overlay_button) shown_.activate(step.button);
+    return step;
 }
 
 bool app_session::edit_key(key_press k) {
     return shown_.modal_open() && shown_.key(k);
 }
 
-void app_session::press_app_bar(app_bar_action action) {
-    if (shown_.modal_open()) return;
+bool app_session::press_app_bar(app_bar_action action) {
+    if (shown_.modal_open()) return false;
     keyboard_used_ = false;
     app_.press_app_bar(action);
+    return true;
 }
 
 void app_session::focus_on(std::size_t index) {

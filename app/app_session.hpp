@@ -56,16 +56,16 @@ public:
     // --- inputs, between frames; a press they make is handed out in the next frame
 
     // A press on the game area, in design units: an overlay on show takes
-    // it, or it goes to the screens. It hides the focus ring.
-    void press(double x, double y);
-    // A key of keyboard focus.
-    void key(focus_key k);
+    // it, or it goes to the screens (then true). It hides the focus ring.
+    bool press(double x, double y);
+    // A key of keyboard focus; what it did.
+    focus_step key(focus_key k);
     // A key that types into the question's field (digits, minus, backspace,
     // Enter, Escape); false when no question is on show to take it.
     bool edit_key(key_press k);
     // A button of the app bar. An overlay on show is answered first: the
-    // screen under it must not move.
-    void press_app_bar(app_bar_action action);
+    // screen under it must not move (then false).
+    bool press_app_bar(app_bar_action action);
     // Back from the history view (its Back, Escape, the browser's Back).
     void back() { app_.back(); }
     // The control of the top layer (an overlay on show, else the screen) at

@@ -78,12 +78,18 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : d.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
-                                              "appbar", "globals", "draws", "focus", "buttons"}));
+                                              "appbar", "globals", "draws", "focus", "buttons",
+                                              "overlays", "reading"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));
     EXPECT_EQ(d["controllers"].back(), "probe");
     EXPECT_EQ(d["draws"], draw_list_json(t.draws()));
+    // Over the main menu only the banner the adverts added; it reads its
+    // title, then its buttons.
+    EXPECT_EQ(d["overlays"], json::parse(R"({"modal":null,"banner":true,"toast":null})"));
+    EXPECT_EQ(d["reading"]["items"][0], json::parse(R"({"heading":"Pelmora"})"));
+    EXPECT_EQ(d["reading"]["items"][1]["button"], "Training");
 
     std::vector<std::string> names;
     for (const auto& [key, value] : d["globals"].items()) names.push_back(key);
@@ -329,7 +335,8 @@ TEST(HeadlessSession, ScreenshotGoesToTheRecorderOrIsSkippedWithANote) {
     ASSERT_EQ(recorder.files.size(), 1u);
     EXPECT_EQ(recorder.files[0], "shots/a.png");
     EXPECT_EQ(draw_list_json(recorder.draws), draw_list_json(t.draws()));
-    EXPECT_EQ(recorder.overlays.question, "How many?");
+    ASSERT_TRUE(recorder.overlays.shown && recorder.overlays.shown->view());
+    EXPECT_EQ(recorder.overlays.shown->view()->text, "How many?");
     EXPECT_EQ(t.notes().size(), 1u);
 
     recorder.succeed = false;

@@ -6,6 +6,7 @@
 
 #include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/overlays.hpp"
 #include "tests/support/file_bytes.hpp"
 
 namespace pelmora::desktop {
@@ -25,7 +26,7 @@ protected:
     // The text of the message on show, and OK on it.
     std::string take_message() {
         std::string text;
-        scene drawn = shown.draw(measure);
+        scene drawn = draw_overlays(shown, measure);
         for (const scene_op& op : drawn)
             if (const auto* label = std::get_if<label_op>(&op); label && label->text != "OK")
                 text += (text.empty() ? "" : " ") + label->text;

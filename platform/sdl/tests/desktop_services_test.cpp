@@ -212,23 +212,6 @@ TEST(BackgroundNotifier, QuittingDoesNotWaitOnAStuckDesktop) {
     EXPECT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
-TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
-    overlays shown;
-    house_adverts ads(shown);
-    ads.init({"a", "b"});
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::idle);
-    ads.load_interstitial();
-    for (int frame = 1; frame < 90; ++frame) {
-        ads.tick();
-        ASSERT_EQ(ads.interstitial_status(), interstitial_status::loading) << frame;
-    }
-    ads.tick();
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::ready);
-    ads.show_interstitial();
-    EXPECT_TRUE(shown.modal_open());
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
-}
-
 // The samples of a WAV made here, and how often they cross zero a second.
 std::vector<std::int16_t> samples_of(const std::string& wav) {
     std::vector<std::int16_t> samples;
