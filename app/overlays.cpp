@@ -12,7 +12,6 @@ namespace {
 
 constexpr int max_digits = 9;  // keeps every typed number inside an int
 constexpr int reminder_frames = 150;
-constexpr int interstitial_load_frames = 90;  // three seconds
 constexpr int key_columns = 4;
 // A typed number past this is not one a person means: the page's own field
 // refuses it as JavaScript does any whole number it cannot hold exactly.
@@ -164,7 +163,7 @@ void overlays::ask_confirmation(std::string_view heading, std::string_view text,
 
 void overlays::load_interstitial() {
     interstitial_ = interstitial_status::loading;
-    frames_to_ready_ = interstitial_load_frames;
+    frames_to_ready_ = house_interstitial_load_frames;
 }
 
 void overlays::show_interstitial() {

@@ -90,9 +90,10 @@ scene draw_overlays(const overlays& shown, text_measure& measure) {
     if (shown.banner_shown()) {
         const area b = overlays::banner_area();
         out.push_back(box_op{b.x, b.y, b.w, b.h, advert_fill, advert_edge});
-        out.push_back(label_op{font_heading, text_align::center, ink, design_width / 2, b.y + 14,
+        // The sentence takes two lines at the window's body size.
+        out.push_back(label_op{font_heading, text_align::center, ink, design_width / 2, b.y + 10,
                                std::string(text_of(shell_text::advert_heading))});
-        add_paragraph(out, measure, font_body, ink, b.y + 70, text_of(shell_text::advert_text),
+        add_paragraph(out, measure, font_body, ink, b.y + 58, text_of(shell_text::advert_text),
                       b.w - 40);
     }
     if (const reminder_toast* r = shown.toast()) {
