@@ -178,6 +178,16 @@ void overlays::show_reminder(std::string_view title, std::string_view body) {
     changed();
 }
 
+void overlays::press_banner() {
+    if (banner_ && open_) open_(build_settings::full_version_link);
+}
+
+void overlays::close_toast() {
+    if (reminders_.empty()) return;
+    reminders_.pop_front();
+    changed();
+}
+
 std::string overlays::field_text() const {
     if (modals_.empty()) return {};
     const auto* q = std::get_if<question>(&modals_.front());
@@ -305,12 +315,11 @@ void overlays::activate(std::size_t index) {
 bool overlays::press(double x, double y) {
     if (modals_.empty()) {
         if (!reminders_.empty() && reminder_area().holds(x, y)) {
-            reminders_.pop_front();
-            changed();
+            close_toast();
             return true;
         }
         if (banner_ && banner_area().holds(x, y)) {
-            if (open_) open_(build_settings::full_version_link);
+            press_banner();
             return true;
         }
         return false;
@@ -339,7 +348,8 @@ bool overlays::press(double x, double y) {
 
 void overlays::tick() {
     if (frames_to_ready_ > 0 && --frames_to_ready_ == 0) interstitial_ = interstitial_status::ready;
-    if (reminders_.empty()) return;
+    // A toast under a dialog is not being read: it waits until the dialog goes.
+    if (reminders_.empty() || !modals_.empty()) return;
     for (reminder_toast& r : reminders_) --r.frames_left;
     const std::size_t before = reminders_.size();
     while (!reminders_.empty() && reminders_.front().frames_left <= 0) reminders_.pop_front();

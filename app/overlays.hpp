@@ -119,13 +119,18 @@ public:
     void show_reminder(std::string_view title, std::string_view body);
     // The toast on show, if any.
     const reminder_toast* toast() const { return reminders_.empty() ? nullptr : &reminders_.front(); }
+    // Where a shell shows the banner and the toast as controls of their own
+    // (the page's buttons): the banner pressed, the toast closed.
+    void press_banner();
+    void close_toast();
 
     // Handles a press in design units; true when an overlay took it, so the
     // screens must not get it.
     bool press(double x, double y);
     // True when an overlay took the key.
     bool key(key_press k);
-    // Once a frame: toasts go after a while, the interstitial loads.
+    // Once a frame: toasts go after a while (not counting the frames a
+    // dialog covers them), the interstitial loads.
     void tick();
 
     bool modal_open() const { return !modals_.empty(); }

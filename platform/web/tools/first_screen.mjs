@@ -5,10 +5,13 @@
 // frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
 // the fonts' first parts hold just their characters. And it writes that
 // frame's draw list as the core gave it, with the core's design size:
-//   {"frame": "<the draw list>", "design": {"width": ..., "height": ...}}
+//   {"frame": "<the draw list>", "design": {"width": ..., "height": ...},
+//    "reading": {...}, "texts": {"loading": ..., ...}}
 // The page paints it while the core is still on its way, and the core's
 // own first frame, drawn from the same start, then leaves the canvas as it
-// is.
+// is. Beside it go the frame's reading order as the core gives it, and the
+// texts of the page's own elements (pelmora_texts): the loading line and
+// the one for a core that cannot start show before the core runs.
 //   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS OUT_FRAME
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -33,24 +36,24 @@ class EmptyStorage {
 
 const { makeStore } = await import(pathToFileURL(storeFile).href);
 let drawList = null;
+let reading = null;
 // The page's services as a first visit meets them, before any answer.
 const services = {
   store: makeStore(new EmptyStorage()),
-  social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
-  ads: { init() {}, addBanner() {}, loadInterstitial() {}, status: () => 'Idle', showInterstitial() {} },
+  social: { keptLogin: () => null, keepLogin() {}, post: () => true },
+  adUnits() {},
   click() {},
+  announce() {},
   now: () => 46000, // a day in 2025 as a date-time number
-  ask() {},
-  message() {},
   debugLog() {},
   openLink() {},
   keepAwake() {},
   schedule() {},
   random: () => 0,
   isIos: () => false,
-  setFullVersionLink() {},
-  frameDone(list) {
+  frameDone(list, focus, room, overlays, order) {
     drawList = list;
+    reading = JSON.parse(order);
   },
 };
 // A service this runner does not know stops the build with its name.
@@ -84,7 +87,8 @@ try {
   const constants = JSON.parse(core.UTF8ToString(core._pelmora_constants()));
   const design = { width: constants.design_width, height: constants.design_height };
   if (!(design.width > 0 && design.height > 0)) throw new Error(`the core gives no design size (${JSON.stringify(design)})`);
-  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design }) + '\n');
+  const pageTexts = JSON.parse(core.UTF8ToString(core._pelmora_texts()));
+  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, reading, texts: pageTexts }) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

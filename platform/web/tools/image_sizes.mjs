@@ -76,6 +76,6 @@ if (firstList) {
   }
   const sprite = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
     `width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${parts.join('')}</svg>`;
-  const { frame, design } = JSON.parse(readFileSync(frameFile, 'utf8'));
-  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design }) + '\n');
+  const { frame, design, reading, texts: pageTexts } = JSON.parse(readFileSync(frameFile, 'utf8'));
+  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design, reading, texts: pageTexts }) + '\n');
 }
