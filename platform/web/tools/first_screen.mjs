@@ -2,7 +2,8 @@
 // one frame, and writes the pictures that frame draws, one a line: the page
 // carries those inside images.json, so that its first paint waits for no
 // picture of its own. It also writes the texts the first paint draws (the
-// frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
+// frame's texts, its buttons' labels, the app bar's labels, the loading
+// line) as a JSON list:
 // the fonts' first parts hold just their characters. And it writes that
 // frame's draw list as the core gave it, with the core's design size:
 //   {"frame": "<the draw list>", "design": {"width": ..., "height": ...},
@@ -80,14 +81,15 @@ try {
     .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)))];
   writeFileSync(out, pictures.join('\n') + '\n');
   const state = JSON.parse(core.UTF8ToString(core._pelmora_state()));
+  const pageTexts = JSON.parse(core.UTF8ToString(core._pelmora_texts()));
+  // The loading line shows from the page's first moment.
   const texts = [...ops.filter((op) => op.op === 'text').map((op) => op.text),
     ...ops.filter((op) => op.op === 'image' && op.label).map((op) => op.label),
-    ...state.appbar.map((button) => button.label)];
+    ...state.appbar.map((button) => button.label), pageTexts.loading];
   writeFileSync(textsOut, JSON.stringify([...new Set(texts)], null, 1) + '\n');
   const constants = JSON.parse(core.UTF8ToString(core._pelmora_constants()));
   const design = { width: constants.design_width, height: constants.design_height };
   if (!(design.width > 0 && design.height > 0)) throw new Error(`the core gives no design size (${JSON.stringify(design)})`);
-  const pageTexts = JSON.parse(core.UTF8ToString(core._pelmora_texts()));
   writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, reading, texts: pageTexts }) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
