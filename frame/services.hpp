@@ -177,6 +177,15 @@ public:
     virtual void show_interstitial() = 0;
 };
 
+// A repair a unit made to what the file held: the count of training days
+// (Day) could not be used for the day being recorded (damaged, absent beside
+// a history, or naming a day the history already holds), so the day went
+// after the history's last and the count became what the history holds.
+struct day_count_repair {
+    std::optional<std::string> stored;  // the Day text as it was; nothing when absent
+    long long written = 0;              // the count written in its place
+};
+
 // The key-value settings file. Every access is one unit: begin_unit, reads and
 // writes in order, end_unit; units never nest. Reads give the default when
 // the file or the key is absent or the value cannot be used.
@@ -208,6 +217,14 @@ public:
         error = std::make_error_code(std::errc::operation_not_supported);
         return std::nullopt;
     }
+    // The keys a section holds, in the file's order; nothing from a store
+    // that cannot tell.
+    virtual std::optional<std::vector<std::string>> keys_of(std::string_view section) {
+        (void)section;
+        return std::nullopt;
+    }
+    // Hears of a repair a unit made, for the store's owner to tell the user.
+    virtual void repaired(const day_count_repair& repair) { (void)repair; }
 
 private:
     std::uint64_t unknown_version_ = 0;

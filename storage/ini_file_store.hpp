@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,19 +45,26 @@ public:
     void delete_file() override;
     std::uint64_t contents_version() override { return version_; }
     std::optional<std::string> whole_file(std::error_code& error) override;
+    std::optional<std::vector<std::string>> keys_of(std::string_view section) override;
+    // Handed to the observer.
+    void repaired(const day_count_repair& repair) override;
 
     // A restore: the file becomes contents exactly, and what the store held
     // until now (the file as it was, with any changes it could not save) is
-    // kept first as keep_as. Either both are written and the result holds no
-    // error, or the save file is as it was and the result says which step
-    // failed and why. Every unit after it reads the new file.
+    // kept first under the first name keep_as(1), keep_as(2), ... that holds
+    // nothing yet, so no copy kept before is ever written over. Either both
+    // are written and the result holds no error, or the save file is as it
+    // was and the result says which step failed and why. Every unit after it
+    // reads the new file.
     struct replacement {
         enum class step { none, reading_current, keeping_current, writing_new };
         step failed = step::none;
         std::error_code error;
         bool kept_current = false;  // false when there was no file to keep
+        std::filesystem::path kept_as;
     };
-    replacement replace_file(std::string_view contents, const std::filesystem::path& keep_as);
+    using kept_copy_names = std::function<std::filesystem::path(unsigned)>;
+    replacement replace_file(std::string_view contents, const kept_copy_names& keep_as);
 
     const std::filesystem::path& file() const { return file_; }
     // Told of every read or write that fails, and of the write that succeeds

@@ -60,14 +60,13 @@ int run_headless(const launch_options& options, frame_recorder* recorder,
         return fail("cannot use '" + options.data_dir + "' as the data folder" +
                     (error ? ": " + error.message() : ": it is not a folder"));
 
-    // A second app on the folder would write its state over this one's.
+    // A second app on the folder would write its state over this one's; a
+    // lock that cannot be taken cannot tell there is none.
     const data_folder_lock lock(data_dir);
-    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+    if (!lock.taken()) {
         std::cerr << "pelmora: " << lock.error() << '\n';
         return 1;
     }
-    if (!lock.taken())
-        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
 
     sim::session_settings settings;
     settings.system = options.system;

@@ -235,6 +235,10 @@ struct web_platform {
         : store("/pelmora", make_local_storage_layer("pelmora/")),
           services_{sound, clock, dialog, messages, links, power, notifications,
                     random, system, social, ads, reset_watch, files} {
+        saves.set_repair_report([this](const day_count_repair& repair) {
+            messages.debug_log("pelmora: the count of training days was repaired: " +
+                               std::to_string(repair.written));
+        });
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
