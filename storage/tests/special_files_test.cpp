@@ -244,6 +244,37 @@ TEST_F(SpecialFiles, SecondHolderOfTheFolderIsTurnedAway) {
     EXPECT_FALSE(data_folder_lock(folder_).taken());
 }
 
+// Whoever takes the folder sweeps the temporary files that writes of any of
+// the app's own files left when they were cut short (a kept copy's among
+// them, however large), and nothing else: the kept copies themselves and
+// every name that only looks like one of the app's stay.
+TEST_F(SpecialFiles, TheHolderSweepsEveryTemporaryOfItsOwnAndNothingElse) {
+    const std::vector<std::string> strays = {
+        "savedata.ini.tmp-Ab3dEf9h", "savedata.ini.partial",
+        "savedata.ini.before-restore.tmp-Qw5rTy7u", "savedata.ini.before-restore-12.tmp-Zx1cVb2n",
+        "reminders.jsonl.tmp-Kj4hGf6d", "reminders.jsonl.partial"};
+    const std::vector<std::string> kept = {
+        "savedata.ini", "savedata.ini.before-restore", "savedata.ini.before-restore-1",
+        "savedata.ini.before-restore-12", "savedata.ini.before-restore-x.tmp-Ab3dEf9h",
+        "my-savedata.ini.tmp-Ab3dEf9h", "notes.tmp-Ab3dEf9h", "outbox.jsonl", "reminders.jsonl"};
+    for (const std::string& name : strays) write_bytes(folder_ / name, "torn");
+    fs::resize_file(folder_ / "savedata.ini.before-restore.tmp-Qw5rTy7u", 2u << 20);
+    for (const std::string& name : kept) write_bytes(folder_ / name, "[save1]\nDay=1\n");
+    {
+        const data_folder_lock start(folder_);
+        ASSERT_TRUE(start.taken()) << start.error();
+    }
+    for (const std::string& name : strays) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(bytes_of(folder_ / name), "[save1]\nDay=1\n") << name;
+}
+
+// A lock file left by an earlier run that no process holds is simply taken.
+TEST_F(SpecialFiles, AStaleLockIsTakenOver) {
+    write_bytes(folder_ / data_folder_lock::file_name, "12345\n");
+    const data_folder_lock start(folder_);
+    EXPECT_TRUE(start.taken()) << start.error();
+}
+
 // The user is told once for each run of failures, in words that name the cause.
 TEST(SaveNotice, TellsOncePerRunOfFailuresAndNamesTheCause) {
     struct shown_messages final : message_box {
