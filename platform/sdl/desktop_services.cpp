@@ -292,13 +292,15 @@ void desktop_reminders::schedule(double fire_time, std::string_view title,
                                  std::string_view body, std::string_view data) {
     const std::lock_guard lock(file_mutex_);
     if (!file_.add({fire_time, std::string(title), std::string(body), std::string(data)}))
-        SDL_Log("pelmora: cannot keep a reminder in %s", file_.file().string().c_str());
+        SDL_Log("pelmora: cannot keep a reminder in %s: it %s", file_.file().string().c_str(),
+                file_.trouble().c_str());
 }
 
 void desktop_reminders::cancel_all() {
     const std::lock_guard lock(file_mutex_);
     if (!file_.cancel_all())
-        SDL_Log("pelmora: cannot take the reminders out of %s", file_.file().string().c_str());
+        SDL_Log("pelmora: cannot take the reminders out of %s: it %s",
+                file_.file().string().c_str(), file_.trouble().c_str());
 }
 
 desktop_reminders::look desktop_reminders::look_at(double now) {
@@ -358,8 +360,10 @@ void local_social::request_login(const std::vector<std::string>&) {
 int local_social::send_request(std::string_view path, std::string_view method,
                                const post_fields& fields) {
     const int id = next_request_++;
-    outcomes_[id] =
-        outbox_.append(path, method, fields) ? post_outcome::succeeded : post_outcome::failed;
+    std::string why;
+    const bool kept = outbox_.append(path, method, fields, &why);
+    if (!kept) SDL_Log("pelmora: cannot keep the post in %s: it %s", outbox_.file().string().c_str(), why.c_str());
+    outcomes_[id] = kept ? post_outcome::succeeded : post_outcome::failed;
     return id;
 }
 
