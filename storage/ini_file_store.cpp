@@ -131,7 +131,16 @@ void ini_file_store::flush() {
     succeeded();
 }
 
+std::optional<save_problem> ini_file_store::save_before_exit() {
+    if (!unsaved_ || depth_ != 0) return std::nullopt;
+    refresh();
+    flush();
+    if (!unsaved_) return std::nullopt;
+    return last_problem_;
+}
+
 void ini_file_store::failed(save_problem::kind what, std::error_code why) {
+    last_problem_ = {what, why};
     failing_ = true;
     if (observer_) observer_->save_failed({what, why});
 }

@@ -66,6 +66,12 @@ public:
     using kept_copy_names = std::function<std::filesystem::path(unsigned)>;
     replacement replace_file(std::string_view contents, const kept_copy_names& keep_as);
 
+    // At the end of a run: changes that a failed write left in memory are
+    // tried once more, since no later unit will. Nothing when nothing was
+    // left or this try stored it; else why not (the observer hears of it
+    // too), and those changes end with the run.
+    std::optional<save_problem> save_before_exit();
+
     const std::filesystem::path& file() const { return file_; }
     // Told of every read or write that fails, and of the write that succeeds
     // after them; none by default.
@@ -131,6 +137,7 @@ private:
     std::error_code read_error_;
     // A failure has been reported and no write has succeeded since.
     bool failing_ = false;
+    save_problem last_problem_;
     save_observer* observer_ = nullptr;
     bool unit_wrote_ = false;
     int depth_ = 0;

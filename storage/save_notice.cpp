@@ -36,6 +36,11 @@ std::string save_problem_message(const save_problem& problem) {
     return "Your progress could not be saved: " + cause + ".";
 }
 
+std::string changes_lost_message(const save_problem& problem) {
+    return "Your last changes could not be saved as Pelmora closed: " +
+           save_problem_cause(problem.why) + ". They are lost; the save file keeps what it held.";
+}
+
 void save_notice::save_failed(const save_problem& problem) {
     if (report_) report_(problem, save_problem_cause(problem.why));
     if (told_) return;

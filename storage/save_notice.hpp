@@ -26,6 +26,9 @@ struct save_problem {
 std::string save_problem_cause(std::error_code why);
 // The whole message: "Your progress could not be saved: the disk is full."
 std::string save_problem_message(const save_problem& problem);
+// What the user is told when the changes a failed write left in memory
+// cannot be saved as the app ends either.
+std::string changes_lost_message(const save_problem& problem);
 
 class save_observer {
 public:

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/app.hpp"
 #include "platform/sdl/app_bar.hpp"
@@ -120,6 +121,8 @@ public:
     window_loop& operator=(const window_loop&) = delete;
 
     int run();
+    // A change whose save failed is tried once more as the window closes.
+    std::optional<save_problem> save_before_exit() { return store_.save_before_exit(); }
 
 private:
     void take(const SDL_Event& event);
@@ -331,6 +334,12 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
         if (output.ok()) {
             window_loop loop(data_dir, window, output);
             status = loop.run();
+            if (const std::optional<save_problem> lost = loop.save_before_exit()) {
+                const std::string told = changes_lost_message(*lost);
+                std::cerr << "pelmora: " << told << "\n";
+                tell_before_ending(told);
+                status = 1;
+            }
         } else {
             std::cerr << "pelmora: " << output.error() << "\n";
         }

@@ -12,6 +12,7 @@
 #include "platform/sim/script.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_notice.hpp"
 
 namespace pelmora {
 namespace {
@@ -85,6 +86,12 @@ int run_headless(const launch_options& options, frame_recorder* recorder,
         session.set_recorder(recorder);
         session.launch();
         sim::read_commands(text, [&](const sim::script_command& command) { session.run(command); });
+        // A change whose save failed is tried once more: no later unit will.
+        if (const std::optional<save_problem> lost = store.save_before_exit()) {
+            std::cout.flush();
+            std::cerr << "pelmora: " << changes_lost_message(*lost) << '\n';
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "pelmora: the run stopped: " << e.what() << '\n';

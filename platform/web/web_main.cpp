@@ -398,6 +398,13 @@ EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const c
     running->platform.messages.show_message(result.message);
 }
 
+// The page is going: a change whose save failed is tried once more. 1 when
+// nothing is left unsaved, 0 when that try failed too.
+EMSCRIPTEN_KEEPALIVE int pelmora_save_pending() {
+    if (!running) return 1;
+    return running->platform.store.save_before_exit() ? 0 : 1;
+}
+
 // The room, the kinds of the live controllers and of those the history view
 // holds paused, and the app bar's buttons, as JSON: the page builds its bar
 // from it, and its checks read it.

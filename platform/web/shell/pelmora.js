@@ -1164,6 +1164,14 @@
       $('reminder').hidden = true;
     });
     $('restore-file').addEventListener('change', restoreChosen);
+    // A change whose save failed (the storage was full) is tried once more
+    // as the page goes; it can no longer show a message, so the console says
+    // when that try fails too.
+    window.addEventListener('pagehide', () => {
+      if (core && !core._pelmora_save_pending()) {
+        console.warn('pelmora: your last changes could not be saved as the page closed');
+      }
+    });
     document.addEventListener('keydown', (e) => {
       if (openModal) {
         if (e.key === 'Escape') escapeModal();
