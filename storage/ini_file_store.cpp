@@ -264,6 +264,7 @@ ini_file_store::replacement ini_file_store::replace_file(std::string_view conten
         std::error_code error = std::make_error_code(std::errc::file_exists);
         for (unsigned n = 1; error == std::errc::file_exists && n != 0; ++n) {
             result.kept_as = keep_as(n);
+            if (files_->stat(result.kept_as).exists) continue;  // saves writing it out for nothing
             error = files_->write_new(result.kept_as, *current, file_);
         }
         if (error) return fail(step::keeping_current, error);

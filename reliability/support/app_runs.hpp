@@ -25,13 +25,13 @@ struct app_run {
     std::string err;
 };
 
-// The app on `folder` with `script`, at a fixed clock and seed, with these
-// variables added to the environment; `scratch` holds what it prints.
-inline app_run run_app_headless(const std::filesystem::path& folder, const std::filesystem::path& script,
-                                const std::filesystem::path& scratch,
-                                const std::vector<std::pair<std::string, std::string>>& extra = {}) {
-    std::vector<std::string> args = {PELMORA_APP, "--headless", "--data-dir", folder.string(), "--script",
-                                     script.string(), "--now", "2026-03-05T21:30:00", "--seed", "1"};
+using environment = std::vector<std::pair<std::string, std::string>>;
+
+// The app with these arguments and these variables added to the
+// environment; `scratch` holds what it prints.
+inline app_run run_app(std::vector<std::string> args, const std::filesystem::path& scratch,
+                       const environment& extra = {}) {
+    args.insert(args.begin(), PELMORA_APP);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -60,10 +60,18 @@ inline app_run run_app_headless(const std::filesystem::path& folder, const std::
     return run;
 }
 
+// The app on `folder` with `script`, at a fixed clock and seed.
+inline app_run run_app_headless(const std::filesystem::path& folder, const std::filesystem::path& script,
+                                const std::filesystem::path& scratch, const environment& extra = {}) {
+    return run_app({"--headless", "--data-dir", folder.string(), "--script", script.string(), "--now",
+                    "2026-03-05T21:30:00", "--seed", "1"},
+                   scratch, extra);
+}
+
 // The environment that preloads the file calls' recorder (PELMORA_FILE_CALLS)
 // into the app on `folder`. An app built with AddressSanitizer takes a
 // library preloaded before its own runtime once told that is meant.
-inline std::vector<std::pair<std::string, std::string>> recorded_on(const std::filesystem::path& folder) {
+inline environment recorded_on(const std::filesystem::path& folder) {
     return {{"LD_PRELOAD", PELMORA_FILE_CALLS},
             {"PELMORA_FILE_CALLS_DIR", folder.string()},
             {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
