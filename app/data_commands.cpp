@@ -136,7 +136,10 @@ int restore(const fs::path& file, const fs::path& data_dir) {
     ini_file_store store(data_dir);
     const restore_result result = restore_backup(store, *bytes, file.string());
     if (!result.restored) return refuse(result.message);
-    std::cout << "pelmora: " << result.message << '\n';
+    // The message's line breaks are the app's CR LF; a terminal takes LF.
+    std::string told = result.message;
+    for (std::size_t at; (at = told.find("\r\n")) != std::string::npos;) told.erase(at, 1);
+    std::cout << "pelmora: " << told << '\n';
     return command_done;
 }
 

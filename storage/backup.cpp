@@ -109,10 +109,6 @@ bool is_kept_copy_name(std::string_view name) {
     return true;
 }
 
-std::string kept_copy_mention(std::string_view name) {
-    return "Kept as " + std::string(name) + ".";
-}
-
 std::string next_kept_copy_name(file_layer& files, const std::filesystem::path& data_folder) {
     for (unsigned n = 1;; ++n) {
         const std::string name = kept_copy_name(n);
@@ -154,8 +150,8 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
     result.message = "Restored " + name + ".";
     if (done.kept_current) {
         result.kept_as = done.kept_as.filename().string();
-        // On a line of its own, where the name is never broken.
-        result.message += "\n" + kept_copy_mention(result.kept_as);
+        // The name on a line of its own, where it is never broken.
+        result.message += " The file it replaced is kept in the data folder as:\r\n" + result.kept_as;
     }
     return result;
 }

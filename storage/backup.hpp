@@ -34,9 +34,6 @@ std::string kept_copy_name(unsigned n);
 // Whether a name of the data folder is one a restore keeps a copy under,
 // numbered or that of earlier versions.
 bool is_kept_copy_name(std::string_view name);
-// The line that tells the user where the replaced file went; short enough
-// to stand on one line of a message, so the name is read whole.
-std::string kept_copy_mention(std::string_view name);
 // The name the next restore keeps the save file under, for telling the user
 // before it happens.
 std::string next_kept_copy_name(file_layer& files, const std::filesystem::path& data_folder);

@@ -144,7 +144,8 @@ TEST_F(Restore, PutsTheBackupInPlaceAndKeepsTheFileItReplaced) {
     ASSERT_TRUE(done.restored) << done.message;
     EXPECT_TRUE(done.kept_previous);
     EXPECT_EQ(done.message,
-              "Restored pelmora-backup.ini.\nKept as savedata.ini.before-restore-1.");
+              "Restored pelmora-backup.ini. The file it replaced is kept in the data folder as:\r\n"
+              "savedata.ini.before-restore-1");
     EXPECT_EQ(done.kept_as, "savedata.ini.before-restore-1");
     EXPECT_EQ(reliability::read_bytes(save()), good_backup);
     EXPECT_EQ(reliability::read_bytes(kept()), current_file);

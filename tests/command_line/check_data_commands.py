@@ -133,7 +133,7 @@ def check_good_restore(r):
     check(run.returncode == 0 and backup.read_bytes() == (backup_source / "savedata.ini").read_bytes(),
           "backup copies the save file byte for byte", run.stderr)
     run = r.run("restore", backup, "--data-dir", data)
-    check(run.returncode == 0 and "Kept as savedata.ini.before-restore-1." in run.stdout,
+    check(run.returncode == 0 and "kept in the data folder as:\nsavedata.ini.before-restore-1\n" in run.stdout,
           "restore exits 0 and says what it kept", run.stderr + run.stdout)
     check((data / "savedata.ini").read_bytes() == backup.read_bytes(), "the save file is the backup, byte for byte")
     check(text_of(data / "savedata.ini.before-restore-1") == old, "the replaced file is kept beside it")
@@ -157,7 +157,7 @@ def check_restores_keep_every_copy(r):
         backups.append(backup)
     for n, backup in enumerate(backups, start=1):
         run = r.run("restore", backup, "--data-dir", data)
-        check(run.returncode == 0 and f"Kept as savedata.ini.before-restore-{n}." in run.stdout,
+        check(run.returncode == 0 and f"as:\nsavedata.ini.before-restore-{n}\n" in run.stdout,
               f"restore {n} exits 0 and names the copy it kept", run.stderr + run.stdout)
     kept = {p.name: p.read_text() for p in data.glob("savedata.ini.before-restore*")}
     wanted = {"savedata.ini.before-restore": "[save1]\nDay=1\n",
