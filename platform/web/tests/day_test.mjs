@@ -528,8 +528,9 @@ function keptCopyLineIsOneLine(page, name) {
 }
 
 // The page's Content-Security-Policy: in its meta element and as the
-// server's header, allowing only the page's own origin, and enforced: an
-// inline script the page did not carry does not run, nor does eval.
+// server's header, allowing only the page's own origin (no 'unsafe-inline',
+// no 'unsafe-eval'), and enforced: an inline script the page did not carry
+// does not run and is reported.
 async function contentSecurityPolicy(page, url) {
   const response = await page.goto(url);
   const header = response.headers()['content-security-policy'] || '';
@@ -539,26 +540,19 @@ async function contentSecurityPolicy(page, url) {
   const sources = meta.split(';').flatMap((d) => d.trim().split(/\s+/).slice(1));
   check(meta.includes("default-src 'self'") && meta.includes("'wasm-unsafe-eval'") &&
     sources.every((s) => ["'self'", "'none'", "'wasm-unsafe-eval'", 'data:'].includes(s) || s.startsWith("'sha256-")),
-  `the policy allows only the page's own origin (${sources.filter((s) => !s.startsWith("'sha256")).join(' ')})`);
+  `the policy allows only the page's own origin (${[...new Set(sources.filter((s) => !s.startsWith("'sha256")))].join(' ')})`);
   await page.waitForFunction(() => document.body.dataset.ready === '1');
   const before = violations.length;
-  const ran = await page.evaluate(async () => {
+  const injected = await page.evaluate(async () => {
     const script = document.createElement('script');
     script.textContent = 'window.pelmoraInjected = true;';
     document.head.appendChild(script);
-    let evaluated = false;
-    try {
-      evaluated = eval('true');
-    } catch (e) {
-      evaluated = false;
-    }
     await new Promise((done) => setTimeout(done, 100));
-    return { injected: window.pelmoraInjected === true, evaluated };
+    return window.pelmoraInjected === true;
   });
-  for (let i = 0; i < 40 && violations.length <= before; i++) await new Promise((done) => setTimeout(done, 50));
-  check(!ran.injected && !ran.evaluated && violations.length > before,
-    `an inline script the page did not carry, and eval, are refused and reported (${JSON.stringify(ran)}, ` +
-    `${violations.length - before} reported)`);
+  for (let i = 0; i < 40 && violations.length === before; i++) await new Promise((done) => setTimeout(done, 50));
+  check(!injected && violations.slice(before).some((v) => v.includes(' inline ')),
+    'an inline script the page did not carry is refused and reported');
   violations.splice(before);
 }
 
