@@ -120,9 +120,11 @@ check(part.status === 206 && part.headers['content-encoding'] === 'br' &&
 const stale = await get(port, '/', { 'Accept-Encoding': 'br', Range: 'bytes=2-5', 'If-Range': '"another"' });
 check(stale.status === 200 && stale.body.equals(whole.body), 'a range for another copy (If-Range) gets the whole copy');
 
-const answers = [whole, part, await get(port, '/missing.js'), await get(port, '/', {}, 'POST')];
-check(answers.every((a) => a.headers['content-security-policy'] === policy),
-  "every answer carries the page's Content-Security-Policy, as its meta element states it");
+const answers = [whole, part, await get(port, '/index.html'), await get(port, '/missing.js'),
+  await get(port, '/', {}, 'POST')];
+check(answers.every((a) => a.headers['content-security-policy'] === policy) &&
+  !face.headers['content-security-policy'],
+"the page and the server's own answers carry the page's Content-Security-Policy as its meta element states it; a face does not");
 
 check(served.length > 0 && served.every((r) => r.bytes > 0) &&
   served.find((r) => r.status === 304).bytes < 400, 'every answer is logged with the bytes it sent');

@@ -8,7 +8,7 @@
 // be inside too; it answers GET and HEAD (405 to the rest) and a single byte
 // range (206, or 416 past the end) of the representation it sends; and it
 // sends the page's Content-Security-Policy, the one index.html holds, as a
-// header with every answer.
+// header with the page, the service worker and its own error answers.
 //   node server.mjs ROOT [PORT]   (port 0 or none: any free port)
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
@@ -124,7 +124,11 @@ export function serve(root, port = 0, host = '127.0.0.1', options = {}) {
     });
     const inside = await realBase;
     const csp = await pagePolicy(inside);
+    // A policy governs a document or a worker, so it goes with the page, the
+    // service worker and the server's own answers; an image or a face sent
+    // with it would carry half a kilobyte for nothing.
     const always = csp ? { 'Content-Security-Policy': csp } : {};
+    const governs = (file) => extname(file) === '.html' || file.endsWith(`${sep}sw.js`);
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { ...always, Allow: 'GET, HEAD', 'Content-Type': 'text/plain' });
       response.end('only GET and HEAD\n');
@@ -150,7 +154,7 @@ export function serve(root, port = 0, host = '127.0.0.1', options = {}) {
         }
       }
       const headers = {
-        ...always,
+        ...(governs(file) ? always : {}),
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
         ETag: await entityTag(sent, sentInfo),
