@@ -217,8 +217,14 @@ public:
         error = std::make_error_code(std::errc::operation_not_supported);
         return std::nullopt;
     }
-    // The keys a section holds, in the file's order; nothing from a store
-    // that cannot tell.
+    // Whether a section holds a key, and the keys a section holds in the
+    // file's order: what the file holds beside the values read, for a unit
+    // that must not write over a key. Nothing from a store that cannot tell.
+    virtual std::optional<bool> holds(std::string_view section, std::string_view key) {
+        (void)section;
+        (void)key;
+        return std::nullopt;
+    }
     virtual std::optional<std::vector<std::string>> keys_of(std::string_view section) {
         (void)section;
         return std::nullopt;

@@ -215,6 +215,11 @@ void ini_file_store::delete_file() {
     }
 }
 
+std::optional<bool> ini_file_store::holds(std::string_view section, std::string_view key) {
+    scope unit(*this);
+    return find(section, key) != nullptr;
+}
+
 std::optional<std::vector<std::string>> ini_file_store::keys_of(std::string_view section) {
     scope unit(*this);
     std::vector<std::string> keys;

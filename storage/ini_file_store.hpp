@@ -45,6 +45,7 @@ public:
     void delete_file() override;
     std::uint64_t contents_version() override { return version_; }
     std::optional<std::string> whole_file(std::error_code& error) override;
+    std::optional<bool> holds(std::string_view section, std::string_view key) override;
     std::optional<std::vector<std::string>> keys_of(std::string_view section) override;
     // Handed to the observer.
     void repaired(const day_count_repair& repair) override;

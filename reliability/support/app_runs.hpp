@@ -35,8 +35,14 @@ inline app_run run_app(std::vector<std::string> args, const std::filesystem::pat
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // A variable given here takes the place of the one of that name.
     std::vector<std::string> variables;
-    for (char** at = environ; *at; ++at) variables.emplace_back(*at);
+    for (char** at = environ; *at; ++at) {
+        const std::string variable = *at;
+        bool replaced = false;
+        for (const auto& given : extra) replaced = replaced || variable.starts_with(given.first + "=");
+        if (!replaced) variables.push_back(variable);
+    }
     for (const auto& [name, value] : extra) variables.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
