@@ -151,7 +151,7 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
     if (done.kept_current) {
         result.kept_as = done.kept_as.filename().string();
         // The name on a line of its own, where it is never broken.
-        result.message += " The file it replaced is kept in the data folder as:\r\n" + result.kept_as;
+        result.message += " The file it replaced is kept as:\r\n" + result.kept_as;
     }
     return result;
 }

@@ -152,8 +152,12 @@ public:
         const int no_links = rule_ == link_rule::refused ? O_NOFOLLOW : 0;
         const int fd = open_retrying(file.c_str(), O_RDONLY | O_NONBLOCK | no_links);
         if (fd < 0) {
-            error = errno == ELOOP && no_links ? make_error_code(save_file_error::is_a_link)
-                                               : last_error();
+            if (errno == ELOOP && no_links)
+                error = make_error_code(save_file_error::is_a_link);
+            else if (errno == ENOENT && is_link(file))
+                error = make_error_code(save_file_error::dangling_link);
+            else
+                error = last_error();
             return std::nullopt;
         }
         std::optional<std::string> contents = read_open_file(fd, error);

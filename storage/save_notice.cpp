@@ -51,7 +51,7 @@ void save_notice::save_failed(const save_problem& problem) {
 std::string day_count_repair_message(const day_count_repair& repair) {
     return "Your count of training days could not be used, so it was counted again from your "
            "history: " + std::to_string(repair.written) +
-           ". No day of your history was written over.";
+           " days. No day of your history was written over.";
 }
 
 void save_notice::repaired(const day_count_repair& repair) {

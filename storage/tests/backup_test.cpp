@@ -144,7 +144,7 @@ TEST_F(Restore, PutsTheBackupInPlaceAndKeepsTheFileItReplaced) {
     ASSERT_TRUE(done.restored) << done.message;
     EXPECT_TRUE(done.kept_previous);
     EXPECT_EQ(done.message,
-              "Restored pelmora-backup.ini. The file it replaced is kept in the data folder as:\r\n"
+              "Restored pelmora-backup.ini. The file it replaced is kept as:\r\n"
               "savedata.ini.before-restore-1");
     EXPECT_EQ(done.kept_as, "savedata.ini.before-restore-1");
     EXPECT_EQ(reliability::read_bytes(save()), good_backup);

@@ -133,7 +133,7 @@ def check_good_restore(r):
     check(run.returncode == 0 and backup.read_bytes() == (backup_source / "savedata.ini").read_bytes(),
           "backup copies the save file byte for byte", run.stderr)
     run = r.run("restore", backup, "--data-dir", data)
-    check(run.returncode == 0 and "kept in the data folder as:\nsavedata.ini.before-restore-1\n" in run.stdout,
+    check(run.returncode == 0 and "kept as:\nsavedata.ini.before-restore-1\n" in run.stdout,
           "restore exits 0 and says what it kept", run.stderr + run.stdout)
     check((data / "savedata.ini").read_bytes() == backup.read_bytes(), "the save file is the backup, byte for byte")
     check(text_of(data / "savedata.ini.before-restore-1") == old, "the replaced file is kept beside it")

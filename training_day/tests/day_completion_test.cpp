@@ -176,7 +176,7 @@ TEST_P(DamagedDayCount, NeverWritesOverTheHistory) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]["text"],
               "Your count of training days could not be used, so it was counted again from "
-              "your history: 11. No day of your history was written over.");
+              "your history: 11 days. No day of your history was written over.");
 
     // The next day is recorded as any other, and nothing more is said.
     armed_press(app, 320, 750);  // Just right

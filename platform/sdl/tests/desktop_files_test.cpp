@@ -135,7 +135,7 @@ TEST_F(DesktopFiles, TheKeptCopyIsNamedOnALineOfItsOwn) {
 
     for (const char* name : {"savedata.ini.before-restore-1", "savedata.ini.before-restore-12345"}) {
         messages.show_message(std::string("Restored pelmora-backup-2026-03-05.ini. The file it replaced "
-                                          "is kept in the data folder as:\r\n") + name);
+                                          "is kept as:\r\n") + name);
         shown_lines = lines();
         EXPECT_NE(std::find(shown_lines.begin(), shown_lines.end(), name), shown_lines.end())
             << ::testing::PrintToString(shown_lines);

@@ -475,6 +475,7 @@ async function backupsAcross(page, url) {
       'the replaced save file is kept as savedata.ini.before-restore-1');
     check(await keptCopyLineIsOneLine(page, 'savedata.ini.before-restore-1'),
       'the message names the kept copy on one line of its own');
+    await screenshot(page, 'restored');
     await tapElement(page, '#message-ok');
     // A second restore keeps the first restore's file beside the first copy.
     const restored = await savedBytes(page);
