@@ -40,11 +40,18 @@ data_folder_lock::data_folder_lock(const std::filesystem::path& folder) {
         return;
     }
     // Never through a link, and never blocking on a pipe put in its place.
-    do {
-        fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    } while (fd_ < 0 && errno == EINTR);
+    // On a read-only disk an existing lock file is locked through a
+    // read-only open: flock needs no write, and the lock is taken all the same.
+    int why = 0;
+    for (const int access : {O_RDWR | O_CREAT, O_RDONLY}) {
+        do {
+            fd_ = ::open(lock_file.c_str(), access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ >= 0) break;
+        if (why == 0) why = errno;  // the first failure is the one to tell
+        if (why != EROFS && why != EACCES) break;
+    }
     if (fd_ < 0) {
-        const int why = errno;
         if (why == ELOOP)
             error_ = refused(lock_file.string() + " is a link");
         else if (why == EISDIR)

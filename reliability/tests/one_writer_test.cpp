@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "reliability/support/app_runs.hpp"
 #include "reliability/support/file_bytes.hpp"
 #include "reliability/support/training_units.hpp"
 #include "storage/data_folder_lock.hpp"
@@ -244,6 +248,32 @@ TEST_F(OneWriter, ALockThatCannotBeTakenIsRefusedAsAHeldOneIs) {
     std::ofstream(lock) << "left by a run that ended\n";
     EXPECT_EQ(run_app(), 0) << read_bytes(errors);
     EXPECT_NE(read_bytes(save_file()), before) << "the run's settings change is saved";
+}
+
+// On a read-only disk the lock file already there is locked all the same
+// (flock needs no write), so the app reads the save file there; without one
+// no lock can be taken, and the app is refused, saying why.
+TEST_F(OneWriter, OnAReadOnlyDiskALockFileThereIsStillTaken) {
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct unmounted_at_end {
+        std::string at;
+        ~unmounted_at_end() { ::umount2(at.c_str(), MNT_DETACH); }
+    } mounted{folder_.string()};
+    const fs::path script = root_ / "look.script";
+    std::ofstream(script) << "frames 20\npress 320 750\nframes 2\ndump\n";
+    store_days(2);
+    std::ofstream(folder_ / data_folder_lock::file_name) << "";
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const app_run held = run_app_headless(folder_, script, root_);
+    EXPECT_EQ(held.status, 0) << held.err;
+    EXPECT_NE(held.out.find("\"daysfollowed\":2,"), std::string::npos) << held.out;
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+    fs::remove(folder_ / data_folder_lock::file_name);
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const app_run refused = run_app_headless(folder_, script, root_);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Read-only file system"), std::string::npos) << refused.err;
 }
 
 // With the lock taken away, several stores write the same folder at once
