@@ -83,12 +83,16 @@ enum class shell_text {
     backup_missing,
     backup_is_folder,
     backup_unreadable,
-    // A save file that fails, and why.
+    // A save file that fails, or is mended, and why.
     save_unreadable,
     save_not_saved,
+    changes_lost,
+    day_count_repaired,
     cause_not_regular,
     cause_too_large,
     cause_storage_full,
+    cause_dangling_link,
+    cause_is_link,
     cause_disk_full,
     cause_read_only,
     cause_not_allowed,
@@ -170,8 +174,9 @@ inline constexpr std::array shell_text_table{
                      "heading of the dialog that confirms a restore"},
     shell_text_entry{shell_text::restore_question,
                      "Restore {file} from {folder}? It replaces your training record; the file "
-                     "it replaces is kept as {kept} in the data folder.",
-                     "the dialog that confirms a restore; {kept} is a file name"},
+                     "it replaces is kept in the data folder as:\r\n{kept}",
+                     "the dialog that confirms a restore; {kept} is a file name, on a line of "
+                     "its own where it is never broken"},
     shell_text_entry{shell_text::restore_button, "Restore", "the button that confirms a restore"},
     shell_text_entry{shell_text::already_open,
                      "Pelmora is already open on its data folder ({folder}). Only one can use it "
@@ -194,8 +199,9 @@ inline constexpr std::array shell_text_table{
                      "Your save file is as it was.",
                      "a restore that failed; {reason} is a cause below"},
     shell_text_entry{shell_text::restored, "Restored {file}.", "a restore done"},
-    shell_text_entry{shell_text::restored_keeping, "Restored {file}. The file it replaced is kept as {kept}.",
-                     "a restore done, the file it replaced kept"},
+    shell_text_entry{shell_text::restored_keeping,
+                     "Restored {file}. The file it replaced is kept as:\r\n{kept}",
+                     "a restore done, the file it replaced kept; {kept} on a line of its own"},
 
     shell_text_entry{shell_text::backup_empty, "it is empty", "reason: the backup"},
     shell_text_entry{shell_text::backup_too_large, "it is larger than {megabytes} MB, far more than a save file",
@@ -225,9 +231,20 @@ inline constexpr std::array shell_text_table{
                      "a save file that cannot be read; {reason} is a cause below"},
     shell_text_entry{shell_text::save_not_saved, "Your progress could not be saved: {reason}.",
                      "a save file that cannot be written; {reason} is a cause below"},
+    shell_text_entry{shell_text::changes_lost,
+                     "Your last changes could not be saved as Pelmora closed: {reason}. They are "
+                     "lost; the save file keeps what it held.",
+                     "told at the next start; {reason} is a cause below"},
+    shell_text_entry{shell_text::day_count_repaired,
+                     "Your count of training days could not be used, so it was counted again from "
+                     "your history: {days} days. No day of your history was written over.",
+                     "a mended save file; {days} is a number"},
     shell_text_entry{shell_text::cause_not_regular, "savedata.ini is not a regular file", "cause"},
     shell_text_entry{shell_text::cause_too_large, "savedata.ini is larger than 256 MB", "cause"},
     shell_text_entry{shell_text::cause_storage_full, "the browser's storage for this page is full", "cause"},
+    shell_text_entry{shell_text::cause_dangling_link, "savedata.ini is a link to a file that does not exist",
+                     "cause"},
+    shell_text_entry{shell_text::cause_is_link, "the file is a link, which Pelmora leaves alone", "cause"},
     shell_text_entry{shell_text::cause_disk_full, "the disk is full", "cause"},
     shell_text_entry{shell_text::cause_read_only, "the disk is read-only", "cause"},
     shell_text_entry{shell_text::cause_not_allowed, "Pelmora is not allowed to use its data folder", "cause"},

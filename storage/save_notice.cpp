@@ -13,6 +13,8 @@ std::string save_problem_cause(std::error_code why) {
     if (why == save_file_error::not_a_regular_file) return told(shell_text::cause_not_regular);
     if (why == save_file_error::too_large) return told(shell_text::cause_too_large);
     if (why == save_file_error::storage_full) return told(shell_text::cause_storage_full);
+    if (why == save_file_error::dangling_link) return told(shell_text::cause_dangling_link);
+    if (why == save_file_error::is_a_link) return told(shell_text::cause_is_link);
     if (why == errc::no_space_on_device || why.value() == EDQUOT) return told(shell_text::cause_disk_full);
     if (why == errc::read_only_file_system) return told(shell_text::cause_read_only);
     if (why == errc::permission_denied || why == errc::operation_not_permitted)
@@ -35,11 +37,24 @@ std::string save_problem_message(const save_problem& problem) {
                 {{"reason", cause}});
 }
 
+std::string changes_lost_message(const save_problem& problem) {
+    return fill(shell_text::changes_lost, {{"reason", save_problem_cause(problem.why)}});
+}
+
 void save_notice::save_failed(const save_problem& problem) {
     if (report_) report_(problem, save_problem_cause(problem.why));
     if (told_) return;
     told_ = true;
     messages_.show_message(save_problem_message(problem));
+}
+
+std::string day_count_repair_message(const day_count_repair& repair) {
+    return fill(shell_text::day_count_repaired, {{"days", std::to_string(repair.written)}});
+}
+
+void save_notice::repaired(const day_count_repair& repair) {
+    if (repair_report_) repair_report_(repair);
+    messages_.show_message(day_count_repair_message(repair));
 }
 
 }  // namespace pelmora

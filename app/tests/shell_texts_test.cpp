@@ -38,7 +38,7 @@ TEST(ShellTexts, FillPutsEachValueInItsPlaceholderAndLeavesOthers) {
     EXPECT_EQ(fill(shell_text::saved_in, {{"file", "a.csv"}, {"folder", "/home/u/Documents"}}),
               "Saved a.csv in /home/u/Documents.");
     EXPECT_EQ(fill(shell_text::restored_keeping, {{"file", "b.ini"}}),
-              "Restored b.ini. The file it replaced is kept as {kept}.");
+              "Restored b.ini. The file it replaced is kept as:\r\n{kept}");
     // A value is put in as it stands, braces and all.
     EXPECT_EQ(fill(shell_text::restored, {{"file", "{kept}"}}), "Restored {kept}.");
     EXPECT_EQ(fill(shell_text::ok, {}), "OK");

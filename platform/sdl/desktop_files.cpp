@@ -81,7 +81,11 @@ void desktop_files::keep_file(std::string_view name, std::string_view contents) 
     std::error_code error;
     fs::create_directories(*into, error);
     const fs::path file = unused_name(*into, std::string(name));
-    error = make_posix_file_layer()->write_atomically(file, contents);
+    // A backup or the history: no wider than the save file they come from,
+    // and never in place of a file that appeared at the name meanwhile.
+    const auto files = make_posix_file_layer();
+    error = data_folder_ ? files->write_new(file, contents, *data_folder_ / "savedata.ini")
+                         : files->write_atomically(file, contents);
     if (error) {
         messages_.show_message(fill(shell_text::not_saved_in,
                                     {{"file", file.filename().string()},
@@ -105,9 +109,11 @@ void desktop_files::choose_backup() {
     const std::string name = backup->filename().string();
     shown_.ask_confirmation(
         text_of(shell_text::restore_heading),
-        fill(shell_text::restore_question, {{"file", name},
-                                            {"folder", backup->parent_path().string()},
-                                            {"kept", before_restore_name}}),
+        fill(shell_text::restore_question,
+             {{"file", name},
+              {"folder", backup->parent_path().string()},
+              {"kept", data_folder_ ? next_kept_copy_name(*make_posix_file_layer(), *data_folder_)
+                                    : kept_copy_name(1)}}),
         text_of(shell_text::restore_button), text_of(shell_text::cancel),
         [this, file = *backup, name](bool confirmed) {
             if (!confirmed) return;

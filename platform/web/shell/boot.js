@@ -8,7 +8,7 @@ import { buildAppBar, updateAppBar } from './app_bar.js';
 import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
 import {
   activate, advertStatus, answerTyped, closeToast, coreConstants, coreOverlays, coreRunning, coreState, coreTexts,
-  focusKey, loadCore, pressBanner, runFrames, startCore,
+  focusKey, loadCore, pressBanner, runFrames, startCore, wireLastSave,
 } from './core.js';
 import { dialogOpen, returnFocusTo, showOverlays, useCalls, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
@@ -131,6 +131,7 @@ function wire() {
   wireDialogs();
   wireFiles();
   wireDevice();
+  wireLastSave();
 }
 
 // The first screen as the core draws it at the start every visit makes
