@@ -78,7 +78,7 @@ int overlays::ask(std::string_view prompt, int default_value) {
 bool overlays::take_answer(dialog_answer& answer) {
     if (answers_.empty()) return false;
     answer = answers_.front();
-    answers_.pop_front();
+    answers_.erase(answers_.begin());
     return true;
 }
 
@@ -88,7 +88,7 @@ bool overlays::question_open() const {
     return false;
 }
 
-void overlays::answer(std::deque<modal>::iterator at, bool confirmed, int value) {
+void overlays::answer(std::vector<modal>::iterator at, bool confirmed, int value) {
     answers_.push_back({std::get<question>(*at).id, confirmed, confirmed ? value : 0});
     const bool front = at == modals_.begin();
     modals_.erase(at);
@@ -184,7 +184,7 @@ void overlays::press_banner() {
 
 void overlays::close_toast() {
     if (reminders_.empty()) return;
-    reminders_.pop_front();
+    reminders_.erase(reminders_.begin());
     changed();
 }
 
@@ -195,7 +195,7 @@ std::string overlays::field_text() const {
 }
 
 void overlays::close_front() {
-    modals_.pop_front();
+    modals_.erase(modals_.begin());
     ++closed_;
     changed();
 }
@@ -352,7 +352,7 @@ void overlays::tick() {
     if (reminders_.empty() || !modals_.empty()) return;
     for (reminder_toast& r : reminders_) --r.frames_left;
     const std::size_t before = reminders_.size();
-    while (!reminders_.empty() && reminders_.front().frames_left <= 0) reminders_.pop_front();
+    std::erase_if(reminders_, [](const reminder_toast& r) { return r.frames_left <= 0; });
     if (reminders_.size() != before) changed();
 }
 

@@ -17,7 +17,6 @@
 // same description and answers through the same calls. The words come from
 // frame/shell_texts.hpp. Nothing here knows a platform.
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -181,15 +180,16 @@ private:
     using modal = std::variant<question, message, confirmation, interstitial>;
 
     void answer_front(bool confirmed);
-    void answer(std::deque<modal>::iterator at, bool confirmed, int value);
+    void answer(std::vector<modal>::iterator at, bool confirmed, int value);
     void decide_front(bool yes);
     void edit(question& q, key_press k);
     void close_front();
     void changed() { ++version_; }
 
-    std::deque<modal> modals_;
-    std::deque<dialog_answer> answers_;
-    std::deque<reminder_toast> reminders_;
+    // Queues of a few at most: vectors, taken from the front.
+    std::vector<modal> modals_;
+    std::vector<dialog_answer> answers_;
+    std::vector<reminder_toast> reminders_;
     std::function<void(std::string_view)> open_;
     bool banner_ = false;
     pelmora::interstitial_status interstitial_ = pelmora::interstitial_status::idle;

@@ -1,6 +1,6 @@
-# The size of every picture of the art in design units, its SVG's viewBox,
+# The height of every picture of the art in design units, its SVG's viewBox,
 # written where frame/image_sizes.cpp reads it: the art is the one source of
-# the sizes that the core lays a screen's reading order out by, as the page
+# the heights that the core lays a screen's reading order out by, as the page
 # lays its buttons out by the same viewBoxes (platform/web/tools/image_sizes.mjs).
 function(pelmora_configure_image_sizes)
   file(GLOB pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/images/*.svg)
@@ -13,7 +13,7 @@ function(pelmora_configure_image_sizes)
       message(WARNING "${picture} has no viewBox; the core takes it as a placeholder")
       continue()
     endif()
-    string(APPEND rows "    {\"${name}\", ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}},\n")
+    string(APPEND rows "    {\"${name}\", ${CMAKE_MATCH_2}},\n")
   endforeach()
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/configured/image_sizes.inc
        CONTENT "// Written at configure time by frame/image_sizes.cmake from assets/images.\n${rows}")

@@ -17,8 +17,8 @@ constexpr std::array<double, 4> role_sizes{120, 56, 34, 22};
 constexpr double line_height = 1.2;
 // A text button (the record pages' page turns) is at least this tall, for a finger.
 constexpr double smallest_spot = 44;
-// Where a picture has no art, a shell draws a placeholder this size.
-constexpr picture_size placeholder{200, 60};
+// Where a picture has no art, a shell draws a placeholder this high.
+constexpr double placeholder_height = 60;
 
 double role_size(int font) {
     return font >= 0 && font < static_cast<int>(role_sizes.size())
@@ -43,8 +43,7 @@ double button_top(const draw_op& op) {
         return text->y - std::max(0.0, smallest_spot - height) / 2;
     }
     if (const auto* picture = std::get_if<image_op>(&op)) {
-        const picture_size size = image_size(picture->id, picture->frame).value_or(placeholder);
-        return picture->y - size.height / 2;
+        return picture->y - image_height(picture->id, picture->frame).value_or(placeholder_height) / 2;
     }
     return 0;
 }
@@ -131,11 +130,17 @@ screen_description describe_screen(const draw_list& drawn, const screen_focus& f
         if (!is_button) texts.push_back(i);
     }
     const auto text_at = [&](std::size_t i) -> const text_op& { return std::get<text_op>(drawn[i]); };
-    std::stable_sort(texts.begin(), texts.end(), [&](std::size_t a, std::size_t b) {
+    const auto before = [&](std::size_t a, std::size_t b) {
         const text_op& ta = text_at(a);
         const text_op& tb = text_at(b);
         return ta.y != tb.y ? ta.y < tb.y : ta.x < tb.x;
-    });
+    };
+    // A screen holds a few dozen texts at most, mostly in order already: an
+    // insertion sort, which keeps texts at one place in their drawing order,
+    // is all it takes (and much smaller in the page's core than stable_sort).
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(texts[j], texts[j - 1]); --j)
+            std::swap(texts[j], texts[j - 1]);
 
     // Texts at the height of a line's first are read with it.
     std::vector<std::vector<const text_op*>> lines;

@@ -263,8 +263,16 @@ constexpr bool shell_text_table_in_order() {
 }
 static_assert(shell_text_table_in_order(), "shell_text_table must follow the order of shell_text");
 
+// The English alone, which is all a running app needs: the translators'
+// notes stay out of the program.
+inline constexpr auto shell_text_english = [] {
+    std::array<std::string_view, shell_text_table.size()> english{};
+    for (std::size_t i = 0; i < english.size(); ++i) english[i] = shell_text_table[i].english;
+    return english;
+}();
+
 constexpr std::string_view text_of(shell_text id) {
-    return shell_text_table[static_cast<std::size_t>(id)].english;
+    return shell_text_english[static_cast<std::size_t>(id)];
 }
 
 // A placeholder's name, without its braces, and what stands in for it.
