@@ -65,6 +65,7 @@ enum class shell_text {
     restore_question,
     restore_button,
     already_open,
+    cannot_use_folder,
     // A restore's outcome.
     not_restored,
     not_restored_current_unreadable,
@@ -111,7 +112,8 @@ struct shell_text_entry {
 };
 
 inline constexpr std::array shell_text_table{
-    shell_text_entry{shell_text::app_name, "Pelmora", "the app's name, at the left of the app bar"},
+    shell_text_entry{shell_text::app_name, "Pelmora",
+                     "the app's name: the window's title, the left of the app bar, the page's game area"},
     shell_text_entry{shell_text::app_bar_name, "App", "what a screen reader calls the app bar"},
     shell_text_entry{shell_text::history_label, "History", "the app bar's button to the history view"},
     shell_text_entry{shell_text::history_name, "History: progress, export, backup and restore",
@@ -182,6 +184,8 @@ inline constexpr std::array shell_text_table{
                      "Pelmora is already open on its data folder ({folder}). Only one can use it "
                      "at a time.",
                      "the desktop, when a second app starts on the same data"},
+    shell_text_entry{shell_text::cannot_use_folder, "Pelmora cannot use its data folder: {reason}.",
+                     "the desktop, when it cannot lock its data folder; {reason} is the system's own"},
 
     shell_text_entry{shell_text::not_restored,
                      "{file} was not restored: {reason}. Your save file is as it was.",

@@ -367,6 +367,34 @@ TEST(HeadlessSession, ScreenshotNamesAreTakenInThePicturesFolder) {
     EXPECT_EQ(std::filesystem::current_path(), here);
 }
 
+// The runner shows the overlays as the window does: the start-up advert
+// takes the focus, a key or a press acts on it and not on the main menu
+// under it, and it goes as its Close is taken.
+TEST(HeadlessSession, TheStartUpAdvertTakesTheFocusAndThePressesUntilClosed) {
+    test_app t;
+    t.run_script("ad Ready\nframes 20\n");
+    json d = t.dump();
+    ASSERT_EQ(d["overlays"]["modal"]["kind"], "interstitial");
+    EXPECT_EQ(d["focus"], "Close");
+    EXPECT_EQ(d["buttons"], json::parse(R"([{"label":"Close"},{"label":"Get the Full Version"}])"));
+    const std::size_t clicks = t.log().count("click");
+    t.run_script("press 320 640\nkey tab\nkey tab\nkey enter\nframes 1\n");
+    EXPECT_EQ(t.log().count("click"), clicks) << "the main menu got a press";
+    EXPECT_EQ(t.log().count("open_link"), 0u);
+    EXPECT_EQ(t.dump()["overlays"]["modal"], nullptr);
+    EXPECT_EQ(t.dump()["focus"], "Training");
+    EXPECT_TRUE(t.notes().empty());
+
+    // A message from the app is one too, closed by its OK.
+    t.run_script("ad Ready\n");
+    t.platform().messages.show_message("Saved a.csv in /tmp.");
+    d = t.dump();
+    EXPECT_EQ(d["overlays"]["modal"]["kind"], "message");
+    EXPECT_EQ(d["overlays"]["modal"]["text"], "Saved a.csv in /tmp.");
+    t.run_script("press 445 825\nframes 1\n");  // its OK
+    EXPECT_EQ(t.dump()["overlays"]["modal"], nullptr);
+}
+
 TEST(TestApp, SaveFileWrittenBeforeStartIsTheOneTheAppReads) {
     std::filesystem::path folder;
     {

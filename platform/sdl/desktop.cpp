@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "app/app_session.hpp"
+#include "frame/shell_texts.hpp"
 #include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/focus_ring.hpp"
@@ -83,7 +84,8 @@ struct sdl_video {
 void tell_before_ending(const std::string& text) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), nullptr) != 0)
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, std::string(text_of(shell_text::app_name)).c_str(),
+                                 text.c_str(), nullptr) != 0)
         std::cerr << "pelmora: cannot show a message box: " << SDL_GetError() << "\n";
 }
 
@@ -299,15 +301,14 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
     if (!lock.taken()) {
         std::cerr << "pelmora: " << lock.error() << "\n";
         tell_before_ending(lock.result() == data_folder_lock::outcome::held_elsewhere
-                               ? "Pelmora is already open on its data folder (" + data_dir.string() +
-                                     "). Only one can use it at a time."
-                               : "Pelmora cannot use its data folder: " + lock.error() + ".");
+                               ? fill(shell_text::already_open, {{"folder", data_dir.string()}})
+                               : fill(shell_text::cannot_use_folder, {{"reason", lock.error()}}));
         return 1;
     }
 
     const SDL_Point size = desktop::initial_window_size();
     SDL_Window* window = SDL_CreateWindow(
-        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+        std::string(text_of(shell_text::app_name)).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "pelmora: cannot open a window: " << SDL_GetError() << "\n";
