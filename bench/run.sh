@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmark suite from a release build and reports the figures
-# against their goals:
+# Runs the benchmark suite from a release build, gathers the figures into one
+# results file and writes the performance page from it:
 #   BUILD/bench.json       Google Benchmark's results (medians of repetitions)
 #   BUILD/instructions.json  instructions per frame under callgrind (instructions.sh)
 #   BUILD/start.json       headless start-up times and peak memory (start_time.sh)
@@ -10,13 +10,16 @@
 #                          (web/web_figures.mjs, in headless Chromium)
 #   BUILD/web-first-visit.json  the page's first visit beside its floor page
 #                          (platform/web/tests/first_visit_test.mjs)
-#   BUILD/bench.md         the table of figures against the goals
-#   BUILD/frame_cost.png   record-page frame cost against history length
+#   BUILD/results.json     all of them in one file (report.py --collect)
+#   BUILD/performance.md   the page of figures against the goals, with
+#   BUILD/frame_cost.png   record-page frame cost against history length and
 #   BUILD/idle_cpu.png     the idle figures of the window and the page
-#   run.sh BUILD_DIR [FOLDER]   FOLDER, if given, receives copies of the
-#                               table and the plots (bench/results for the README)
+#   run.sh BUILD_DIR [--keep]   --keep: the run's results file and plots go to
+#                               bench/results, and its page to docs/performance.md
 set -euo pipefail
-build=${1:?usage: run.sh BUILD_DIR [FOLDER]}
+build=${1:?usage: run.sh BUILD_DIR [--keep]}
+keep=${2:-}
+[ -z "$keep" ] || [ "$keep" = --keep ] || { echo "usage: run.sh BUILD_DIR [--keep]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Repetitions of different benchmarks are interleaved at random, so drift on
@@ -66,10 +69,10 @@ else
     echo "run.sh: the page's figures not taken (see above)" >&2
 fi
 
-/usr/bin/python3 "$here/report.py" "$build/bench.json" "${extra[@]}" \
-    --table "$build/bench.md" --plot "$build/frame_cost.png" --idle-plot "$build/idle_cpu.png"
-
-if [ $# -ge 2 ]; then
-    mkdir -p "$2"
-    cp "$build/bench.md" "$build/frame_cost.png" "$build/idle_cpu.png" "$2/"
+/usr/bin/python3 "$here/report.py" --collect "$build/results.json" --bench "$build/bench.json" "${extra[@]}"
+/usr/bin/python3 "$here/report.py" "$build/results.json" --doc "$build/performance.md" --plots
+if [ "$keep" = --keep ]; then
+    cp "$build/results.json" "$build/frame_cost.png" "$build/idle_cpu.png" "$here/results/"
+    /usr/bin/python3 "$here/report.py" "$here/results/results.json" --doc "$root/docs/performance.md"
 fi
+echo "run.sh: the figures are in $build/performance.md"
