@@ -103,6 +103,25 @@ TEST(Sound, EndsInSilence) {
               peak(click, 0, rate / 1000) / 50);
 }
 
+// The cues stand apart from the click: lower, longer and softer, and the
+// pair that ends a rest rises.
+TEST(Sound, TheCuesAreLowerLongerAndSofterThanTheClickAndTheEndRises) {
+    const sound_entry& click = sound_info(sound::sound_click);
+    for (const sound s : {sound::sound_last_seconds, sound::sound_rest_over}) {
+        const sound_entry& cue = sound_info(s);
+        SCOPED_TRACE(cue.name);
+        for (const sound_note& note : cue.notes) EXPECT_LT(note.pitch, click.notes[0].pitch);
+        EXPECT_GE(render_sound(s, 48000).size(), 3 * render_sound(sound::sound_click, 48000).size());
+        EXPECT_LT(peak(render_sound(s, 48000), 0, render_sound(s, 48000).size()),
+                  peak(render_sound(sound::sound_click, 48000), 0, 48000 / 1000));
+        EXPECT_FALSE(cue.buzz.empty());
+    }
+    const auto& over = sound_info(sound::sound_rest_over).notes;
+    ASSERT_EQ(over.size(), 2u);
+    EXPECT_GT(over[1].pitch, over[0].pitch);
+    EXPECT_TRUE(click.buzz.empty());
+}
+
 // The click's noise is seeded: the same samples every time, and at another
 // rate a sound of the same length.
 TEST(Sound, TheSameSamplesEveryTime) {
