@@ -9,7 +9,7 @@
 
 #include "bench/bench_support.hpp"
 #include "frame/date_time.hpp"
-#include "platform/sim/headless_session.hpp"
+#include "headless/headless_session.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::bench {

@@ -9,10 +9,10 @@
 #include "bench/bench_support.hpp"
 #include "bench/record_app.hpp"
 #include "frame/date_time.hpp"
+#include "headless/headless_session.hpp"
 #include "history/history_summary.hpp"
 #include "history/history_view.hpp"
-#include "platform/sim/headless_session.hpp"
-#include "platform/sim/no_store.hpp"
+#include "sim/no_store.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::bench {

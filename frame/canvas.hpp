@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "frame/design_space.hpp"
 #include "frame/fonts.hpp"
 #include "frame/images.hpp"
 #include "frame/palette.hpp"
@@ -115,10 +116,12 @@ private:
 std::string whole_number_text(double value);
 
 // A renderer lays out at most this many characters of a line: as many as
-// could stand side by side across the screen, 640 units over the narrowest
+// could stand side by side across the screen, its width over the narrowest
 // glyph of the smallest face (the hair space, 2 units). A value with no end
 // (a hand-edited save file) would otherwise be laid out whole every frame.
-inline constexpr std::size_t longest_drawn_line = 320;
+inline constexpr double narrowest_glyph_width = 2;
+inline constexpr std::size_t longest_drawn_line =
+    static_cast<std::size_t>(design_width / narrowest_glyph_width);
 
 // What a renderer lays out of one line (no line break in it): its first
 // longest_drawn_line characters of UTF-8, and never more than four bytes for

@@ -33,7 +33,7 @@ void civil_from_days(std::int64_t z, int& year, int& month, int& day) {
 }
 
 // 1899-12-30, the day numbered 0.
-constexpr std::int64_t epoch_days_from_unix = -25569;
+constexpr std::int64_t epoch_days_from_unix = -unix_epoch_date_time;
 
 int days_in_month(int year, int month) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pelmora {
@@ -14,6 +15,10 @@ struct calendar_time {
     int minute = 0;
     int second = 0;
 };
+
+// The date-time number of 1970-01-01 00:00: the days from 1899-12-30 to the
+// epoch that a browser's and a system's clocks count from.
+inline constexpr std::int64_t unix_epoch_date_time = 25569;
 
 // The years the calendar conversions accept; a date-time number outside them
 // (a hand-edited save file) is clamped to the nearest end.

@@ -18,6 +18,12 @@
 // A button that keyboard focus reaches (frame/focus.hpp) is
 //   {"label":NAME,"x":X,"y":Y} and "selected":true|false where it has a state,
 // (x, y) the press that activates it.
+//
+// The page's core writes this text by hand (draw_list_json_text) rather than
+// with nlohmann::json, which the headless runner uses for its dumps and
+// events: built with the page's flags, a module that writes a draw list
+// through nlohmann is 12 KB larger (4.4 KB brotli) than the same module
+// with the writer here. Both write the fields of write_draw_op, in order.
 
 #include <optional>
 #include <string>

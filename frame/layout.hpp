@@ -8,12 +8,13 @@
 
 #include "frame/bands.hpp"
 #include "frame/canvas.hpp"
+#include "frame/design_space.hpp"
 #include "frame/images.hpp"
 
 namespace pelmora {
 
-// The horizontal centre of the 640-wide design space.
-inline constexpr double centre_x = 320;
+// The horizontal centre of the design space.
+inline constexpr double centre_x = design_width / 2;
 
 // The common layout: three button bands 100 units high, each holding a
 // button image drawn at its middle on the centre line.

@@ -10,7 +10,9 @@
 // Why not strtod itself: where long double is 128 bits wide (WebAssembly),
 // the C library's strtod computes in 128-bit floating point done in
 // software, 4 KB of the web page's core of 49 (brotli); this reader needs
-// none of it.
+// none of it. Why not std::from_chars and std::to_chars: the libc++ of
+// Debian's emscripten (3.1.6) has them deleted for floating point, and the
+// same code builds the page.
 
 #include <optional>
 #include <string>

@@ -166,6 +166,11 @@ constexpr std::string_view status_text(interstitial_status status) {
     return text_of(interstitial_status_texts, status);
 }
 
+// The house interstitial, which the desktop and the page show where an
+// advert network would, is ready this many frames after it is asked for:
+// three seconds, about as long as a network takes to load one.
+inline constexpr int house_interstitial_load_frames = 90;
+
 class adverts {
 public:
     virtual ~adverts() = default;

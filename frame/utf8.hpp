@@ -2,6 +2,12 @@
 
 // UTF-8 text as the app checks it where text comes from outside: scripts,
 // backups.
+//
+// Why not utfcpp (libutfcpp-dev): printable needs the length of each
+// well-formed sequence and must go on past a broken one, and utfcpp's checked
+// reader tells a broken sequence by throwing, which the page's core, built
+// without exceptions, cannot catch. The check is the well-formed byte ranges
+// of the Unicode standard's table 3-7, a few lines.
 
 #include <cstddef>
 #include <string>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/bands.hpp"
+#include "frame/design_space.hpp"
 #include "history/history_csv.hpp"
 #include "storage/save_notice.hpp"
 
@@ -102,7 +103,7 @@ void text_at(canvas& c, int font, text_align align, double x, double y, std::str
 }
 
 void draw_chart(canvas& c, const history_summary& s) {
-    text_at(c, font_body, text_align::center, 320, caption_y, caption(s));
+    text_at(c, font_body, text_align::center, design_width / 2, caption_y, caption(s));
     const double top_value = axis_top(s.highest_bar);
     const double height = chart_bottom - chart_top;
     if (s.bars.empty()) {
@@ -183,7 +184,7 @@ void draw_buttons(canvas& c) {
 draw_list history_layout(const history_summary& summary) {
     canvas c;
     c.set_colour(text_colour::black);
-    text_at(c, font_title, text_align::center, 320, title_y, "History");
+    text_at(c, font_title, text_align::center, design_width / 2, title_y, "History");
     draw_chart(c, summary);
     draw_figures(c, summary);
     draw_buttons(c);

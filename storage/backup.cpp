@@ -7,10 +7,7 @@
 namespace pelmora {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::size_t shown_line_length = 40;
-
-using ini_text::trim;
 
 // A control character other than the tab and the line ends: no text file
 // that a person or the app writes holds one.
@@ -37,41 +34,42 @@ std::optional<std::string> backup_problem(std::string_view bytes) {
     if (bytes.empty()) return "it is empty";
     if (bytes.size() > largest_backup)
         return "it is larger than " + size_text(largest_backup) + ", far more than a save file";
-    if (bytes.substr(0, byte_order_mark.size()) == byte_order_mark)
-        bytes.remove_prefix(byte_order_mark.size());
-
     bool in_section = false;
     bool has_save1 = false;
-    std::size_t number = 0;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        const std::string_view raw = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        ++number;
+    std::optional<std::string> problem;
+    ini_text::for_each_line(bytes, [&](const ini_text::line& line) {
         // Checked as bytes first: a binary file is told as such, not by its
         // first odd line.
-        if (!is_utf8(raw) || has_control_character(raw))
-            return "it is not a text file: line " + std::to_string(number) +
-                   " holds bytes that no text holds";
-        const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            const std::string_view after = close == std::string_view::npos
-                                               ? std::string_view()
-                                               : trim(line.substr(close + 1));
-            if (close == std::string_view::npos ||
-                !(after.empty() || after.front() == ';' || after.front() == '#'))
-                return line_problem(number, raw, "is not a [section] line");
-            in_section = true;
-            if (trim(line.substr(1, close - 1)) == "save1") has_save1 = true;
-            continue;
+        if (!is_utf8(line.raw) || has_control_character(line.raw)) {
+            problem = "it is not a text file: line " + std::to_string(line.number) +
+                      " holds bytes that no text holds";
+            return false;
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty())
-            return line_problem(number, raw, "is neither a [section] nor a key=value line");
-        if (!in_section) return line_problem(number, raw, "holds a key before any [section]");
-    }
+        const ini_text::line_parts parts = ini_text::parts_of(line.text);
+        const std::string_view after = parts.after;
+        const auto fault = [&](std::string_view what) {
+            problem = line_problem(line.number, line.raw, what);
+        };
+        using kind = ini_text::line_parts::kind;
+        switch (parts.what) {
+            case kind::nothing: break;
+            case kind::section:
+                if (!(after.empty() || after.front() == ';' || after.front() == '#')) {
+                    fault("is not a [section] line");
+                    break;
+                }
+                in_section = true;
+                if (parts.name == "save1") has_save1 = true;
+                break;
+            case kind::unclosed_section: fault("is not a [section] line"); break;
+            case kind::not_a_key: fault("is neither a [section] nor a key=value line"); break;
+            case kind::key:
+                if (!in_section) fault("holds a key before any [section]");
+                break;
+        }
+        return !problem;
+    });
+    if (problem) return problem;
     if (!has_save1) return "it has no [save1] section, so it is not a Pelmora save file";
     return std::nullopt;
 }

@@ -278,27 +278,17 @@ namespace {
 // value) for each key line, skipping what cannot be used.
 template <class OnSection, class OnKey>
 void walk_lines(std::string_view text, OnSection on_section, OnKey on_key) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = trim(line);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            if (close != std::string_view::npos) on_section(trim(line.substr(1, close - 1)));
-            continue;
+    using kind = ini_text::line_parts::kind;
+    ini_text::for_each_line(text, [&](const ini_text::line& line) {
+        const ini_text::line_parts parts = ini_text::parts_of(line.text);
+        if (parts.what == kind::section) on_section(parts.name);
+        if (parts.what == kind::key) {
+            std::string_view value = parts.value;
+            if (is_wrapped_in_quotes(value)) value = value.substr(1, value.size() - 2);
+            on_key(parts.name, value);
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = trim(line.substr(0, equals));
-        if (key.empty()) continue;
-        std::string_view value = trim(line.substr(equals + 1));
-        if (is_wrapped_in_quotes(value)) value = value.substr(1, value.size() - 2);
-        on_key(key, value);
-    }
+        return true;
+    });
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
-#include "platform/sim/no_store.hpp"
-#include "platform/sim/sim_services.hpp"
+#include "sim/no_store.hpp"
+#include "sim/sim_services.hpp"
 
 namespace pelmora {
 namespace {

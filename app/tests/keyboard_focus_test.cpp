@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/focus.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

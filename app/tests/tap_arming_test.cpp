@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

@@ -9,8 +9,8 @@
 #include "frame/controller.hpp"
 #include "frame/date_time.hpp"
 #include "frame/layout.hpp"
-#include "platform/sim/no_store.hpp"
-#include "platform/sim/sim_services.hpp"
+#include "sim/no_store.hpp"
+#include "sim/sim_services.hpp"
 
 namespace pelmora {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "frame/controller.hpp"
-#include "platform/sim/no_store.hpp"
-#include "platform/sim/sim_services.hpp"
+#include "sim/no_store.hpp"
+#include "sim/sim_services.hpp"
 
 namespace pelmora {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "frame/date_time.hpp"
+#include "headless/dump.hpp"
 #include "history/history_csv.hpp"
 #include "history/history_view.hpp"
-#include "platform/sim/dump.hpp"
 #include "storage/backup.hpp"
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "frame/build_settings.hpp"
 #include "frame/date_time.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the page, serves it on a free localhost port and plays a training
-# day in headless Chromium (the pictures go to BUILD_DIR/web-shots), then
-# times a first visit on a phone's network beside a floor page.
+# day in headless Chromium (the pictures go to BUILD_DIR/web-shots), plays
+# one with each of the page's stored values set to one it did not write,
+# then times a first visit on a phone's network beside a floor page.
 #   platform/web/test.sh BUILD_DIR
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -28,6 +29,8 @@ export PELMORA_TEST_MODULES=$modules
 # The day's test restores the page's backups with the desktop binary.
 export PELMORA_BINARY=$build/pelmora
 node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
+# The page's own stored values, each set to what the page did not write.
+node "$here/tests/stored_values_test.mjs" "$build/web"
 # A first visit on a phone's network beside the floor page; the figures go to
 # BUILD_DIR/web-first-visit.json, its pictures beside the day's.
 node "$here/tests/first_visit_test.mjs" "$build/web" "$build/web-first-visit.json" "$build/web-shots"

@@ -9,6 +9,7 @@ foreach(dir IN LISTS PELMORA_CORE_DIRS)
 endforeach()
 file(GLOB web_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/platform/web/*.cpp ${PROJECT_SOURCE_DIR}/platform/web/*.hpp
-     ${PROJECT_SOURCE_DIR}/platform/web/shell/*.js ${PROJECT_SOURCE_DIR}/platform/web/shell/*.html
+     ${PROJECT_SOURCE_DIR}/platform/web/shell/*.js ${PROJECT_SOURCE_DIR}/platform/web/shell/services/*.js
+     ${PROJECT_SOURCE_DIR}/platform/web/shell/*.html
      ${PROJECT_SOURCE_DIR}/platform/web/shell/*.css)
 list(APPEND PELMORA_TEXT_SOURCES ${web_sources})

@@ -1,23 +1,33 @@
 // The app in a web page: every service the screens reach, answered by the
-// page's script (platform/web/shell/pelmora.js), and the few entry points
-// that script calls. The script owns the frame clock: from its
-// requestAnimationFrame loop it calls pelmora_frames with the frames that fell
-// due, one per 1/30 s, and it receives the draw list as JSON whenever it
-// differs from the last one sent, and paints it.
+// page's script (the modules of platform/web/shell, bundled into the page),
+// and the few entry points that script calls. The script owns the frame
+// clock: a timer wakes it when frames fall due, one per 1/30 s, it calls
+// pelmora_frames with those due since the last, and it receives the draw
+// list as JSON whenever it differs from the last one sent, and paints it in
+// an animation frame. The rules the page shares with the other shells (the
+// design size, the frame pace, the limits) it reads from pelmora_constants.
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
+#include "frame/date_time.hpp"
+#include "frame/design_space.hpp"
 #include "frame/draw_list_json.hpp"
+#include "frame/focus.hpp"
+#include "frame/frame_pace.hpp"
+#include "frame/rooms.hpp"
 #include "frame/services.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
@@ -230,9 +240,13 @@ public:
     void choose_backup() override { js_choose_backup(); }
 };
 
+// Every localStorage key of the app's starts so: the save file's (one key a
+// file) and the page's own values.
+constexpr std::string_view storage_key_prefix = "pelmora/";
+
 struct web_platform {
     web_platform()
-        : store("/pelmora", make_local_storage_layer("pelmora/")),
+        : store("/pelmora", make_local_storage_layer(std::string(storage_key_prefix))),
           services_{sound, clock, dialog, messages, links, power, notifications,
                     random, system, social, ads, reset_watch, files} {
         store.set_observer(&saves);
@@ -279,6 +293,64 @@ struct running_app {
 
 std::unique_ptr<running_app> running;
 std::string reply;
+
+void append_whole(std::string& out, const char* key, long long value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    out += std::to_string(value);
+}
+
+// The statuses by their roles, as the page names them, each with the text
+// it answers in.
+template <class Status, std::size_t count>
+void append_statuses(std::string& out, const char* key, const status_texts<Status, count>& texts,
+                     const std::pair<Status, std::string_view> (&roles)[count]) {
+    out += ",\"";
+    out += key;
+    out += "\":{";
+    for (const auto& [status, role] : roles) {
+        if (status != roles[0].first) out += ',';
+        append_json_string(out, role);
+        out += ':';
+        append_json_string(out, text_of(texts, status));
+    }
+    out += '}';
+}
+
+constexpr std::pair<login_status, std::string_view> login_roles[] = {
+    {login_status::idle, "idle"},           {login_status::opening, "opening"},
+    {login_status::authorised, "authorised"}, {login_status::failed, "failed"},
+    {login_status::denied, "denied"},
+};
+constexpr std::pair<interstitial_status, std::string_view> interstitial_roles[] = {
+    {interstitial_status::idle, "idle"},   {interstitial_status::loading, "loading"},
+    {interstitial_status::ready, "ready"}, {interstitial_status::shown, "shown"},
+    {interstitial_status::failed, "failed"},
+};
+
+std::string constants_json() {
+    std::string out = "{\"storage_key_prefix\":";
+    append_json_string(out, storage_key_prefix);
+    append_whole(out, "design_width", static_cast<long long>(design_width));
+    append_whole(out, "design_height", static_cast<long long>(design_height));
+    append_whole(out, "frames_per_second", frames_per_second);
+    append_whole(out, "catch_up_frames", catch_up_frames);
+    append_whole(out, "largest_backup", static_cast<long long>(largest_backup));
+    append_whole(out, "unix_epoch_date_time", unix_epoch_date_time);
+    append_whole(out, "house_interstitial_load_frames", house_interstitial_load_frames);
+    out += ",\"start_room\":";
+    append_json_string(out, room_name(room::room_start));
+    out += ",\"focus_keys\":[";
+    for (const auto& [key, name] : focus_key_names) {
+        if (key != focus_key_names[0].first) out += ',';
+        append_json_string(out, name);
+    }
+    out += ']';
+    append_statuses(out, "login_statuses", login_status_texts, login_roles);
+    append_statuses(out, "interstitial_statuses", interstitial_status_texts, interstitial_roles);
+    return out + "}";
+}
 
 }  // namespace
 }  // namespace pelmora::web
@@ -392,6 +464,20 @@ EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const c
         running->platform.store, std::string_view(bytes, static_cast<std::size_t>(length)), name);
     if (result.restored) running->the_app.restart_now();
     running->platform.messages.show_message(result.message);
+}
+
+// The rules the page shares with the core, as JSON, the same before and after
+// pelmora_start: the prefix of every key the app keeps in localStorage, the
+// design size, the frame pace and the catch-up after an
+// absence, the largest backup, the date-time number of the Unix epoch, the
+// focus keys in the order pelmora_key numbers them, the house
+// interstitial's load time in frames, the room the app starts in (the page
+// keeps a history entry of its own in front on every other), and the status
+// texts by their roles.
+// The build reads it too, for the first paint (tools/first_screen.mjs).
+EMSCRIPTEN_KEEPALIVE const char* pelmora_constants() {
+    static const std::string text = pelmora::web::constants_json();
+    return text.c_str();
 }
 
 // The room, the kinds of the live controllers and of those the history view

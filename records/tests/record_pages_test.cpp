@@ -13,10 +13,10 @@
 
 #include "app/app.hpp"
 #include "frame/date_time.hpp"
-#include "platform/sim/dump.hpp"
-#include "platform/sim/sim_services.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "headless/dump.hpp"
 #include "records/record_pages.hpp"
+#include "sim/sim_services.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

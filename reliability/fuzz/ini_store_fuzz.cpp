@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "frame/save_unit.hpp"
-#include "reliability/support/memory_files.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
+#include "tests/support/memory_files.hpp"
 
 namespace {
 

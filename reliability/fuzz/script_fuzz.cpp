@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/sim/script.hpp"
+#include "headless/script.hpp"
 
 namespace {
 

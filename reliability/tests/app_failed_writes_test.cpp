@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/headless_session.hpp"
-#include "reliability/support/memory_files.hpp"
+#include "headless/headless_session.hpp"
 #include "storage/ini_file_store.hpp"
+#include "tests/support/memory_files.hpp"
 
 namespace pelmora::reliability {
 namespace {

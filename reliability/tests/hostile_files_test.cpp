@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/tests/support/test_app.hpp"
 #include "storage/ini_file_store.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora::reliability {
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora::reliability {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/dump.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "headless/dump.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "frame/build_settings.hpp"
 #include "frame/controller.hpp"
-#include "platform/sim/no_store.hpp"
-#include "platform/sim/sim_services.hpp"
 #include "share/facebook_init.hpp"
+#include "sim/no_store.hpp"
+#include "sim/sim_services.hpp"
 
 namespace pelmora {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora::testing {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "frame/save_unit.hpp"
-#include "reliability/support/file_bytes.hpp"
-#include "reliability/support/memory_files.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/memory_files.hpp"
 
 namespace pelmora {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frame/date_time.hpp"
+#include "tests/support/screen_test_support.hpp"
 #include "training_day/reminder_sayings.hpp"
-#include "training_day/tests/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/build_settings.hpp"
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

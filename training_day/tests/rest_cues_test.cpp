@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/screen_test_support.hpp"
 #include "training_day/rest_cues.hpp"
-#include "training_day/tests/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "frame/date_time.hpp"
-#include "platform/sim/headless_session.hpp"
-#include "training_day/tests/screen_test_support.hpp"
+#include "headless/headless_session.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "training_day/tests/screen_test_support.hpp"
+#include "tests/support/screen_test_support.hpp"
 
 namespace pelmora {
 namespace {

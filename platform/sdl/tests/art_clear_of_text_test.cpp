@@ -19,7 +19,7 @@
 #include "frame/canvas.hpp"
 #include "plan/programme.hpp"
 #include "platform/sdl/snapshot.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora::desktop {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/sdl/desktop_files.hpp"
-#include "reliability/support/file_bytes.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "tests/support/file_bytes.hpp"
 
 namespace pelmora::desktop {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/sdl/overlays.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/window_painter.hpp"
-#include "platform/sim/tests/support/test_app.hpp"
+#include "tests/support/test_app.hpp"
 
 namespace pelmora::desktop {
 namespace {

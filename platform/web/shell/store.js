@@ -1,10 +1,10 @@
 // The save file's items in a Web Storage area (localStorage in the page).
 // Each item's text is kept here after its first read, with a count that
 // changes on every write, ours or another tab's; the core takes that count as
-// the file's stamp and reads the text again only when it changed.
-'use strict';
+// the file's stamp and reads the text again only when it changed. The build's
+// first screen (tools/first_screen.mjs) and the store's probe run it in Node.
 
-globalThis.pelmoraMakeStore = function (storage) {
+export function makeStore(storage) {
   const texts = new Map();
   const generations = new Map();
   const bump = (key) => generations.set(key, (generations.get(key) || 1) + 1);
@@ -69,4 +69,4 @@ globalThis.pelmoraMakeStore = function (storage) {
     },
   };
   return store;
-};
+}

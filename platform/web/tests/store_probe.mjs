@@ -21,8 +21,10 @@ class FakeStorage {
   }
 }
 
-await import(pathToFileURL(new URL('../shell/store.js', import.meta.url).pathname).href);
+const { makeStore } = await import(pathToFileURL(new URL('../shell/store.js', import.meta.url).pathname).href);
 globalThis.fakeStorage = new FakeStorage();
-globalThis.pelmoraWeb = { store: globalThis.pelmoraMakeStore(globalThis.fakeStorage) };
+// The probe opens the page anew (a reload) with a store made as the page makes it.
+globalThis.pelmoraMakeStore = makeStore;
+globalThis.pelmoraWeb = { store: makeStore(globalThis.fakeStorage) };
 // The probe runs main() as it loads and ends the process with its status.
 createRequire(import.meta.url)(process.argv[2]);

@@ -4,9 +4,11 @@
 // picture of its own. It also writes the texts the first paint draws (the
 // frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
 // the fonts' first parts hold just their characters. And it writes that
-// frame's draw list as the core gave it: the page paints it while the core
-// is still on its way, and the core's own first frame, drawn from the same
-// start, then leaves the canvas as it is.
+// frame's draw list as the core gave it, with the core's design size:
+//   {"frame": "<the draw list>", "design": {"width": ..., "height": ...}}
+// The page paints it while the core is still on its way, and the core's
+// own first frame, drawn from the same start, then leaves the canvas as it
+// is.
 //   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS OUT_FRAME
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -29,11 +31,11 @@ class EmptyStorage {
   }
 }
 
-await import(pathToFileURL(storeFile).href);
+const { makeStore } = await import(pathToFileURL(storeFile).href);
 let drawList = null;
 // The page's services as a first visit meets them, before any answer.
 const services = {
-  store: globalThis.pelmoraMakeStore(new EmptyStorage()),
+  store: makeStore(new EmptyStorage()),
   social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
   ads: { init() {}, addBanner() {}, loadInterstitial() {}, status: () => 'Idle', showInterstitial() {} },
   click() {},
@@ -79,7 +81,10 @@ try {
     ...ops.filter((op) => op.op === 'image' && op.label).map((op) => op.label),
     ...state.appbar.map((button) => button.label)];
   writeFileSync(textsOut, JSON.stringify([...new Set(texts)], null, 1) + '\n');
-  writeFileSync(frameOut, JSON.stringify(drawList) + '\n');
+  const constants = JSON.parse(core.UTF8ToString(core._pelmora_constants()));
+  const design = { width: constants.design_width, height: constants.design_height };
+  if (!(design.width > 0 && design.height > 0)) throw new Error(`the core gives no design size (${JSON.stringify(design)})`);
+  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design }) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

@@ -2,13 +2,15 @@
 //   {"sizes": {"<file name without .svg>": [width, height], ...}}
 // Each image's size in design units is its viewBox's; a screen's pictures
 // are fetched when it draws them. With FIRST (one a line: the pictures the
-// first screen draws) and FRAME (that screen's draw list, which
-// first_screen.mjs writes) it also writes FIRST_OUT, which the page carries
-// inside itself so that its first paint waits for no file of its own:
+// first screen draws) and FRAME (that screen's draw list and the design
+// size, which first_screen.mjs writes) it also writes FIRST_OUT, which the
+// page carries inside itself so that its first paint waits for no file of
+// its own:
 //   {"sizes": {...of the first screen's pictures},
 //    "sprite": "<one SVG holding them all, one under the other>",
 //    "places": {"<file name>": <its top in the sprite>, ...},
-//    "frame": "<the first frame's draw list, as the core gives it>"}
+//    "frame": "<the first frame's draw list, as the core gives it>",
+//    "design": {"width": ..., "height": ...}}
 // One SVG, not one a picture: a browser makes a whole document of each SVG
 // it decodes, and on a phone the first screen's seven cost more than the
 // rest of its first paint.
@@ -74,6 +76,6 @@ if (firstList) {
   }
   const sprite = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
     `width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${parts.join('')}</svg>`;
-  const frame = JSON.parse(readFileSync(frameFile, 'utf8'));
-  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame }) + '\n');
+  const { frame, design } = JSON.parse(readFileSync(frameFile, 'utf8'));
+  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design }) + '\n');
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+// The desktop's sound: the click and the rest's cues.
+//
+// Implements: the sound_player service and the rest's cues, played through
+//   SDL_mixer on a thread of their own; the device opened at the first sound
+//   and closed after a quiet spell; mute where there is no audio device.
+// Lacks: a volume of its own (the system's mixer sets it); vibration.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "frame/services.hpp"
+#include "training_day/rest_cues.hpp"
+
+namespace pelmora::desktop {
+
+// Every audio call is made on the sound's own thread, so opening the device
+// (about 100 ms where it fails: SDL waits for its device-watching thread to
+// end) never holds up the window. The device is opened when the sound is
+// made, for a prompt first click, and closed after a quiet spell: while it is
+// open SDL mixes silence on a thread of its own, and the sound card stays
+// awake. The next sound opens it again and plays once it is open. Where the
+// device cannot be opened the app runs mute.
+class sdl_sound final : public sound_player {
+public:
+    explicit sdl_sound(std::chrono::milliseconds quiet_spell = std::chrono::seconds(10));
+    ~sdl_sound() override;
+    sdl_sound(const sdl_sound&) = delete;
+    sdl_sound& operator=(const sdl_sound&) = delete;
+    // Neither waits for the device.
+    void play_click() override;
+    // The platform's own cue as a rest ends; never the click.
+    void play_cue(rest_cue cue);
+
+    // For tests: the device is open now; clicks played so far; the device
+    // could not be opened.
+    bool device_open() const { return device_open_; }
+    long clicks_played() const { return clicks_played_; }
+    bool mute() const { return mute_; }
+
+private:
+    enum class sound { click, last_seconds, rest_over };
+    void ask(sound which);
+    void run();
+    bool open_device();
+    void close_device();
+
+    const std::chrono::milliseconds quiet_spell_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::array<bool, 3> waiting_{};  // by sound, under lock_
+    bool stopping_ = false;          // under lock_
+    std::array<Mix_Chunk*, 3> chunks_{};  // by sound; only the sound's thread touches them
+    std::atomic<bool> device_open_ = false;
+    std::atomic<bool> mute_ = false;
+    std::atomic<long> clicks_played_ = 0;
+    // An SDL thread: SDL keeps per-thread state for each thread that calls
+    // it, and lets go of it when one of its own threads ends.
+    SDL_Thread* worker_ = nullptr;
+};
+
+}  // namespace pelmora::desktop

@@ -1,0 +1,27 @@
+#include "platform/sdl/local_social.hpp"
+
+namespace pelmora::desktop {
+
+void local_social::request_login(const std::vector<std::string>&) {
+    if (shown_.consent_open()) return;
+    // A login still to be answered is not decided, whatever the last answer was.
+    status_ = login_status::idle;
+    shown_.ask_consent([this](bool allowed) {
+        status_ = allowed ? login_status::authorised : login_status::denied;
+    });
+}
+
+int local_social::send_request(std::string_view path, std::string_view method,
+                               const post_fields& fields) {
+    const int id = next_request_++;
+    outcomes_[id] =
+        outbox_.append(path, method, fields) ? post_outcome::succeeded : post_outcome::failed;
+    return id;
+}
+
+post_outcome local_social::post_result(int request_id) {
+    const auto found = outcomes_.find(request_id);
+    return found == outcomes_.end() ? post_outcome::failed : found->second;
+}
+
+}  // namespace pelmora::desktop

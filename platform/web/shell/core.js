@@ -1,0 +1,105 @@
+// The app's core: its WebAssembly compiled as it arrives, its loader run,
+// and every call the page makes into it. Before the core runs, a call does
+// nothing (presses wait for the core, as they would for the main menu's
+// arming); the core's calls out go through window.pelmoraWeb (boot.js).
+
+const CORE_WASM = 'pelmora-core.wasm';
+let core = null;
+
+export const coreRunning = () => core !== null;
+
+// The core's WebAssembly is compiled as it arrives, instead of after the
+// last byte. A host that sends it with another type than application/wasm
+// (or an older browser) gets the whole-buffer compile, and the console
+// says why. The download itself started in the page's head.
+function instantiateCore(imports, receive, failed) {
+  const download = window.pelmoraCoreDownload || fetch(CORE_WASM, { credentials: 'same-origin' });
+  const whole = (why) => {
+    console.warn('pelmora: the core is compiled after its download, not while it arrives: ' + why);
+    return fetch(CORE_WASM, { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error(CORE_WASM + ': ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports));
+  };
+  const made = typeof WebAssembly.instantiateStreaming === 'function'
+    ? WebAssembly.instantiateStreaming(download, imports).catch(whole)
+    : whole('this browser has no WebAssembly.instantiateStreaming');
+  made.then((result) => receive(result.instance, result.module), failed);
+  return {};
+}
+
+// Runs the core's loader (fetched since the page's head) on the WebAssembly
+// on its way; settles once the core can be called, or with why it cannot.
+export function loadCore() {
+  let failed = null;
+  const failure = new Promise((resolve, reject) => {
+    failed = reject;
+  });
+  const loaded = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'pelmora-core.js';
+    script.onload = () => resolve(createPelmoraCore({
+      instantiateWasm: (imports, receive) => instantiateCore(imports, receive, failed),
+    }));
+    script.onerror = () => reject(new Error('pelmora-core.js could not be loaded'));
+    document.body.appendChild(script);
+  });
+  return Promise.race([loaded, failure]).then((module) => {
+    core = module;
+  });
+}
+
+const json = (pointer) => JSON.parse(core.UTF8ToString(pointer));
+
+function withCoreText(text, use) {
+  const bytes = core.lengthBytesUTF8(text) + 1;
+  const copy = core._malloc(bytes);
+  core.stringToUTF8(text, copy, bytes);
+  try {
+    use(copy);
+  } finally {
+    core._free(copy);
+  }
+}
+
+// The rules the page shares with the core (web_main.cpp's pelmora_constants).
+export const coreConstants = () => json(core._pelmora_constants());
+// The room, the live kinds, the app bar's buttons; null before the core runs.
+export const coreState = () => (core ? json(core._pelmora_state()) : null);
+
+export const startCore = () => core._pelmora_start();
+export const runFrames = (count) => core._pelmora_frames(count);
+
+export function press(x, y) {
+  if (core) core._pelmora_press(x, y);
+}
+
+// A focus key by its place in the core's order, with the button the page's
+// focus is on (-1: none); the button focused afterwards, or -1.
+export const focusKey = (index, focused) => (core ? core._pelmora_key(index, focused) : -1);
+
+export function activate(index) {
+  if (core) core._pelmora_activate(index);
+}
+
+export function answer(id, confirmed, value) {
+  if (core) core._pelmora_answer(id, confirmed ? 1 : 0, value);
+}
+
+export function pressAppBar(label) {
+  if (core) withCoreText(label, (text) => core._pelmora_app_bar(text));
+}
+
+// A chosen backup's bytes and its file name, handed over and freed again.
+export function restoreBackup(bytes, name) {
+  if (!core) return;
+  const copy = core._malloc(Math.max(bytes.length, 1));
+  core.HEAPU8.set(bytes, copy);
+  try {
+    withCoreText(name, (text) => core._pelmora_restore(copy, bytes.length, text));
+  } finally {
+    core._free(copy);
+  }
+}

@@ -1,0 +1,2 @@
+// The page's elements by their ids (index.html).
+export const $ = (id) => document.getElementById(id);

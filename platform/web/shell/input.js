@@ -1,0 +1,142 @@
+// Input: touches and clicks on the game area as presses in design units,
+// the screen view's buttons activated or focused, the keys the core's focus
+// takes, and the browser's Back button as the screen's way back. Every one
+// first wakes the audio (its click comes a frame later) and runs the frames
+// owed up to its moment.
+import { beforeInput } from './clock.js';
+import { activate, coreRunning, focusKey, press } from './core.js';
+import { dialogKey, dialogOpen, escapeDialog } from './dialogs.js';
+import { $ } from './dom.js';
+import { focusSpot, spotIndex, viewElement } from './screen_view.js';
+import { wakeAudio } from './sound.js';
+import { pageToDesign } from './stage.js';
+
+const ARROWS = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
+let focusKeys = [];
+let startRoom = null;
+let room = null;
+
+// The core's focus keys, in the order pelmora_key numbers them, and the
+// room it starts in.
+export function useCoreNames(constants) {
+  focusKeys = constants.focus_keys;
+  startRoom = constants.start_room;
+}
+
+// The room the core's last frame is in.
+export function takeRoom(name) {
+  room = name;
+}
+
+// A key the core's focus takes: arrows move along the buttons, Escape
+// takes the screen's way back. Tab and Shift+Tab are the browser's own.
+function screenKey(name) {
+  if (!coreRunning()) return;
+  wakeAudio();
+  beforeInput();
+  const now = focusKey(focusKeys.indexOf(name), spotIndex(document.activeElement));
+  if (name !== 'escape') focusSpot(now);
+}
+
+function onPointerDown(event) {
+  event.preventDefault();
+  wakeAudio();
+  const at = pageToDesign(event.clientX, event.clientY);
+  if (!at) return;
+  beforeInput();
+  press(at.x, at.y);
+}
+
+// A pointer's press goes to the spot under it; the click that follows it
+// is not a second press. A click without one (Enter, Space, a screen
+// reader) is a press at the button's centre.
+let pressedSpot = null;
+
+function onSpotClick(event) {
+  const spot = event.target.closest('.spot');
+  if (!spot) return;
+  if (pressedSpot === spot) {
+    pressedSpot = null;
+    return;
+  }
+  wakeAudio();
+  beforeInput();
+  activate(Number(spot.dataset.index));
+}
+
+// ---- the browser's Back button ----------------------------------------------
+
+// On every screen but the main menu one history entry of the page's own
+// stands in front: Back takes it and acts as Escape, and the entry is put
+// back, so Back never leaves the app from inside it.
+let trapped = false;
+let ignoredPops = 0;
+
+// Called after each paint: the entry stands in front on the inner screens.
+export function followHistory() {
+  const inner = room !== null && room !== startRoom;
+  if (inner && !trapped) {
+    history.pushState({ pelmora: 'inner' }, '');
+    trapped = true;
+  } else if (!inner && trapped) {
+    trapped = false;
+    ignoredPops++;
+    history.back();
+  }
+}
+
+function onPopState() {
+  if (ignoredPops > 0) {
+    ignoredPops--;
+    return;
+  }
+  if (!trapped) return;
+  trapped = false;
+  if (dialogOpen()) escapeDialog();
+  else if (coreRunning()) {
+    beforeInput();
+    focusKey(focusKeys.indexOf('escape'), -1);
+  }
+  history.pushState({ pelmora: 'inner' }, '');
+  trapped = true;
+}
+
+export function wireInput() {
+  const canvas = $('screen');
+  const view = viewElement();
+  canvas.addEventListener('pointerdown', onPointerDown);
+  view.addEventListener('pointerdown', (event) => {
+    pressedSpot = event.target.closest('.spot');
+    onPointerDown(event);
+  });
+  view.addEventListener('click', onSpotClick);
+  view.addEventListener('focusin', (event) => {
+    const index = spotIndex(event.target);
+    if (coreRunning() && index >= 0) {
+      beforeInput();
+      focusKey(-1, index);
+    }
+  });
+  // A long press opens no menu. Pinch-zoom stays the browser's
+  // (touch-action in the style sheet keeps a tap a tap).
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  view.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('popstate', onPopState);
+  document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
+  document.addEventListener('keydown', (e) => {
+    if (dialogKey(e)) return;
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
+    // Escape is the screen's way back, or leaves the history view, wherever
+    // the page's focus is.
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      screenKey('escape');
+      return;
+    }
+    const onScreen = spotIndex(document.activeElement) >= 0 || document.activeElement === document.body;
+    if (onScreen && ARROWS[e.key]) {
+      e.preventDefault();
+      screenKey(ARROWS[e.key]);
+    }
+  });
+}

@@ -1,0 +1,291 @@
+// Painting: the latest frame's draw list (the core's, or the first screen
+// the build put in the page) drawn on the canvas in an animation frame, and
+// only when it differs from the one painted. A text waits for its face, so
+// that it is never painted in a fallback; each picture is drawn once at the
+// canvas's scale and kept. Once painted, the screen view follows (whenShown).
+import { coreRunning } from './core.js';
+import { $ } from './dom.js';
+import { imageFile, pictureOf, requestImage, sizeOf, whenPictureArrives } from './pictures.js';
+import { canvasScale, designSize, whenLaidOut } from './stage.js';
+
+const FONT = 'PelmoraSans';
+const FONT_SIZES = [120, 56, 34, 22];
+// The big number and the title are bold, as the desktop draws them.
+const FONT_WEIGHTS = ['bold ', 'bold ', '', ''];
+const LINE_HEIGHT = 1.2;
+const LABEL_FONT = 'bold 24px ' + FONT;
+// Buttons narrower than this take a condensed label beside their badge.
+const SMALL_BUTTON_WIDTH = 200;
+const SMALL_LABEL_FONT = 'bold 19px PelmoraSansCondensed';
+// A button's badge is a circle at its left end, its right edge this far
+// short of the button's height; a label that would reach it moves right.
+const BADGE_SHORT_OF_HEIGHT = 11;
+const LABEL_GAP = 4;
+const LABEL_RIGHT_MARGIN = 5;
+const LABEL_INK = '#0B3B40';
+const SELECTED_LABEL_INK = '#fff';
+const PLACEHOLDER_SIZE = [200, 60];
+
+const canvas = $('screen');
+const context = canvas.getContext('2d');
+let lastDrawList = '[]';
+let lastFocus = '{"screen":0,"focus":null,"back":null,"buttons":[]}';
+let painted = '';
+let viewed = '';
+let firstPaint = null;
+let shown = () => {};
+
+// The faces the first paint draws in, loaded before it.
+export const firstFaces = () => [FONT_SIZES[3] + 'px ' + FONT, LABEL_FONT, SMALL_LABEL_FONT];
+
+// The frame to show next, as the core sent it: its draw list and its focus
+// (frame/draw_list_json.hpp, frame/focus.hpp), both JSON.
+export function showFrame(list, focus) {
+  lastDrawList = list;
+  if (focus !== undefined) lastFocus = focus;
+}
+
+export const frameText = () => lastDrawList;
+export const frameFocus = () => JSON.parse(lastFocus);
+export const isPainted = () => painted === lastDrawList;
+export const firstPainted = () => firstPaint;
+
+// The canvas is painted again at the next paint, whatever it shows.
+export function repaint() {
+  painted = '';
+}
+
+// Called after each paint with the draw list's ops and the focus.
+export function whenShown(callback) {
+  shown = callback;
+}
+
+whenPictureArrives(repaint);
+whenLaidOut((anew) => {
+  if (anew) painted = '';
+  if (coreRunning() || lastDrawList !== '[]') askPaint();
+});
+
+// Only the lines on the screen are drawn; the core has already cut each
+// to what could stand across it.
+function drawLines(op) {
+  const role = op.font in FONT_SIZES ? op.font : 3;
+  const size = FONT_SIZES[role];
+  context.font = FONT_WEIGHTS[role] + size + 'px ' + FONT;
+  context.fillStyle = op.colour === 'white' ? '#fff' : '#000';
+  context.textAlign = op.align === 'left' ? 'left' : 'center';
+  context.textBaseline = 'top';
+  const lines = op.text.split(/\r\n/);
+  for (let i = 0; i < lines.length; i++) {
+    const top = op.y + i * size * LINE_HEIGHT;
+    if (top >= designSize().height) break;
+    if (top + size * LINE_HEIGHT > 0) context.fillText(lines[i], op.x, top);
+  }
+}
+
+// Each picture is drawn once at the canvas's scale and kept: an SVG drawn
+// on the canvas draws every one of its shapes again, at every paint, and
+// that is most of a paint's work. The kept drawings take at most a few
+// screenfuls of pixels, the least recently drawn going first.
+const rasters = new Map(); // file -> its drawing, the last drawn last
+const RASTER_SCREENFULS = 3;
+let rasterPixels = 0;
+
+function rasterOf(file, picture, w, h, scale) {
+  let drawn = rasters.get(file);
+  if (drawn && drawn.scale === scale) {
+    rasters.delete(file);
+    rasters.set(file, drawn);
+    return drawn;
+  }
+  if (drawn) {
+    rasters.delete(file);
+    rasterPixels -= drawn.width * drawn.height;
+  }
+  drawn = document.createElement('canvas');
+  drawn.width = Math.max(1, Math.ceil(w * scale));
+  drawn.height = Math.max(1, Math.ceil(h * scale));
+  drawn.scale = scale;
+  const g = drawn.getContext('2d');
+  g.setTransform(scale, 0, 0, scale, 0, 0);
+  if (picture.sprite) g.drawImage(picture.sprite, 0, picture.top, w, h, 0, 0, w, h);
+  else g.drawImage(picture, 0, 0, w, h);
+  rasters.set(file, drawn);
+  rasterPixels += drawn.width * drawn.height;
+  const budget = RASTER_SCREENFULS * canvas.width * canvas.height;
+  for (const [name, old] of rasters) {
+    if (rasterPixels <= budget || name === file) break;
+    rasters.delete(name);
+    rasterPixels -= old.width * old.height;
+  }
+  return drawn;
+}
+
+// The pictures of a draw list that have come, drawn at the canvas's scale
+// ahead of its paint.
+export function prepareImagesOf(drawList) {
+  const scale = canvasScale();
+  for (const op of JSON.parse(drawList)) {
+    if (op.op !== 'image') continue;
+    const file = imageFile(op);
+    const picture = pictureOf(file);
+    const size = sizeOf(file);
+    if (picture && picture.naturalWidth > 0 && size) rasterOf(file, picture, size[0], size[1], scale);
+  }
+}
+
+function drawImage(op) {
+  const file = imageFile(op);
+  const picture = requestImage(file);
+  // A picture still on its way is drawn when it arrives, not as a placeholder.
+  if (picture && !picture.complete) return;
+  const [w, h] = sizeOf(file) || PLACEHOLDER_SIZE;
+  const left = op.x - w / 2;
+  const top = op.y - h / 2;
+  if (picture && picture.complete && picture.naturalWidth > 0) {
+    // The kept drawing is laid on whole pixels of the canvas, one to one.
+    const scale = canvasScale();
+    const drawn = rasterOf(file, picture, w, h, scale);
+    context.drawImage(drawn, Math.round(left * scale) / scale, Math.round(top * scale) / scale,
+      drawn.width / scale, drawn.height / scale);
+  } else {
+    context.fillStyle = '#E6E6E6';
+    context.fillRect(left, top, w, h);
+    context.strokeStyle = '#777';
+    context.lineWidth = 2;
+    context.strokeRect(left + 1, top + 1, w - 2, h - 2);
+  }
+  const drawn = picture && picture.naturalWidth > 0;
+  const label = op.label || (drawn ? '' : file);
+  if (label) {
+    // A selectable button's frame 0 is the selected one, drawn dark.
+    const selected = drawn && op.frames > 1 && op.frame === 0;
+    context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
+    let centre = op.x;
+    if (drawn && op.badge) {
+      if (w < SMALL_BUTTON_WIDTH) context.font = SMALL_LABEL_FONT;
+      const roomLeft = left + h - BADGE_SHORT_OF_HEIGHT + LABEL_GAP;
+      const roomRight = left + w - LABEL_RIGHT_MARGIN;
+      if (op.x - context.measureText(label).width / 2 < roomLeft) centre = (roomLeft + roomRight) / 2;
+    }
+    context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
+    context.textAlign = 'center';
+    context.textBaseline = 'middle';
+    context.fillText(label, centre, op.y);
+  }
+}
+
+// Where an op draws, in design units: a text's lines in its face, a
+// picture at its size (a placeholder's where it has none).
+export function extentOf(op) {
+  if (op.op === 'text') {
+    const size = FONT_SIZES[op.font] || FONT_SIZES[3];
+    context.font = size + 'px ' + FONT;
+    const lines = op.text.split(/\r\n/);
+    const w = Math.max(...lines.map((line) => context.measureText(line).width));
+    const h = lines.length * size * LINE_HEIGHT;
+    return { x: op.align === 'left' ? op.x : op.x - w / 2, y: op.y, w, h };
+  }
+  const [w, h] = sizeOf(imageFile(op)) || PLACEHOLDER_SIZE;
+  return { x: op.x - w / 2, y: op.y - h / 2, w, h };
+}
+
+// The texts an op draws, each with the fonts it may be drawn in: a label
+// in any of the three, and a picture's file name where the picture failed.
+function textsOf(op) {
+  if (op.op === 'text') return [[op.text, [(FONT_SIZES[op.font] || FONT_SIZES[3]) + 'px ' + FONT]]];
+  if (op.op !== 'image') return [];
+  const picture = pictureOf(imageFile(op));
+  const failed = picture && picture.complete && picture.naturalWidth === 0;
+  const label = op.label || (failed ? imageFile(op) : '');
+  return label ? [[label, [LABEL_FONT, SMALL_LABEL_FONT, FONT_SIZES[3] + 'px ' + FONT]]] : [];
+}
+
+// A text is never painted in a fallback face: while a part of its face is
+// on its way (the faces come in parts, see pelmora.css) the screen stays
+// as it was, and it is painted once the part is here. A part that cannot
+// come, or a character no part holds, is drawn as the browser can.
+const faceLoads = new Map(); // font and text -> whether its load has ended
+function facesReady(ops) {
+  if (!document.fonts) return true;
+  let ready = true;
+  for (const op of ops) {
+    for (const [text, fonts] of textsOf(op)) {
+      for (const font of fonts) {
+        const key = font + '\n' + text;
+        if (faceLoads.get(key) === true || document.fonts.check(font, text)) continue;
+        ready = false;
+        if (!faceLoads.has(key)) {
+          faceLoads.set(key, false);
+          document.fonts.load(font, text).catch(() => {}).then(() => {
+            faceLoads.set(key, true);
+            painted = '';
+          });
+        }
+      }
+    }
+  }
+  return ready;
+}
+
+export function paint() {
+  if (painted === lastDrawList && viewed === lastFocus) return;
+  const ops = JSON.parse(lastDrawList);
+  // The screen for keyboards waits with the canvas, so that the two agree.
+  if (!facesReady(ops)) return;
+  if (painted !== lastDrawList) {
+    painted = lastDrawList;
+    const scale = canvasScale();
+    context.setTransform(scale, 0, 0, scale, 0, 0);
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, designSize().width, designSize().height);
+    for (const op of ops) {
+      if (op.op === 'text') {
+        drawLines(op);
+      } else if (op.op === 'rect') {
+        context.fillStyle = op.rgb;
+        context.fillRect(op.x, op.y, op.w, op.h);
+      } else if (op.op === 'line') {
+        context.strokeStyle = op.rgb;
+        context.lineWidth = op.width;
+        context.lineCap = 'square';
+        context.beginPath();
+        context.moveTo(op.x1, op.y1);
+        context.lineTo(op.x2, op.y2);
+        context.stroke();
+      } else {
+        drawImage(op);
+      }
+    }
+  }
+  // Marked once the first screen is on the canvas, as the floor page marks
+  // its line once it is drawn.
+  if (!firstPaint && ops.length) {
+    firstPaint = ops;
+    performance.mark('pelmora-first-paint');
+  }
+  viewed = lastFocus;
+  shown(ops, JSON.parse(lastFocus));
+}
+
+// A paint in the browser's next animation frame, if the frame to show is
+// not the one on the canvas.
+let paintAsked = false;
+export function askPaint() {
+  if (paintAsked || (painted === lastDrawList && viewed === lastFocus)) return;
+  paintAsked = true;
+  requestAnimationFrame(() => {
+    paintAsked = false;
+    paint();
+  });
+}
+
+// A face's margin part is fetched only when a text first needs it; the
+// screen is painted again once it is there.
+export function wirePainting() {
+  if (document.fonts) {
+    document.fonts.addEventListener('loadingdone', () => {
+      painted = '';
+    });
+  }
+}
