@@ -14,13 +14,11 @@ constexpr double small_button_width = 200;
 constexpr double badge_short_of_height = 11;
 constexpr double label_gap = 4;
 constexpr double label_right_margin = 5;
-// The longest text the label font writes across a placeholder.
-constexpr std::size_t longest_placeholder_label = 13;
 
 }  // namespace
 
 int placeholder_font_of(std::string_view text) {
-    return text.size() <= longest_placeholder_label ? font_label : font_body;
+    return text.size() <= longest_placeholder_label ? placeholder_font : long_placeholder_font;
 }
 
 std::optional<button_label> button_label_of(const image_op& op) {

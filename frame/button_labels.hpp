@@ -4,6 +4,7 @@
 // writes the catalogue's label over its button, in the font and at the place
 // laid out here, and decides nothing of it itself.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -26,8 +27,12 @@ struct button_label {
 // The label of a button image as drawn at op's position; none for a picture.
 std::optional<button_label> button_label_of(const image_op& op);
 
-// On a placeholder, a text that the label's font would not fit across the
-// box (a long label, a picture's file name) is written in body text.
+// On a placeholder, a text longer than this (a long label, a picture's file
+// name), which the label font would not fit across the box, is written in
+// body text.
+inline constexpr std::size_t longest_placeholder_label = 13;
+inline constexpr int placeholder_font = font_label;
+inline constexpr int long_placeholder_font = font_body;
 int placeholder_font_of(std::string_view text);
 
 }  // namespace pelmora

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace pelmora {
 
@@ -21,7 +22,8 @@ inline constexpr int font_small_label = 5;
 inline constexpr int font_role_count = 6;
 
 struct font_face {
-    int size;  // the em, in design units
+    std::string_view role;  // its name in the platforms' own words
+    int size;               // the em, in design units
     bool bold;
     bool condensed;
 };
@@ -30,12 +32,12 @@ struct font_face {
 // 640-wide screen; the small label, condensed, lets "More Apps" stand beside
 // its badge on a 160-wide button.
 inline constexpr std::array<font_face, font_role_count> font_faces{{
-    {120, true, false},
-    {56, true, false},
-    {34, false, false},
-    {22, false, false},
-    {24, true, false},
-    {19, true, true},
+    {"big_number", 120, true, false},
+    {"title", 56, true, false},
+    {"heading", 34, false, false},
+    {"body", 22, false, false},
+    {"label", 24, true, false},
+    {"small_label", 19, true, true},
 }};
 
 // A role out of range (a draw list from elsewhere) is drawn as body text.

@@ -13,11 +13,11 @@ import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
   askPaint, firstFaces, firstPainted, frameFocus, frameText, isPainted, paint, prepareImagesOf, showFrame,
-  whenShown, wirePainting,
+  useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
 import { focusScreen, takeFocusWhen, updateView } from './screen_view.js';
-import { click, clicksPlayed, cue, cuesPlayed } from './sound.js';
+import { clicksPlayed, cuesPlayed, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -73,6 +73,8 @@ function useConstants(constants) {
   const design = designSize();
   useDesignSize(constants.design_width, constants.design_height);
   if (!design || design.width !== constants.design_width || design.height !== constants.design_height) layout();
+  useFonts(constants.fonts, constants.placeholder);
+  useSounds(constants.sounds);
   keyPrefix = constants.storage_key_prefix;
   useLoginStatuses(constants.login_statuses);
   useKeyPrefix(constants.storage_key_prefix);
@@ -110,6 +112,7 @@ function firstScreen() {
 function boot() {
   const first = firstScreen();
   if (first && first.design) useDesignSize(first.design.width, first.design.height);
+  if (first) useFonts(first.fonts, first.placeholder);
   wire();
   layout();
   if (first) {
@@ -173,8 +176,7 @@ window.pelmoraWeb = {
   store,
   social,
   ads,
-  click,
-  cue,
+  play,
   now: nowDateTime,
   ask,
   message,
