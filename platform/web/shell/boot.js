@@ -6,14 +6,14 @@
 // curious developer) can read of the running app.
 import { buildAppBar, updateAppBar } from './app_bar.js';
 import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
-import { answer, coreConstants, coreRunning, coreState, loadCore, runFrames, startCore } from './core.js';
+import { answer, coreConstants, coreRunning, coreState, loadCore, runFrames, soundSamples, startCore } from './core.js';
 import { ask, dialogOpen, message, returnFocusTo, whenAnswered, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPainted, frameFocus, frameText, isPainted, paint, prepareImagesOf, showFrame,
-  useFonts, whenShown, wirePainting,
+  askPaint, firstFaces, firstPainted, frameFocus, frameText, isPainted, labelInk, labelOf, paint,
+  prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
 import { focusScreen, takeFocusWhen, updateView } from './screen_view.js';
@@ -213,4 +213,8 @@ window.pelmoraDebug = {
   outbox: postsKept,
   keptFiles: filesKept,
   designToPage,
+  // A button's label over its art: its text, face and middle, and its ink.
+  labelPlace: (op) => labelOf(op, true),
+  labelInk,
+  coreSound: (id, rate) => Array.from(soundSamples(id, rate) || []),
 };

@@ -175,12 +175,34 @@ function drawImage(op) {
   if (label) {
     // A selectable button's frame 0 is the selected one, drawn dark.
     const selected = drawn && op.frames > 1 && op.frame === 0;
-    context.font = label.font;
     context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
-    context.textAlign = 'center';
-    context.textBaseline = 'middle';
-    context.fillText(label.text, label.x, label.y);
+    context.fillText(label.text, label.x, placeLabel(label).baseline);
   }
+}
+
+// A label's line is set as the desktop sets a line: the middle between the
+// face's ascent and its descent on the label's y. The context is left with
+// the label's face and alignment; a browser that gives no face metrics
+// takes the middle of the em square.
+function placeLabel(label) {
+  context.font = label.font;
+  context.textAlign = 'center';
+  context.textBaseline = 'alphabetic';
+  const metrics = context.measureText(label.text);
+  if (metrics.fontBoundingBoxAscent === undefined) {
+    context.textBaseline = 'middle';
+    return { baseline: label.y, metrics: context.measureText(label.text) };
+  }
+  return { baseline: label.y + (metrics.fontBoundingBoxAscent - metrics.fontBoundingBoxDescent) / 2, metrics };
+}
+
+// The box a button's label inks over its art, in design units: left, top,
+// right, bottom.
+export function labelInk(op) {
+  const label = labelOf(op, true);
+  const { baseline, metrics } = placeLabel(label);
+  return [label.x - metrics.actualBoundingBoxLeft, baseline - metrics.actualBoundingBoxAscent,
+    label.x + metrics.actualBoundingBoxRight, baseline + metrics.actualBoundingBoxDescent];
 }
 
 // A button's label where the core laid it out: over its art, or over the
