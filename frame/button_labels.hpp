@@ -16,7 +16,8 @@ struct button_label {
     std::string_view text;
     int font;  // font_label, or font_small_label on a small button with a badge
     bool condensed;
-    // The middle of the label's line, in design units, with the art drawn.
+    // The middle of the label's line (half way between its face's ascent
+    // and descent), in design units, with the art drawn.
     double x;
     double y;
     // The font of the label on a placeholder (art missing), which stands in
