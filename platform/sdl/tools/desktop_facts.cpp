@@ -8,7 +8,10 @@
 // A label's ink is in design units, measured at two pixels a unit over art
 // that draws nothing, so that only the label leaves ink.
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
