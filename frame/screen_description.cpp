@@ -1,29 +1,25 @@
 #include "frame/screen_description.hpp"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <string_view>
 
-#include "frame/image_sizes.hpp"
+#include "frame/fonts.hpp"
+#include "frame/images.hpp"
 #include "frame/utf8.hpp"
 
 namespace pelmora {
 namespace {
 
-// The sizes the shells draw the four font roles at, in design units, and
-// the height of a line of each as a share of its size.
-constexpr std::array<double, 4> role_sizes{120, 56, 34, 22};
+// The height of a line of text as a share of its face's size, as the page
+// lays its screen view out.
 constexpr double line_height = 1.2;
 // A text button (the record pages' page turns) is at least this tall, for a finger.
 constexpr double smallest_spot = 44;
-// Where a picture has no art, a shell draws a placeholder this high.
-constexpr double placeholder_height = 60;
 
+// The screens' texts are in the four roles of their own; anything else is
+// laid out as body text.
 double role_size(int font) {
-    return font >= 0 && font < static_cast<int>(role_sizes.size())
-               ? role_sizes[static_cast<std::size_t>(font)]
-               : role_sizes[font_body];
+    return font >= 0 && font <= font_body ? font_face_of(font).size : font_face_of(font_body).size;
 }
 
 std::size_t line_count(std::string_view text) {
@@ -43,7 +39,7 @@ double button_top(const draw_op& op) {
         return text->y - std::max(0.0, smallest_spot - height) / 2;
     }
     if (const auto* picture = std::get_if<image_op>(&op)) {
-        return picture->y - image_height(picture->id, picture->frame).value_or(placeholder_height) / 2;
+        return picture->y - image_info(picture->id).art.height / 2;
     }
     return 0;
 }

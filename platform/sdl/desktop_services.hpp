@@ -24,7 +24,6 @@
 #include "app/overlay_dialog.hpp"
 #include "app/overlays.hpp"
 #include "platform/sdl/local_social.hpp"
-#include "platform/sdl/sound_wav.hpp"
 #include "storage/store_with_delete_hook.hpp"
 
 namespace pelmora::desktop {

@@ -8,19 +8,19 @@ import { buildAppBar, updateAppBar } from './app_bar.js';
 import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
 import {
   activate, advertStatus, answerTyped, closeToast, coreConstants, coreOverlays, coreRunning, coreState, coreTexts,
-  focusKey, loadCore, pressBanner, runFrames, startCore, wireLastSave,
+  focusKey, loadCore, pressBanner, runFrames, soundSamples, startCore, wireLastSave,
 } from './core.js';
 import { dialogOpen, returnFocusTo, showOverlays, useCalls, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPainted, frameFocus, frameReading, frameText, isPainted, paint, prepareImagesOf,
-  showFrame, whenShown, wirePainting,
+  askPaint, firstFaces, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk, labelOf, paint,
+  prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
 import { announce, focusScreen, takeFocusWhen, updateView } from './screen_view.js';
-import { click, clicksPlayed, cue, cuesPlayed } from './sound.js';
+import { clicksPlayed, cuesPlayed, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -115,6 +115,8 @@ function useConstants(given) {
   const design = designSize();
   useDesignSize(constants.design_width, constants.design_height);
   if (!design || design.width !== constants.design_width || design.height !== constants.design_height) layout();
+  useFonts(constants.fonts, constants.placeholder);
+  useSounds(constants.sounds);
   keyPrefix = constants.storage_key_prefix;
   useLoginStatuses(constants.login_statuses);
   useKeyPrefix(constants.storage_key_prefix);
@@ -149,6 +151,7 @@ function firstScreen() {
 function boot() {
   const first = firstScreen();
   if (first && first.design) useDesignSize(first.design.width, first.design.height);
+  if (first) useFonts(first.fonts, first.placeholder);
   if (first) useTexts(first.texts);
   wire();
   layout();
@@ -217,8 +220,7 @@ window.pelmoraWeb = {
   store,
   social,
   adUnits,
-  click,
-  cue,
+  play,
   announce,
   now: nowDateTime,
   debugLog,
@@ -256,4 +258,8 @@ window.pelmoraDebug = {
   outbox: postsKept,
   keptFiles: filesKept,
   designToPage,
+  // A button's label over its art: its text, face and middle, and its ink.
+  labelPlace: (op) => labelOf(op, true),
+  labelInk,
+  coreSound: (id, rate) => Array.from(soundSamples(id, rate) || []),
 };

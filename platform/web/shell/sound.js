@@ -1,29 +1,50 @@
-// Sound: the press's click and the rest's cues, through one audio context
-// that a touch or a key wakes (browsers start it only on a user's gesture)
-// and that sleeps after a quiet spell. The cues also buzz where the device
+// Sound: the app's own sounds (the press's click, the rest's cues) as the
+// core renders them, played through one audio context that a touch or a
+// key wakes (browsers start it only on a user's gesture) and that sleeps
+// after a quiet spell. A sound with a buzz also vibrates where the device
 // can.
+import { soundSamples } from './core.js';
+
+// The core's sounds by their place (frame/sounds.hpp): each its name and buzz.
+let sounds = [];
 let audio = null;
-let clickBuffer = null;
-let clicks = 0;
-const cues = [];
+// The samples of each sound at the context's rate, as audio buffers.
+let buffers = null;
+const played = [];
+
+export function useSounds(list) {
+  sounds = Array.isArray(list) ? list : [];
+}
+
+// The core's 16-bit samples become the buffer's, each over 32768: exactly
+// the core's values, in the range the context plays.
+function bufferOf(id) {
+  const samples = soundSamples(id, audio.sampleRate);
+  if (!samples) return null;
+  const buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
+  const data = new Float32Array(samples.length);
+  for (let i = 0; i < samples.length; i++) data[i] = samples[i] / 32768;
+  buffer.copyToChannel(data, 0);
+  return buffer;
+}
+
+// The buffers are made once, at the context's rate, as soon as both the
+// context and the core are there.
+function readyBuffers() {
+  if (!buffers && audio && sounds.length) {
+    const made = sounds.map((entry, id) => bufferOf(id));
+    if (made.some((buffer) => buffer)) buffers = made;
+  }
+  return buffers;
+}
 
 // Made on the first gesture, resumed on every later one: a press wakes the
 // context as the finger lands, a frame before its click.
 export function wakeAudio() {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return;
-  if (!audio) {
-    audio = new Context();
-    // A short decaying tick: a 2 kHz tone under a little noise, 25 ms.
-    const length = Math.round(audio.sampleRate * 0.025);
-    clickBuffer = audio.createBuffer(1, length, audio.sampleRate);
-    const samples = clickBuffer.getChannelData(0);
-    for (let i = 0; i < length; i++) {
-      const t = i / audio.sampleRate;
-      const fade = Math.exp(-t * 220);
-      samples[i] = fade * (0.6 * Math.sin(2 * Math.PI * 2000 * t) + 0.25 * (Math.random() * 2 - 1));
-    }
-  }
+  if (!audio) audio = new Context();
+  readyBuffers();
   if (audio.state === 'suspended') audio.resume().catch(() => {});
 }
 
@@ -34,60 +55,37 @@ export function wakeAudio() {
 const QUIET_SPELL_MS = 2000;
 let quietTimer = null;
 
-function playClick() {
+function start(buffer) {
   const source = audio.createBufferSource();
-  source.buffer = clickBuffer;
+  source.buffer = buffer;
   source.connect(audio.destination);
   source.start();
 }
 
 // Plays through the audio context, resuming it if it was suspended, and
 // suspends it again after a quiet spell.
-function sound(play) {
-  if (!audio || !clickBuffer) return;
-  if (audio.state === 'running') play();
-  else if (audio.state === 'suspended') audio.resume().then(play).catch(() => {});
+function sound(buffer) {
+  if (audio.state === 'running') start(buffer);
+  else if (audio.state === 'suspended') audio.resume().then(() => start(buffer)).catch(() => {});
   clearTimeout(quietTimer);
   quietTimer = setTimeout(() => audio.suspend().catch(() => {}), QUIET_SPELL_MS);
 }
 
-export function click() {
-  clicks++;
-  sound(playClick);
-}
-
-// The rest's cues, lower and longer than the click: a soft beep in each of
-// the last three seconds, a rising pair of notes as the rest ends; and a
-// buzz where the device can.
-const CUE_NOTES = { 'last-seconds': [[880, 0.12]], 'rest-over': [[660, 0.12], [990, 0.28]] };
-const CUE_BUZZ = { 'last-seconds': 40, 'rest-over': [120, 60, 200] };
-
-export function cue(kind) {
-  if (!(kind in CUE_NOTES)) return;
-  cues.push(kind);
-  if (typeof navigator.vibrate === 'function') {
+// The core's "play this sound", by its place.
+export function play(id) {
+  const entry = sounds[id];
+  if (!entry) return;
+  played.push(entry.name);
+  if (entry.buzz.length && typeof navigator.vibrate === 'function') {
     try {
-      navigator.vibrate(CUE_BUZZ[kind]);
+      navigator.vibrate(entry.buzz);
     } catch (e) {
       // No vibration here; the sound still plays.
     }
   }
-  sound(() => {
-    let at = audio.currentTime;
-    for (const [pitch, seconds] of CUE_NOTES[kind]) {
-      const note = audio.createOscillator();
-      const level = audio.createGain();
-      note.frequency.value = pitch;
-      level.gain.setValueAtTime(0.0001, at);
-      level.gain.linearRampToValueAtTime(0.25, at + 0.005);
-      level.gain.linearRampToValueAtTime(0.0001, at + seconds);
-      note.connect(level).connect(audio.destination);
-      note.start(at);
-      note.stop(at + seconds);
-      at += seconds;
-    }
-  });
+  const buffer = readyBuffers() && buffers[id];
+  if (buffer) sound(buffer);
 }
 
-export const clicksPlayed = () => clicks;
-export const cuesPlayed = () => cues.slice();
+export const clicksPlayed = () => played.filter((name) => name === 'click').length;
+export const cuesPlayed = () => played.filter((name) => name !== 'click');
