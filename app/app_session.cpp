@@ -24,23 +24,17 @@ step_outputs app_session::run_frames(long long count) {
         if (auto told = told_.after_frame(facts, frame.last_frame())) out.announcement = std::move(told);
     }
 
-    // What the shell shows, against what the last step handed out.
-    const focus_model& now = focus();
-    handed_out seen;
-    seen.focus_screen = now.screen().screen;
-    seen.focused = now.focused();
-    seen.overlays = shown_.shown_version();
-    seen.overlay_layer = now.overlay_open();
-    seen.ring = keyboard_used_;
-    seen.current = frame.current_room();
-    seen.view = frame.view_open();
-    const bool same = frame.last_frame() == handed_.frame && seen.focus_screen == handed_.focus_screen &&
-                      seen.focused == handed_.focused && seen.overlays == handed_.overlays &&
-                      seen.overlay_layer == handed_.overlay_layer && seen.ring == handed_.ring &&
-                      seen.current == handed_.current && seen.view == handed_.view;
+    // What the shell shows, against what the last step handed out. The
+    // focus moves only with an input, a new screen or what the frame draws,
+    // so it need not be worked out here.
+    const bool same = !input_ && frame.controllers_created() == handed_.created &&
+                      frame.last_frame() == handed_.frame &&
+                      shown_.shown_version() == handed_.overlays && keyboard_used_ == handed_.ring &&
+                      frame.current_room() == handed_.current && frame.view_open() == handed_.view;
+    input_ = false;
     if (!same) {
-        seen.frame = frame.last_frame();
-        handed_ = std::move(seen);
+        handed_ = {frame.last_frame(), frame.controllers_created(), shown_.shown_version(),
+                   keyboard_used_, frame.current_room(), frame.view_open()};
         out.changed = true;
     }
     return out;
@@ -72,6 +66,7 @@ const focus_model& app_session::focus() {
 }
 
 bool app_session::press(double x, double y) {
+    input_ = true;
     keyboard_used_ = false;
     if (shown_.press(x, y)) return false;
     app_.press(x, y);
@@ -79,6 +74,7 @@ bool app_session::press(double x, double y) {
 }
 
 focus_step app_session::key(focus_key k) {
+    input_ = true;
     // Escape leaves the history view as its Back does; an overlay open over
     // it answers its own Escape.
     if (k == focus_key::escape && app_.history_open() && !shown_.modal_open()) {
@@ -113,11 +109,13 @@ bool app_session::press_app_bar(app_bar_action action) {
 }
 
 void app_session::focus_on(std::size_t index) {
+    input_ = true;
     focus();
     focus_.focus(index);
 }
 
 void app_session::activate(std::size_t index) {
+    input_ = true;
     const focus_model& now = focus();
     if (now.overlay_open()) {
         focus_.focus(index);

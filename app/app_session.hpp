@@ -108,15 +108,15 @@ private:
     focus_model focus_;
     long focus_frame_ = -1;  // the frame the focus last saw
     bool keyboard_used_ = false;
+    // An input since the last step may have moved the focus.
+    bool input_ = true;
     rest_cue_watch cues_;
     announcement_watch told_;
     // What the last step handed out, to tell a change.
     struct handed_out {
         draw_list frame;
-        long focus_screen = -1;
-        std::optional<std::size_t> focused;
+        long created = -1;
         long overlays = -1;
-        bool overlay_layer = false;
         bool ring = false;
         room current = room::room_start;
         bool view = false;

@@ -11,8 +11,8 @@
 namespace pelmora {
 
 struct screen_facts {
-    // The screen's serial (it changes whenever a new screen takes over),
-    // as keyboard focus counts screens; 0 while the screen has not drawn.
+    // The serial of the screen that tells them (it changes whenever a new
+    // screen takes over), as keyboard focus counts screens; 0 for none.
     long screen = 0;
     // The number a countdown shows now: the rest between sets.
     std::optional<int> countdown;

@@ -121,13 +121,17 @@ screen_focus screen_frame::focus_now() const {
 }
 
 screen_facts screen_frame::facts_now() const {
-    screen_facts facts;
-    std::vector<open_box> areas;
-    const controller* screen = live_screen(areas);
-    if (!screen) return facts;
-    facts.screen = screen->serial_;
-    screen->tell(facts);
-    return facts;
+    // Only a screen that counts something tells anything; asking each live
+    // controller costs no more than a call, every frame.
+    for (const auto& c : controllers_) {
+        if (!c->alive_) continue;
+        screen_facts facts;
+        c->tell(facts);
+        if (!facts.countdown && !facts.repetitions) continue;
+        facts.screen = c->serial_;
+        return facts;
+    }
+    return {};
 }
 
 void screen_frame::open_room(room r) {

@@ -83,6 +83,8 @@ public:
     // next one between frames (launch happens as part of the first frame).
     long event_frame() const { return frames_run_ + 1; }
     long frames_run() const { return frames_run_; }
+    // How many controllers have been created: it moves with every new screen.
+    long controllers_created() const { return created_; }
     std::vector<std::string_view> live_kinds() const;
     std::vector<controller*> live_controllers() const;
     const draw_list& last_frame() const { return canvas_.ops(); }
@@ -90,7 +92,8 @@ public:
     // and the serial of the newest live screen that takes presses; none
     // (screen 0) while that screen has not drawn a frame yet.
     screen_focus focus_now() const;
-    // What the same screen tells of itself now (frame/screen_facts.hpp).
+    // What the live screen tells of itself now (frame/screen_facts.hpp),
+    // with its serial; nothing while no live screen tells anything.
     screen_facts facts_now() const;
 
     globals& global_values() { return values_; }
