@@ -11,7 +11,6 @@ namespace pelmora {
 namespace {
 
 constexpr int max_digits = 9;  // keeps every typed number inside an int
-constexpr int reminder_frames = 150;
 constexpr int key_columns = 4;
 // A typed number past this is not one a person means: the page's own field
 // refuses it as JavaScript does any whole number it cannot hold exactly.
@@ -48,6 +47,7 @@ area overlays::panel() { return {40, 170, 560, 720}; }
 area overlays::field_box() { return {120, 440, 400, 70}; }
 area overlays::banner_area() { return {20, 940, 600, 120}; }
 area overlays::reminder_area() { return {20, 10, 600, 130}; }
+area overlays::reminder_ok() { return {496, 45, 108, 60}; }
 area overlays::ok_button() { return {340, 790, 210, 70}; }
 area overlays::cancel_button() { return {90, 790, 210, 70}; }
 area overlays::interstitial_close() { return {500, 20, 120, 60}; }
@@ -174,7 +174,7 @@ void overlays::show_interstitial() {
 }
 
 void overlays::show_reminder(std::string_view title, std::string_view body) {
-    reminders_.push_back({std::string(title), std::string(body), reminder_frames});
+    reminders_.push_back({std::string(title), std::string(body)});
     changed();
 }
 
@@ -348,12 +348,6 @@ bool overlays::press(double x, double y) {
 
 void overlays::tick() {
     if (frames_to_ready_ > 0 && --frames_to_ready_ == 0) interstitial_ = interstitial_status::ready;
-    // A toast under a dialog is not being read: it waits until the dialog goes.
-    if (reminders_.empty() || !modals_.empty()) return;
-    for (reminder_toast& r : reminders_) --r.frames_left;
-    const std::size_t before = reminders_.size();
-    std::erase_if(reminders_, [](const reminder_toast& r) { return r.frames_left <= 0; });
-    if (reminders_.size() != before) changed();
 }
 
 }  // namespace pelmora

@@ -5,7 +5,8 @@
 // (its prompt, a number field holding the default, Cancel and OK), a message
 // with OK, a yes-or-no question (the consent to post, a restore to confirm),
 // the house advert full screen and as a banner below the content, and
-// reminders that come due as a toast at the top that goes by itself.
+// reminders that come due as a toast at the top, until it is closed: a
+// reminder that went by itself could go unread.
 //
 // The modal ones queue and show one at a time, oldest first; while one shows
 // it takes every press and key, and the screens get none. The frame loop
@@ -73,7 +74,6 @@ struct overlay_view {
 
 struct reminder_toast {
     std::string title, body;
-    int frames_left = 0;
 };
 
 class overlays {
@@ -128,8 +128,7 @@ public:
     bool press(double x, double y);
     // True when an overlay took the key.
     bool key(key_press k);
-    // Once a frame: toasts go after a while (not counting the frames a
-    // dialog covers them), the interstitial loads.
+    // Once a frame: the interstitial loads.
     void tick();
 
     bool modal_open() const { return !modals_.empty(); }
@@ -152,6 +151,7 @@ public:
     static area field_box();
     static area banner_area();
     static area reminder_area();
+    static area reminder_ok();  // the toast's own button, inside its area
     static area ok_button();      // OK of the question, message and the Allow of the consent
     static area cancel_button();  // Cancel of the question and the Deny of the consent
     static area key_area(int index);  // on-screen keys: 0-9 by value, 10 minus, 11 backspace

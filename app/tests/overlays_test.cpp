@@ -259,17 +259,19 @@ TEST(OverScreens, FocusStartsOnTheWayOnAndEscapeTakesTheWayOut) {
     EXPECT_FALSE(o.modal_open());
 }
 
-TEST(OverScreens, ReminderToastGoesByItselfOrWhenPressed) {
+// A reminder stays until it is closed, by a press on it or its button.
+TEST(OverScreens, AReminderToastStaysUntilClosed) {
     overlays o;
     o.show_reminder("Time to Workout!", "Keep going");
-    ASSERT_TRUE(o.toast());
-    EXPECT_EQ(o.toast()->title, "Time to Workout!");
-    for (int i = 0; i < 149; ++i) o.tick();
-    EXPECT_TRUE(o.toast());
-    o.tick();
-    EXPECT_FALSE(o.toast());
     o.show_reminder("Time to Workout!", "Again");
+    ASSERT_TRUE(o.toast());
+    EXPECT_EQ(o.toast()->body, "Keep going");
+    for (int i = 0; i < 30 * 60; ++i) o.tick();
+    EXPECT_TRUE(o.toast()) << "a minute on";
     EXPECT_TRUE(o.press(320, 60));
+    ASSERT_TRUE(o.toast());
+    EXPECT_EQ(o.toast()->body, "Again");
+    o.close_toast();
     EXPECT_FALSE(o.toast());
     EXPECT_FALSE(o.press(320, 60));
 }
@@ -296,7 +298,9 @@ TEST(OverScreens, EveryChangeOfWhatShowsMovesTheVersion) {
     o.show_reminder("Time to Workout!", "Now");
     EXPECT_TRUE(moved());
     o.tick();
-    EXPECT_FALSE(moved()) << "a toast counting down shows the same";
+    EXPECT_FALSE(moved()) << "a frame on, the toast shows the same";
+    o.close_toast();
+    EXPECT_TRUE(moved());
 }
 
 TEST(OverScreens, TheHouseInterstitialIsReadyAFewSecondsAfterLoading) {

@@ -32,11 +32,13 @@ void add_button(scene& out, text_measure& measure, const area& a, std::string_vi
                            std::string(label)});
 }
 
-// Writes the lines of a wrapped text from top; returns where it ended.
+// Writes the lines of a wrapped text from top, centred on centre; returns
+// where it ended.
 double add_paragraph(scene& out, text_measure& measure, int font, colour c, double top,
-                     std::string_view text, double width = text_width) {
+                     std::string_view text, double width = text_width,
+                     double centre = design_width / 2) {
     for (const std::string& line : wrap_text(measure, font, text, width)) {
-        out.push_back(label_op{font, text_align::center, c, design_width / 2, top, line});
+        out.push_back(label_op{font, text_align::center, c, centre, top, line});
         top += measure.line_height(font);
     }
     return top;
@@ -97,11 +99,15 @@ scene draw_overlays(const overlays& shown, text_measure& measure) {
                       b.w - 40);
     }
     if (const reminder_toast* r = shown.toast()) {
+        // The title and the saying beside the toast's OK, which a press
+        // anywhere on the toast stands for too.
         const area a = overlays::reminder_area();
+        const area ok = overlays::reminder_ok();
+        const double centre = (a.x + ok.x) / 2;
         out.push_back(box_op{a.x, a.y, a.w, a.h, reminder_fill, colour{0, 0, 0, 0}});
-        out.push_back(label_op{font_label, text_align::center, white, design_width / 2, a.y + 12,
-                               r->title});
-        add_paragraph(out, measure, font_body, white, a.y + 50, r->body, a.w - 40);
+        out.push_back(label_op{font_label, text_align::center, white, centre, a.y + 12, r->title});
+        add_paragraph(out, measure, font_body, white, a.y + 50, r->body, ok.x - a.x - 30, centre);
+        add_button(out, measure, ok, text_of(shell_text::ok), false);
     }
     const std::optional<overlay_view> view = shown.view();
     if (!view) return out;

@@ -392,7 +392,9 @@ std::string constants_json() {
 }
 
 // The shells' texts that the page's own elements show, by their roles
-// (frame/shell_texts.hpp); the dialogs' come with each overlay.
+// (frame/shell_texts.hpp). The dialogs take theirs from each overlay; they
+// are named here too, so that the page's fonts are cut to carry them from
+// its first moment, as they carry every text of the page's own.
 constexpr std::pair<std::string_view, shell_text> page_texts[] = {
     {"app_name", shell_text::app_name},
     {"app_bar_name", shell_text::app_bar_name},
@@ -402,6 +404,13 @@ constexpr std::pair<std::string_view, shell_text> page_texts[] = {
     {"question_error", shell_text::question_error},
     {"loading", shell_text::loading},
     {"start_failed", shell_text::start_failed},
+    {"ok", shell_text::ok},
+    {"cancel", shell_text::cancel},
+    {"consent_heading", shell_text::consent_heading},
+    {"consent_text", shell_text::consent_text},
+    {"allow", shell_text::allow},
+    {"deny", shell_text::deny},
+    {"advert_get", shell_text::advert_get},
 };
 
 std::string texts_json() {

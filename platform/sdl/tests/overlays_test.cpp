@@ -70,16 +70,15 @@ TEST(Overlays, EachOverlayDrawsTheModelsWords) {
         EXPECT_TRUE(shows(o, text)) << text;
 }
 
-TEST(Overlays, ReminderBannerGoesByItselfOrWhenPressed) {
+TEST(Overlays, TheReminderToastShowsItsWordsAndItsOkUntilClosed) {
     overlays o;
     o.show_reminder("Time to Workout!", "Keep going");
+    for (int i = 0; i < 30 * 60; ++i) o.tick();
     EXPECT_TRUE(shows(o, "Time to Workout!"));
-    for (int i = 0; i < 149; ++i) o.tick();
-    EXPECT_TRUE(shows(o, "Time to Workout!"));
-    o.tick();
-    EXPECT_FALSE(shows(o, "Time to Workout!"));
-    o.show_reminder("Time to Workout!", "Again");
-    EXPECT_TRUE(o.press(320, 60));
+    EXPECT_TRUE(shows(o, "Keep going"));
+    EXPECT_TRUE(shows(o, "OK"));
+    const area ok = overlays::reminder_ok();
+    EXPECT_TRUE(o.press(ok.x + ok.w / 2, ok.y + ok.h / 2));
     EXPECT_FALSE(shows(o, "Time to Workout!"));
     EXPECT_FALSE(o.press(320, 60));
 }

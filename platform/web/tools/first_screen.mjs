@@ -2,8 +2,8 @@
 // one frame, and writes the pictures that frame draws, one a line: the page
 // carries those inside images.json, so that its first paint waits for no
 // picture of its own. It also writes the texts the first paint draws (the
-// frame's texts, its buttons' labels, the app bar's labels, the loading
-// line) as a JSON list:
+// frame's texts, its buttons' labels, the app bar's labels) and the page's
+// own texts as a JSON list:
 // the fonts' first parts hold just their characters. And it writes that
 // frame's draw list as the core gave it, with the core's design size:
 //   {"frame": "<the draw list>", "design": {"width": ..., "height": ...},
@@ -83,10 +83,12 @@ try {
   writeFileSync(out, pictures.join('\n') + '\n');
   const state = JSON.parse(core.UTF8ToString(core._pelmora_state()));
   const pageTexts = JSON.parse(core.UTF8ToString(core._pelmora_texts()));
-  // The loading line shows from the page's first moment.
+  // The page's own texts (the loading line shows from its first moment, the
+  // others once the core runs) are carried by the first parts as well.
   const texts = [...ops.filter((op) => op.op === 'text').map((op) => op.text),
     ...ops.filter((op) => op.op === 'image' && op.label).map((op) => op.label),
-    ...state.appbar.map((button) => button.label), pageTexts.loading];
+    ...state.appbar.map((button) => button.label),
+    ...Object.entries(pageTexts).filter(([role]) => role !== 'start_failed').map(([, text]) => text)];
   writeFileSync(textsOut, JSON.stringify([...new Set(texts)], null, 1) + '\n');
   const constants = JSON.parse(core.UTF8ToString(core._pelmora_constants()));
   const design = { width: constants.design_width, height: constants.design_height };
