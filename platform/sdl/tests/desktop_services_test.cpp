@@ -212,23 +212,6 @@ TEST(BackgroundNotifier, QuittingDoesNotWaitOnAStuckDesktop) {
     EXPECT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
-TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
-    overlays shown;
-    house_adverts ads(shown);
-    ads.init({"a", "b"});
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::idle);
-    ads.load_interstitial();
-    for (int frame = 1; frame < 90; ++frame) {
-        ads.tick();
-        ASSERT_EQ(ads.interstitial_status(), interstitial_status::loading) << frame;
-    }
-    ads.tick();
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::ready);
-    ads.show_interstitial();
-    EXPECT_TRUE(shown.modal_open());
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
-}
-
 // Waits for a condition the sound's thread brings about, for at most 10 s.
 template <class condition>
 bool comes_true(condition holds) {

@@ -1,13 +1,14 @@
 // The reminder scheduler: each reminder the core schedules is kept in the
 // stored list `reminders` and armed as a timer; when it falls due it is a
-// system notification where the user allowed them, else a banner in the
-// page. One that fell due while the page was closed shows at the next start.
+// system notification where the user allowed them, else the app's toast
+// (app/overlays.hpp). One that fell due while the page was closed shows at
+// the next start.
 //
 // The list is the page's own, but an entry of another shape in it (another
 // version of the page, a hand edit) stays in its place through every change
 // of the page's own entries; a value under the key that is no list at all is
 // left as it is (stored_values.js).
-import { $ } from '../dom.js';
+import { reminderDue } from '../core.js';
 import { storedValue } from '../stored_values.js';
 import { epochMsOf } from './date_time.js';
 
@@ -42,10 +43,9 @@ function notify(reminder) {
   return Promise.resolve().then(() => new Notification(reminder.title, options));
 }
 
+// Shown with the next frame the core sends.
 function showReminderBanner(reminder) {
-  $('reminder-title').textContent = reminder.title;
-  $('reminder-body').textContent = reminder.body;
-  $('reminder').hidden = false;
+  reminderDue(reminder.title, reminder.body);
 }
 
 function forgetReminder(id) {
@@ -98,7 +98,8 @@ export function cancelReminders() {
   kept.write(keptWithout(() => true));
 }
 
-// At start: what fell due while the page was closed shows in the page.
+// At start, once the core runs: what fell due while the page was closed
+// shows in the page.
 export function startReminders() {
   const reminders = keptReminders();
   const due = reminders.filter((r) => r.fire <= Date.now());
@@ -111,9 +112,3 @@ export function startReminders() {
 
 // The kept list as it reads, for the page's checks.
 export const remindersKept = () => kept.read();
-
-export function wireReminders() {
-  $('reminder-ok').addEventListener('click', () => {
-    $('reminder').hidden = true;
-  });
-}

@@ -1,17 +1,12 @@
-#include "training_day/rest_cues.hpp"
-
-#include "training_day/rest_screen.hpp"
+#include "app/rest_cues.hpp"
 
 namespace pelmora {
 namespace {
 constexpr int cued_seconds = 3;
 }  // namespace
 
-rest_cue rest_cue_watch::after_frame(const screen_frame& frame) {
-    int shown = 0;
-    for (const controller* live : frame.live_controllers())
-        if (live->kind() == training_control_3::kind_name)
-            shown = static_cast<const training_control_3*>(live)->units_left();
+rest_cue rest_cue_watch::after_frame(const screen_facts& facts) {
+    const int shown = facts.countdown.value_or(0);
     const int before = shown_;
     shown_ = shown;
     if (shown == before) return rest_cue::none;
