@@ -136,6 +136,7 @@ private:
     void log_press(double x, double y) const;
     void run_frames(long count);
     void show();
+    void start_accessibility();
     void carry_out(const desktop::access_request& request);
 
     SDL_Window* window_;
@@ -163,12 +164,8 @@ private:
 int window_loop::run() {
     session_.launch();
     platform_.reminders.look_at_start(platform_.clock.now());
-    if (desktop::accessibility_bus_enabled()) {
-        access_ = desktop::accessibility::start(
-            [this](const desktop::access_request& request) { carry_out(request); });
-        if (access_) access_->window_active((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
-    }
     frame_clock clock(clock_now());
+    bool asked_for_screen_reader = false;
     while (running_) {
         if (const long due = clock.take_due(clock_now()); due > 0) run_frames(due);
         if (access_ && access_->take_requests()) access_busy_until_ = clock_now() + 500'000'000;
@@ -176,6 +173,12 @@ int window_loop::run() {
         if (!output_.ok()) {
             std::cerr << "pelmora: " << output_.error() << "\n";
             return 1;
+        }
+        // Once the first picture is up, so the window shows as soon with a
+        // screen reader as without.
+        if (!asked_for_screen_reader) {
+            asked_for_screen_reader = true;
+            start_accessibility();
         }
         // Sleeps until the next frame falls due, waking at once for an
         // event; a timeout is rounded up so the wait never ends early.
@@ -265,6 +268,15 @@ void window_loop::run_frames(long count) {
         for (std::string_view kind : session_.frame().live_kinds()) std::cerr << " " << kind;
         std::cerr << std::endl;
     }
+}
+
+void window_loop::start_accessibility() {
+    if (!desktop::accessibility_bus_enabled()) return;
+    access_ = desktop::accessibility::start(
+        [this](const desktop::access_request& request) { carry_out(request); });
+    if (!access_) return;
+    access_->window_active((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    access_->follow(desktop::view_of(session_));
 }
 
 // What a screen reader asked for, as the window's own inputs: an action as
