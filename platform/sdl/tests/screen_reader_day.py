@@ -63,12 +63,14 @@ pyatspi.Registry.registerEventListener(
 # --- the window's frames, from its log
 
 def log_lines():
+    """The log's whole lines: the window may be writing the last one."""
     with open(log_path, errors="replace") as log:
-        return log.read().splitlines()
+        return log.read().split("\n")[:-1]
 
 
 def frame_lines(lines):
-    return [line.split()[2:] for line in lines if line.startswith("pelmora: frame ")]
+    frames = [line.split()[2:] for line in lines if line.startswith("pelmora: frame ")]
+    return [f for f in frames if f and f[0].isdigit()]
 
 
 def last_frame():
