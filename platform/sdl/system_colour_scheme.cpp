@@ -1,6 +1,7 @@
 #include "platform/sdl/system_colour_scheme.hpp"
 
 #include <gio/gio.h>
+#include <pthread.h>
 
 #include <cstring>
 #include <string_view>
@@ -177,6 +178,8 @@ system_colour_scheme::system_colour_scheme(std::function<void()> changed)
     watch_->loop = g_main_loop_new(watch_->context, FALSE);
     watch_->cancel = g_cancellable_new();
     thread_ = std::thread([w = watch_.get()] {
+        // Named, so that its cost while the app is idle can be read apart.
+        pthread_setname_np(pthread_self(), "pelmora-scheme");
         g_main_context_push_thread_default(w->context);
         w->start();
         g_main_loop_run(w->loop);
