@@ -152,10 +152,11 @@ std::optional<session_places> session_places_here(const std::filesystem::path& d
 written_state look_at_written(const std::filesystem::path& file) {
     std::error_code failed;
     const auto status = std::filesystem::symlink_status(file, failed);
-    if (failed || status.type() == std::filesystem::file_type::not_found)
-        return failed && failed != std::errc::no_such_file_or_directory
-                   ? written_state::not_a_file
-                   : written_state::absent;
+    // A folder on the way that is a file holds nothing either.
+    if (failed == std::errc::no_such_file_or_directory || failed == std::errc::not_a_directory ||
+        (!failed && status.type() == std::filesystem::file_type::not_found))
+        return written_state::absent;
+    if (failed) return written_state::not_a_file;
     if (status.type() != std::filesystem::file_type::regular) return written_state::not_a_file;
     std::ifstream in(file, std::ios::binary);
     std::string text;
@@ -200,6 +201,20 @@ std::optional<std::string> systemd_argument(std::string_view text) {
         } else {
             out += c;
         }
+    }
+    out += '"';
+    return out;
+}
+
+std::optional<std::string> systemd_program(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    if (text.empty() || text.front() != '/' || has_control(text) || !is_utf8(text) ||
+        text.find_first_of("\"'\\") != std::string::npos)
+        return std::nullopt;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '%') out += '%';
+        out += c;
     }
     out += '"';
     return out;
@@ -293,7 +308,7 @@ std::optional<std::string> session_reminders::timer_text(double fire_time) const
 }
 
 std::optional<std::string> session_reminders::service_text() const {
-    const auto binary = systemd_argument(places_.binary.string());
+    const auto binary = systemd_program(places_.binary);
     const auto folder = systemd_argument(places_.data_dir.string());
     const auto condition = systemd_path_value(places_.binary);
     if (!binary || !folder || !condition) return std::nullopt;

@@ -101,6 +101,11 @@ std::string with_marker(std::string_view body);
 // quote and control characters escaped and % and $ doubled, so systemd reads
 // back exactly the bytes given. Nothing for text that is not UTF-8.
 std::optional<std::string> systemd_argument(std::string_view text);
+// The program of an ExecStart= line, which systemd reads more strictly than
+// its arguments: quoted, % doubled, $ as it is (no variable is put in for
+// it). Nothing for a path with a quote, a backslash or a control character,
+// which systemd refuses in a program's name, or one that is not UTF-8.
+std::optional<std::string> systemd_program(const std::filesystem::path& path);
 // A path as the value of a setting that takes a path (ConditionPathExists=):
 // % doubled. Nothing for a path systemd could not read back as it is
 // (control characters, spaces at either end, not UTF-8, not absolute).
