@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/reminder_texts.hpp"
 
 namespace pelmora::desktop {
 namespace {
@@ -131,6 +132,49 @@ TEST(DesktopReminders, AReminderScheduledWhileTheStartLooksIsKept) {
     EXPECT_EQ(reminders.show_due(47503), 1u);
     EXPECT_EQ(reminders.show_due(47503), 0u);
     EXPECT_EQ(std::filesystem::file_size(dir / "reminders.jsonl"), 0u);
+}
+
+struct fixed_measure : text_measure {
+    double line_width(int, std::string_view line) override { return 10.0 * line.size(); }
+    double line_height(int) override { return 20; }
+};
+
+// When the session cannot take the reminder the user is told once, in a
+// banner, that reminders show only while the app is open; a reset's
+// handover says nothing.
+TEST(DesktopReminders, AReminderTheSessionCannotTakeIsToldOnce) {
+    const auto dir = fresh_folder("pelmora_reminders_not_handed_over");
+    overlays shown;
+    std::vector<std::optional<double>> handed;
+    desktop_reminders reminders(dir, shown, std::make_unique<counting_notifier>(),
+                                [&handed](std::optional<double> next) {
+                                    handed.push_back(next);
+                                    return next ? std::string("no D-Bus session bus")
+                                                : std::string();
+                                });
+    const auto settle = [&reminders] {
+        while (!reminders.handed_over()) std::this_thread::yield();
+        reminders.show_due(47000);
+    };
+    reminders.schedule(47002, "Time to Workout!", "one", "daily_reward");
+    settle();
+    fixed_measure measure;
+    const auto banners = [&] {
+        int count = 0;
+        for (const scene_op& op : shown.draw(measure))
+            if (const auto* label = std::get_if<label_op>(&op);
+                label && label->text == reminders_only_while_open_text)
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(banners(), 1);
+    EXPECT_TRUE(shown.press(320, 60));
+    reminders.schedule(47004, "Time to Workout!", "two", "daily_reward");
+    settle();
+    EXPECT_EQ(banners(), 0) << "told once a run";
+    reminders.cancel_all();
+    settle();
+    EXPECT_EQ(handed, (std::vector<std::optional<double>>{47002.0, 47004.0, std::nullopt}));
 }
 
 // A show that blocks, as libnotify does while a session bus starts or when

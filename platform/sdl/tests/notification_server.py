@@ -4,14 +4,19 @@
 # a line (app name, summary, body, actions, hint names), and answers each as
 # the file ANSWER says when it is shown: "action" invokes the first action
 # that is not "default" and closes the notification, "close" closes it as
-# expired, anything else leaves it open.
-# Usage: notification_server.py LOG ANSWER
+# expired, "action-when FILE" invokes the action once FILE exists, anything
+# else leaves it open.
+# Its process id goes into PIDS, for the test to end it by.
+# Usage: notification_server.py LOG ANSWER PIDS
 import json
+import os
 import sys
 
 from gi.repository import Gio, GLib
 
 log_path, answer_path = sys.argv[1], sys.argv[2]
+with open(sys.argv[3], "a") as pids:
+    pids.write("%d\n" % os.getpid())
 
 INTERFACE = """
 <node>
@@ -68,9 +73,20 @@ def call(connection, sender, path, interface, method, params, invocation):
         invocation.return_value(GLib.Variant("(u)", (shown,)))
         answer = answer_of()
         keys = [actions[i] for i in range(0, len(actions), 2) if actions[i] != "default"]
-        if answer == "action" and keys:
+        def invoke():
             emit(connection, sender, "ActionInvoked", GLib.Variant("(us)", (shown, keys[0])))
             emit(connection, sender, "NotificationClosed", GLib.Variant("(uu)", (shown, 2)))
+
+        def when_there(path):
+            if not os.path.exists(path):
+                return True
+            invoke()
+            return False
+
+        if answer == "action" and keys:
+            invoke()
+        elif answer.startswith("action-when ") and keys:
+            GLib.timeout_add(100, when_there, answer[len("action-when "):])
         elif answer == "close":
             emit(connection, sender, "NotificationClosed", GLib.Variant("(uu)", (shown, 1)))
 
