@@ -15,6 +15,7 @@
 #  5. A window holds the folder: notify-due leaves the reminders to it.
 #  6. A config folder that is a file: the reminder still shows; the next
 #     one's timer cannot be written, and that is told.
+#  6b. A timer of the app's changed by hand: left as it is; told.
 #  7. "Start workout" with the app closed opens its window; with a window
 #     opened since the notification came, raises that one instead.
 # Usage (under xvfb-run): notify_due_test.sh build/pelmora
@@ -180,6 +181,19 @@ XDG_CONFIG_HOME="$work/config-file" "$app" notify-due --data-dir "$data" 2>"$wor
 grep -q "cannot write" "$work/err" || fail "the unwritable config folder was not told"
 [ "$(cat "$work/config-file")" = "not a folder" ] || fail "the file in the config folder's place changed"
 
+# 6b. A timer of the app's changed by hand: the reminder still shows, the
+# timer stays as the user left it, and that is told.
+mkdir -p "$units"
+printf '# Written by Pelmora (check 0000000000000000). Changed by hand, it is left alone.\n[Timer]\nOnCalendar=daily\n' \
+    > "$units/$name.timer"
+cp "$units/$name.timer" "$work/kept"
+{ reminder "$(now -1)" "Beside a hand-made timer"; reminder "$(now 86400)" "Later" other; } > "$data/reminders.jsonl"
+notify_due || fail "notify-due ended with status $? beside a timer changed by hand"
+[ "$(shown_count)" -eq $((before + 2)) ] || fail "the reminder beside a hand-made timer was not shown"
+grep -q "changed by hand" "$work/err" || fail "the timer changed by hand was not told"
+cmp -s "$work/kept" "$units/$name.timer" || fail "the timer changed by hand was written over"
+rm "$units/$name.timer"
+
 # 7. Start workout: opens the app, or raises the window opened since.
 window_of() {
     for _ in $(seq 150); do
@@ -201,8 +215,8 @@ echo "action-when $work/go" > "$work/answer"
 reminder "$(now -1)" "Raise the window" > "$data/reminders.jsonl"
 "$app" notify-due --data-dir "$data" 2>"$work/err" &
 waiter=$!
-for _ in $(seq 100); do [ "$(shown_count)" -eq $((before + 3)) ] && break; sleep 0.1; done
-[ "$(shown_count)" -eq $((before + 3)) ] || fail "the second action's reminder was not shown"
+for _ in $(seq 100); do [ "$(shown_count)" -eq $((before + 4)) ] && break; sleep 0.1; done
+[ "$(shown_count)" -eq $((before + 4)) ] || fail "the second action's reminder was not shown"
 PELMORA_LOG_PRESSES=1 SDL_AUDIODRIVER=dummy BROWSER=true "$app" --data-dir "$data" 2>"$work/window.err" &
 window=$!
 pids+=($window)
