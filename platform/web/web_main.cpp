@@ -86,6 +86,12 @@ EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
 EM_JS(void, js_cue, (int rest_over), { pelmoraWeb.cue(rest_over ? 'rest-over' : 'last-seconds'); });
+// The rest's cues ahead, as JSON [[frames on, "last-seconds" | "rest-over"], ...]
+// counted from the last frame of the batch, and the set that follows it.
+EM_JS(void, js_rest_began, (const char* moments, int next_set), {
+    pelmoraWeb.restBegan(JSON.parse(UTF8ToString(moments)), next_set);
+});
+EM_JS(void, js_rest_ended_early, (), { pelmoraWeb.restEndedEarly(); });
 // The bytes are copied out of the core's memory at once.
 EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
@@ -378,11 +384,33 @@ EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     // Frames run back to back after an absence sound their last cue alone,
     // not a burst of the ones the absence missed.
     pelmora::rest_cue cue = pelmora::rest_cue::none;
+    // Of what the batch changed about the rest, the last; a rest that began
+    // has its cues counted from the batch's last frame, whose moment the
+    // page's clock knows.
+    pelmora::rest_news news;
     for (int i = 0; i < count; ++i) {
         running->the_app.run_frame();
         if (const auto now = running->rest_cues.after_frame(frame); now != pelmora::rest_cue::none)
             cue = now;
+        if (const pelmora::rest_news& told = running->rest_cues.news();
+            told.what != pelmora::rest_news::kind::none) {
+            news = told;
+            for (pelmora::rest_cue_moment& moment : news.moments) moment.frames_on -= count - 1 - i;
+        }
         running->focus.frame_drawn(frame.focus_now());
+    }
+    if (news.what == pelmora::rest_news::kind::began) {
+        std::string moments = "[";
+        for (const pelmora::rest_cue_moment& moment : news.moments) {
+            if (moments.size() > 1) moments += ",";
+            moments += "[" + std::to_string(moment.frames_on) + "," +
+                       (moment.cue == pelmora::rest_cue::rest_over ? "\"rest-over\"]"
+                                                                  : "\"last-seconds\"]");
+        }
+        moments += "]";
+        pelmora::web::js_rest_began(moments.c_str(), running->the_app.values().set);
+    } else if (news.what == pelmora::rest_news::kind::ended_early) {
+        pelmora::web::js_rest_ended_early();
     }
     if (cue != pelmora::rest_cue::none)
         pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);

@@ -17,7 +17,8 @@ import {
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
 import { focusScreen, takeFocusWhen, updateView } from './screen_view.js';
-import { click, clicksPlayed, cue, cuesPlayed } from './sound.js';
+import { restBegan, restEndedEarly } from './rest_notice.js';
+import { click, clicksPlayed, cue, cuesPlayed, cuesScheduled, cuesSounded } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -175,6 +176,8 @@ window.pelmoraWeb = {
   ads,
   click,
   cue,
+  restBegan,
+  restEndedEarly,
   now: nowDateTime,
   ask,
   message,
@@ -204,6 +207,8 @@ window.pelmoraDebug = {
   clicks: clicksPlayed,
   wakes: wakesTaken,
   cues: cuesPlayed,
+  cuesScheduled,
+  cuesSounded,
   interstitialPending,
   debugLines: debugLinesLogged,
   openedLinks: linksOpened,

@@ -5,7 +5,8 @@
 // (ServiceWorker.dispatchPeriodicSyncEvent), and the service worker shows
 // the reminder with its Start workout action and takes it out of the list
 // in IndexedDB. Where the browser gives the page no periodic sync, as this
-// headless one does, the page says so once.
+// headless one does, the page says so once. Then a rest that ends in a
+// hidden tab (hiddenRest).
 //   node background_test.mjs PAGE_DIR   (PELMORA_TEST_MODULES: where playwright-core is)
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -49,6 +50,134 @@ async function playADay(context, url, clockStart) {
   }
   await run(1000);
   return page;
+}
+
+// What the test puts in the page first: a hidden tab as the page's code
+// sees it (headless Chromium keeps a background tab visible), and an ear on
+// the audio: a worklet on the audio thread that notes the audio clock's
+// time at which each sound begins, whatever the page's main thread does.
+function listenAndHide() {
+  window.__hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.__hidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', { get: () => (window.__hidden ? 'hidden' : 'visible') });
+  window.__heard = [];
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...options) {
+      super(...options);
+      window.__audio = this;
+    }
+  };
+  const ear = `registerProcessor('pelmora-ear', class extends AudioWorkletProcessor {
+    constructor() { super(); this.quiet = 1e9; }
+    process(inputs) {
+      const samples = inputs[0][0];
+      if (!samples) return true;
+      for (let i = 0; i < samples.length; i++) {
+        if (Math.abs(samples[i]) > 0.005) {
+          if (this.quiet > 0.03 * sampleRate) this.port.postMessage(currentTime + i / sampleRate);
+          this.quiet = 0;
+        } else {
+          this.quiet++;
+        }
+      }
+      return true;
+    }
+  });`;
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const context = this.context;
+    if (target === context.destination && !context.__ear) {
+      context.__ear = context.audioWorklet.addModule(URL.createObjectURL(new Blob([ear], { type: 'text/javascript' })))
+        .then(() => {
+          const node = new AudioWorkletNode(context, 'pelmora-ear');
+          node.port.onmessage = (e) => window.__heard.push(e.data);
+          connect.call(node, context.destination);
+          return node;
+        });
+    }
+    if (target === context.destination && context.__ear) context.__ear.then((node) => connect.call(this, node));
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// A rest whose end comes while the tab is hidden and its main thread stopped:
+// its cues sound on the audio clock at their moments, the end's within
+// 50 ms of the rest's end, once, also when the frames catch up on the tab's
+// return; and one notification says that the rest is over and which set is
+// next. Continue ends a rest's cues.
+async function hiddenRest(context, url) {
+  const page = await context.newPage();
+  await page.addInitScript(listenAndHide);
+  await page.addInitScript((save) => localStorage.setItem('pelmora/savedata.ini', save), SAVE);
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  await page.waitForTimeout(4500);
+  if (await page.locator('#interstitial').isVisible()) await page.click('#interstitial-close');
+  const tap = async (y) => {
+    await page.waitForTimeout(700);
+    const at = await page.evaluate((dy) => pelmoraDebug.designToPage(320, dy), y);
+    await page.mouse.click(at.x, at.y);
+  };
+  const kinds = () => page.evaluate(() => pelmoraDebug.state().kinds);
+  await tap(637);
+  await tap(750);
+  await page.waitForTimeout(700);
+  const at = await page.evaluate((dy) => pelmoraDebug.designToPage(320, dy), 850);
+  const tapped = await page.evaluate(() => performance.now());
+  await page.mouse.click(at.x, at.y);
+  await until('rest', async () => (await kinds()).includes('training_control_3'));
+  // Placed once the audio context runs, a moment after the press woke it.
+  const planned = await until('cues scheduled', () => page.evaluate(() => {
+    const all = pelmoraDebug.cuesScheduled();
+    return all.length >= 4 ? all : null;
+  }), 20).catch(() => []);
+  check(JSON.stringify(planned.map((c) => c.kind)) === JSON.stringify(['last-seconds', 'last-seconds', 'last-seconds', 'rest-over']),
+    `the rest's four cues are scheduled on the audio clock as it begins (${planned.map((c) => c.kind).join(', ')})`);
+  const over = planned[planned.length - 1];
+  // The press lands in the frame after the tap, a frame at most; the rest
+  // is 60 units of 30 frames from then.
+  const late = over.ms - (tapped + 60000);
+  check(late >= -5 && late <= 50, `the end's cue is scheduled at the rest's end, within 50 ms (${late.toFixed(1)} ms after the tap's minute)`);
+
+  const heardBefore = (await page.evaluate(() => window.__heard.length));
+  await page.waitForTimeout(Math.max(0, planned[0].ms - 1500 - (await page.evaluate(() => performance.now()))));
+  // Hidden, and the main thread stopped past the rest's end, as a hidden
+  // tab's slowed timers would leave it.
+  await page.evaluate((until) => {
+    window.__hidden = true;
+    document.dispatchEvent(new Event('visibilitychange'));
+    while (performance.now() < until);
+  }, over.ms + 1500);
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => {
+    window.__hidden = false;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(1500);
+  const heard = (await page.evaluate(() => window.__heard)).slice(heardBefore);
+  const offsets = planned.map((c) => Math.min(...heard.map((h) => Math.abs(h - c.audioAt))) * 1000);
+  check(heard.length === planned.length && offsets.every((o) => o < 10),
+    `with the main thread stopped each cue sounds at its moment on the audio clock, once (${heard.length} sounds, ` +
+    `${offsets.map((o) => o.toFixed(1)).join(', ')} ms off)`);
+  check((await kinds()).includes('training_control_2'), 'the rest ran out into the next set on the tab\'s return');
+  const counted = await page.evaluate(() => pelmoraDebug.cues());
+  check(counted.filter((c) => c === 'rest-over').length === 1, `the frames' catch-up counts the end's cue once (${counted.join(', ')})`);
+  const worker = await until('running service worker', () => context.serviceWorkers().find((w) => w.url().startsWith(new URL(url).origin)));
+  const notes = await until('rest notification', () => worker.evaluate(() => self.registration.getNotifications({ tag: 'pelmora-rest' })
+    .then((all) => (all.length ? all.map((n) => ({ title: n.title, body: n.body })) : null))));
+  check(notes.length === 1 && notes[0].title === 'Rest over' && notes[0].body === 'Set 2 of 3 is next.',
+    `one notification says the rest is over and which set is next (${JSON.stringify(notes)})`);
+
+  // The second rest, ended early: its cues are off.
+  await tap(850);
+  await until('second rest', async () => (await kinds()).includes('training_control_3'));
+  await tap(850);
+  await until('third set', async () => (await kinds()).includes('training_control_2'));
+  await page.waitForTimeout(300);
+  const second = (await page.evaluate(() => pelmoraDebug.cuesScheduled())).slice(planned.length);
+  check(second.length === 4 && second.every((c) => c.cancelled), 'Continue takes back the cues scheduled for the rest it ends');
+  await page.close();
 }
 
 async function main() {
@@ -122,6 +251,9 @@ async function main() {
     const again = await playADay(context, url, Date.now());
     check(!(await again.locator('#reminder').isVisible()), 'the page says it once, not at every day');
     await again.close();
+    await blank.close();
+
+    await hiddenRest(context, url);
   } catch (e) {
     check(false, `stopped: ${e.message.split('\n')[0]}`);
   } finally {

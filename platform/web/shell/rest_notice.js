@@ -1,0 +1,31 @@
+// A rest that ends while the tab is hidden: its end cue sounds on the audio
+// clock (sound.js), and one notification, where the user allowed them, says
+// that the rest is over and which set is next, since the user is looking
+// elsewhere. The core says when a rest begins and ends, and its cues'
+// frames; this module turns those frames into moments and hands them on.
+import { frameLengthMs, lastFrameDueMs } from './clock.js';
+import { cancelRestCues, planRestCues } from './sound.js';
+
+const REST_OVER_TITLE = 'Rest over';
+const NEXT_SET_TEXT = 'Set {set} of 3 is next.';
+
+function tellRestOver(nextSet) {
+  if (!document.hidden || !('Notification' in window) || Notification.permission !== 'granted') return;
+  const options = { body: NEXT_SET_TEXT.replace('{set}', String(nextSet)), tag: 'pelmora-rest', icon: 'icon-192.png' };
+  const shown = 'serviceWorker' in navigator
+    ? navigator.serviceWorker.ready.then((registration) => registration.showNotification(REST_OVER_TITLE, options))
+    : Promise.resolve().then(() => new Notification(REST_OVER_TITLE, options));
+  shown.catch(() => {});
+}
+
+// moments: [[frames on from the last frame run, kind], ...].
+export function restBegan(moments, nextSet) {
+  const from = lastFrameDueMs();
+  const length = frameLengthMs();
+  planRestCues(moments.map(([frames, kind]) => ({ kind, ms: from + frames * length })),
+    () => tellRestOver(nextSet));
+}
+
+export function restEndedEarly() {
+  cancelRestCues();
+}
