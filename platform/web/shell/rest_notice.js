@@ -4,10 +4,9 @@
 // elsewhere. The core says when a rest begins and ends, and its cues'
 // frames; this module turns those frames into moments and hands them on.
 import { frameLengthMs, lastFrameDueMs } from './clock.js';
+import { NEXT_SET_TEXT, REST_OVER_TITLE } from './reminder_texts.js';
 import { cancelRestCues, planRestCues } from './sound.js';
 
-const REST_OVER_TITLE = 'Rest over';
-const NEXT_SET_TEXT = 'Set {set} of 3 is next.';
 
 function tellRestOver(nextSet) {
   if (!document.hidden || !('Notification' in window) || Notification.permission !== 'granted') return;

@@ -41,6 +41,7 @@ const DATABASE = 'pelmora';
 const LISTS = 'lists';
 const LIST_KEY = 'reminders';
 const SYNC_TAG = 'pelmora-reminders';
+// reminder_texts.js's, which this worker cannot import.
 const START_WORKOUT = 'Start workout';
 
 function isReminder(entry) {

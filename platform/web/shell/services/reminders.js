@@ -13,6 +13,7 @@
 // in its place through every change of the page's own entries; a stored
 // value that is no list at all is left as it is.
 import { $ } from '../dom.js';
+import { NO_BACKGROUND_TEXT, REMINDERS_TITLE } from '../reminder_texts.js';
 import { storedValue } from '../stored_values.js';
 import { epochMsOf } from './date_time.js';
 
@@ -26,8 +27,6 @@ const SYNC_TAG = 'pelmora-reminders';
 // How often the browser may wake the service worker for them: the
 // reminders are days apart, and browsers allow about one a day anyway.
 const SYNC_INTERVAL_MS = 12 * 60 * 60 * 1000;
-const NO_BACKGROUND_TEXT = 'This browser shows reminders only while Pelmora is open. '
-  + 'One that comes due while it is closed shows at your next visit.';
 
 const legacy = storedValue('reminders', () => [], Array.isArray);
 const told = storedValue('told-no-background', () => false, (v) => v === true);
@@ -187,7 +186,7 @@ function registerBackgroundSync() {
 function tellWithoutBackground() {
   if (told.read()) return;
   told.write(true);
-  showReminderBanner('Reminders', NO_BACKGROUND_TEXT);
+  showReminderBanner(REMINDERS_TITLE, NO_BACKGROUND_TEXT);
 }
 
 function askToNotify() {
