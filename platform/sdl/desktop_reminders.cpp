@@ -301,7 +301,11 @@ std::size_t desktop_reminders::show_due(double now) {
     tell_handover_trouble();
     if (start_look_.valid()) {
         if (start_look_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return 0;
-        return show(start_look_.get());
+        const std::size_t shown = show(start_look_.get());
+        // The session is told again what is still to come at every start: a
+        // unit removed meanwhile, or a binary moved, is put right.
+        if (shown == 0) hand_over();
+        return shown;
     }
     return show(look_at(now));
 }

@@ -177,6 +177,24 @@ TEST(DesktopReminders, AReminderTheSessionCannotTakeIsToldOnce) {
     EXPECT_EQ(handed, (std::vector<std::optional<double>>{47002.0, 47004.0, std::nullopt}));
 }
 
+// Each start tells the session again of the reminder still to come, so a
+// unit removed while the app was closed is put back.
+TEST(DesktopReminders, TheStartHandsTheSessionTheReminderToCome) {
+    const auto dir = fresh_folder("pelmora_reminders_start_handover");
+    std::ofstream(dir / "reminders.jsonl")
+        << R"({"fire":47010,"title":"Time to Workout!","body":"b","data":"daily_reward"})" << '\n';
+    overlays shown;
+    std::vector<std::optional<double>> handed;
+    desktop_reminders reminders(dir, shown, std::make_unique<counting_notifier>(),
+                                [&handed](std::optional<double> next) {
+                                    handed.push_back(next);
+                                    return std::string();
+                                });
+    EXPECT_EQ(shown_at_start(reminders, 47000), 0u);
+    while (!reminders.handed_over()) std::this_thread::yield();
+    EXPECT_EQ(handed, (std::vector<std::optional<double>>{47010.0}));
+}
+
 // A show that blocks, as libnotify does while a session bus starts or when
 // D-Bus does not answer, until the test releases it.
 struct blocked_show {
