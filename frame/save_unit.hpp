@@ -42,6 +42,13 @@ public:
     std::optional<std::string> whole_file(std::error_code& error) {
         return store_.whole_file(error);
     }
+    std::optional<bool> holds(std::string_view section, std::string_view key) {
+        return store_.holds(section, key);
+    }
+    std::optional<std::vector<std::string>> keys_of(std::string_view section) {
+        return store_.keys_of(section);
+    }
+    void repaired(const day_count_repair& repair) { store_.repaired(repair); }
 
     double read(const number_entry& entry) {
         return read_number(entry.section, entry.key, entry.absent);

@@ -182,6 +182,15 @@ public:
     virtual void show_interstitial() = 0;
 };
 
+// A repair a unit made to what the file held: the count of training days
+// (Day) could not be used for the day being recorded (damaged, absent beside
+// a history, or naming a day the history already holds), so the day went
+// after the history's last and the count became what the history holds.
+struct day_count_repair {
+    std::optional<std::string> stored;  // the Day text as it was; nothing when absent
+    long long written = 0;              // the count written in its place
+};
+
 // The key-value settings file. Every access is one unit: begin_unit, reads and
 // writes in order, end_unit; units never nest. Reads give the default when
 // the file or the key is absent or the value cannot be used.
@@ -213,6 +222,20 @@ public:
         error = std::make_error_code(std::errc::operation_not_supported);
         return std::nullopt;
     }
+    // Whether a section holds a key, and the keys a section holds in the
+    // file's order: what the file holds beside the values read, for a unit
+    // that must not write over a key. Nothing from a store that cannot tell.
+    virtual std::optional<bool> holds(std::string_view section, std::string_view key) {
+        (void)section;
+        (void)key;
+        return std::nullopt;
+    }
+    virtual std::optional<std::vector<std::string>> keys_of(std::string_view section) {
+        (void)section;
+        return std::nullopt;
+    }
+    // Hears of a repair a unit made, for the store's owner to tell the user.
+    virtual void repaired(const day_count_repair& repair) { (void)repair; }
 
 private:
     std::uint64_t unknown_version_ = 0;

@@ -12,6 +12,7 @@
 #include "headless/script.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
+#include "storage/save_notice.hpp"
 
 namespace pelmora {
 namespace {
@@ -60,14 +61,13 @@ int run_headless(const launch_options& options, frame_recorder* recorder,
         return fail("cannot use '" + options.data_dir + "' as the data folder" +
                     (error ? ": " + error.message() : ": it is not a folder"));
 
-    // A second app on the folder would write its state over this one's.
+    // A second app on the folder would write its state over this one's; a
+    // lock that cannot be taken cannot tell there is none.
     const data_folder_lock lock(data_dir);
-    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+    if (!lock.taken()) {
         std::cerr << "pelmora: " << lock.error() << '\n';
         return 1;
     }
-    if (!lock.taken())
-        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
 
     sim::session_settings settings;
     settings.system = options.system;
@@ -86,6 +86,12 @@ int run_headless(const launch_options& options, frame_recorder* recorder,
         session.set_recorder(recorder);
         session.launch();
         sim::read_commands(text, [&](const sim::script_command& command) { session.run(command); });
+        // A change whose save failed is tried once more: no later unit will.
+        if (const std::optional<save_problem> lost = store.save_before_exit()) {
+            std::cout.flush();
+            std::cerr << "pelmora: " << changes_lost_message(*lost) << '\n';
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "pelmora: the run stopped: " << e.what() << '\n';

@@ -31,6 +31,11 @@ void headless_session::watch_saves(ini_file_store& store) {
                               {{"failed", problem.what == save_problem::kind::read ? "read" : "write"},
                                {"reason", cause}});
         });
+    saves_->set_repair_report([this](const day_count_repair& repair) {
+        platform_.log.add("day_count_repaired",
+                          {{"stored", repair.stored ? json(*repair.stored) : json(nullptr)},
+                           {"day", repair.written}});
+    });
     store.set_observer(saves_.get());
     watched_ = &store;
 }

@@ -93,6 +93,27 @@ std::optional<std::string> read_backup_file(file_layer& files, const std::filesy
     return std::nullopt;
 }
 
+std::string kept_copy_name(unsigned n) {
+    return std::string(before_restore_name) + "-" + std::to_string(n);
+}
+
+bool is_kept_copy_name(std::string_view name) {
+    if (!name.starts_with(before_restore_name)) return false;
+    name.remove_prefix(before_restore_name.size());
+    if (name.empty()) return true;
+    if (name.size() < 2 || name.front() != '-') return false;
+    for (const char c : name.substr(1))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string next_kept_copy_name(file_layer& files, const std::filesystem::path& data_folder) {
+    for (unsigned n = 1;; ++n) {
+        const std::string name = kept_copy_name(n);
+        if (!files.stat(data_folder / name).exists || n == ~0u) return name;
+    }
+}
+
 restore_result restore_backup(ini_file_store& store, std::string_view bytes,
                               std::string_view from) {
     restore_result result;
@@ -101,8 +122,9 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
         result.message = name + " was not restored: " + *problem + ". Your save file is as it was.";
         return result;
     }
-    const std::filesystem::path keep_as = store.file().parent_path() / before_restore_name;
-    const ini_file_store::replacement done = store.replace_file(bytes, keep_as);
+    const std::filesystem::path folder = store.file().parent_path();
+    const ini_file_store::replacement done =
+        store.replace_file(bytes, [&folder](unsigned n) { return folder / kept_copy_name(n); });
     using step = ini_file_store::replacement::step;
     switch (done.failed) {
         case step::none: break;
@@ -113,7 +135,7 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
             return result;
         case step::keeping_current:
             result.message = name + " was not restored: the current save file could not be kept as " +
-                             std::string(before_restore_name) + " (" +
+                             done.kept_as.filename().string() + " (" +
                              save_problem_cause(done.error) + "). Your save file is as it was.";
             return result;
         case step::writing_new:
@@ -124,8 +146,11 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
     result.restored = true;
     result.kept_previous = done.kept_current;
     result.message = "Restored " + name + ".";
-    if (done.kept_current)
-        result.message += " The file it replaced is kept as " + std::string(before_restore_name) + ".";
+    if (done.kept_current) {
+        result.kept_as = done.kept_as.filename().string();
+        // The name on a line of its own, where it is never broken.
+        result.message += " The file it replaced is kept as:\r\n" + result.kept_as;
+    }
     return result;
 }
 

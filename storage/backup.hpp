@@ -7,7 +7,10 @@
 // the store could not keep as it is (bytes that are not UTF-8 text, lines
 // that are neither a section nor a key). A good one replaces the save file
 // atomically, and the file it replaces is kept beside it as
-// savedata.ini.before-restore, so a wrong restore loses nothing.
+// savedata.ini.before-restore-1 (or -2, -3, ...: the first number no file
+// holds yet), so no restore, however many follow, loses anything. The app
+// never writes over or removes a kept copy, nor the unnumbered
+// savedata.ini.before-restore of earlier versions.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +29,15 @@ inline constexpr std::uint64_t largest_backup = 16ull << 20;
 
 inline constexpr std::string_view before_restore_name = "savedata.ini.before-restore";
 
+// The name of the nth copy a restore keeps: savedata.ini.before-restore-n.
+std::string kept_copy_name(unsigned n);
+// Whether a name of the data folder is one a restore keeps a copy under,
+// numbered or that of earlier versions.
+bool is_kept_copy_name(std::string_view name);
+// The name the next restore keeps the save file under, for telling the user
+// before it happens.
+std::string next_kept_copy_name(file_layer& files, const std::filesystem::path& data_folder);
+
 // What is wrong with a backup's bytes, for a person to read ("it has no
 // [save1] section"), or nothing for a good one.
 std::optional<std::string> backup_problem(std::string_view bytes);
@@ -38,7 +50,8 @@ std::optional<std::string> read_backup_file(file_layer& files, const std::filesy
 
 struct restore_result {
     bool restored = false;
-    bool kept_previous = false;  // the replaced file is now before_restore_name
+    bool kept_previous = false;  // the replaced file is kept, as kept_as
+    std::string kept_as;         // the kept copy's name in the data folder
     std::string message;         // for the user: what was done, or why not
 };
 

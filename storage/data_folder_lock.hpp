@@ -5,10 +5,17 @@
 // wrote first would be gone; so every run that may write takes the folder's
 // lock at start and holds it until it ends. The lock is advisory (flock on a
 // file of its own in the folder) and the system drops it when the process
-// ends, however it ends, so a crash never leaves the folder locked.
+// ends, however it ends, so a crash never leaves the folder locked, and a
+// lock file left by an earlier run is simply taken again.
+//
+// A lock that cannot be taken is never run past: a folder in the lock's place,
+// a link, a file of another user or a folder of another user's leaves the app
+// unable to know whether another holds the folder, so it is refused as a
+// lock held elsewhere is, with the cause named.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace pelmora {
 
@@ -35,5 +42,15 @@ private:
     outcome result_ = outcome::failed;
     std::string error_;
 };
+
+// Whether a name in the data folder is a temporary file that a write of one
+// of the app's own files there left (the save file, its kept copies, the
+// reminders, and the names earlier versions wrote through). Only these are
+// ever swept; every other file of the folder is the user's.
+bool is_stray_temporary(std::string_view name);
+// Sweeps them all from the data folder, and the save file's from beside the
+// file its link points to; a link among them goes, never what it points to.
+// Returns how many went.
+std::size_t remove_stray_temporaries_in(const std::filesystem::path& folder);
 
 }  // namespace pelmora

@@ -11,6 +11,8 @@ public:
             case save_file_error::not_a_regular_file: return "not a regular file";
             case save_file_error::too_large: return "larger than 256 MB";
             case save_file_error::storage_full: return "the storage is full";
+            case save_file_error::is_a_link: return "a link, which is not followed";
+            case save_file_error::dangling_link: return "a link to a file that does not exist";
         }
         return "unknown save file error";
     }

@@ -33,6 +33,13 @@ public:
     std::optional<std::string> whole_file(std::error_code& error) override {
         return inner_.whole_file(error);
     }
+    std::optional<bool> holds(std::string_view section, std::string_view key) override {
+        return inner_.holds(section, key);
+    }
+    std::optional<std::vector<std::string>> keys_of(std::string_view section) override {
+        return inner_.keys_of(section);
+    }
+    void repaired(const day_count_repair& repair) override { inner_.repaired(repair); }
 
 private:
     settings_store& inner_;

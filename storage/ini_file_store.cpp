@@ -131,7 +131,16 @@ void ini_file_store::flush() {
     succeeded();
 }
 
+std::optional<save_problem> ini_file_store::save_before_exit() {
+    if (!unsaved_ || depth_ != 0) return std::nullopt;
+    refresh();
+    flush();
+    if (!unsaved_) return std::nullopt;
+    return last_problem_;
+}
+
 void ini_file_store::failed(save_problem::kind what, std::error_code why) {
+    last_problem_ = {what, why};
     failing_ = true;
     if (observer_) observer_->save_failed({what, why});
 }
@@ -206,12 +215,33 @@ void ini_file_store::delete_file() {
     }
 }
 
+std::optional<bool> ini_file_store::holds(std::string_view section, std::string_view key) {
+    scope unit(*this);
+    return find(section, key) != nullptr;
+}
+
+std::optional<std::vector<std::string>> ini_file_store::keys_of(std::string_view section) {
+    scope unit(*this);
+    std::vector<std::string> keys;
+    lookup_.assign(section);
+    const auto found = contents_.index.find(lookup_);
+    if (found == contents_.index.end()) return keys;
+    const ini_file_store::section& s = contents_.sections[found->second];
+    keys.reserve(s.entries.size());
+    for (const entry& e : s.entries) keys.push_back(e.key);
+    return keys;
+}
+
+void ini_file_store::repaired(const day_count_repair& repair) {
+    if (observer_) observer_->repaired(repair);
+}
+
 std::optional<std::string> ini_file_store::whole_file(std::error_code& error) {
     return files_->read_whole(file_, error);
 }
 
 ini_file_store::replacement ini_file_store::replace_file(std::string_view contents,
-                                                         const std::filesystem::path& keep_as) {
+                                                         const kept_copy_names& keep_as) {
     using step = replacement::step;
     replacement result;
     const auto fail = [&](step at, std::error_code why) {
@@ -234,8 +264,15 @@ ini_file_store::replacement ini_file_store::replace_file(std::string_view conten
             return fail(step::reading_current, error);
     }
     if (current) {
-        if (const std::error_code error = files_->write_atomically(keep_as, *current))
-            return fail(step::keeping_current, error);
+        // Each name is taken by making the file there, never by looking
+        // first, so a copy, a folder or a link at a name is passed over as it is.
+        std::error_code error = std::make_error_code(std::errc::file_exists);
+        for (unsigned n = 1; error == std::errc::file_exists && n != 0; ++n) {
+            result.kept_as = keep_as(n);
+            if (files_->stat(result.kept_as).exists) continue;  // saves writing it out for nothing
+            error = files_->write_new(result.kept_as, *current, file_);
+        }
+        if (error) return fail(step::keeping_current, error);
         result.kept_current = true;
     }
     if (const std::error_code error = files_->write_atomically(file_, contents))

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,19 +45,33 @@ public:
     void delete_file() override;
     std::uint64_t contents_version() override { return version_; }
     std::optional<std::string> whole_file(std::error_code& error) override;
+    std::optional<bool> holds(std::string_view section, std::string_view key) override;
+    std::optional<std::vector<std::string>> keys_of(std::string_view section) override;
+    // Handed to the observer.
+    void repaired(const day_count_repair& repair) override;
 
     // A restore: the file becomes contents exactly, and what the store held
     // until now (the file as it was, with any changes it could not save) is
-    // kept first as keep_as. Either both are written and the result holds no
-    // error, or the save file is as it was and the result says which step
-    // failed and why. Every unit after it reads the new file.
+    // kept first under the first name keep_as(1), keep_as(2), ... that holds
+    // nothing yet, so no copy kept before is ever written over. Either both
+    // are written and the result holds no error, or the save file is as it
+    // was and the result says which step failed and why. Every unit after it
+    // reads the new file.
     struct replacement {
         enum class step { none, reading_current, keeping_current, writing_new };
         step failed = step::none;
         std::error_code error;
         bool kept_current = false;  // false when there was no file to keep
+        std::filesystem::path kept_as;
     };
-    replacement replace_file(std::string_view contents, const std::filesystem::path& keep_as);
+    using kept_copy_names = std::function<std::filesystem::path(unsigned)>;
+    replacement replace_file(std::string_view contents, const kept_copy_names& keep_as);
+
+    // At the end of a run: changes that a failed write left in memory are
+    // tried once more, since no later unit will. Nothing when nothing was
+    // left or this try stored it; else why not (the observer hears of it
+    // too), and those changes end with the run.
+    std::optional<save_problem> save_before_exit();
 
     const std::filesystem::path& file() const { return file_; }
     // Told of every read or write that fails, and of the write that succeeds
@@ -123,6 +138,7 @@ private:
     std::error_code read_error_;
     // A failure has been reported and no write has succeeded since.
     bool failing_ = false;
+    save_problem last_problem_;
     save_observer* observer_ = nullptr;
     bool unit_wrote_ = false;
     int depth_ = 0;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -60,19 +62,33 @@ fs::path resolve_links(const fs::path& file, std::error_code& error) {
     return at;
 }
 
+bool is_link(const fs::path& file) {
+    struct ::stat info {};
+    return ::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 fs::path folder_of(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
+// The permission bits of a file, or nothing when it cannot be examined.
+std::optional<mode_t> permissions_of(const fs::path& file) {
+    struct ::stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return info.st_mode & 07777;
+}
+
 // Made with a name no other writer can hold: created exclusively and never
 // through a link, so neither a second app on the same folder nor a planted
-// link can have this write land in a file that is not its own.
-int create_temporary(const fs::path& target, mode_t mode, fs::path& name) {
+// link can have this write land in a file that is not its own. The mode is
+// given to the open, so the umask applies and the file is never wider, even
+// for a moment, than what it will be.
+int create_temporary(const fs::path& target, mode_t mode, bool may_make_folder, fs::path& name) {
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     const std::string prefix = (folder_of(target) / temporary_prefix_of(target)).string();
-    bool made_folder = false;
+    bool made_folder = !may_make_folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
         std::string candidate = prefix;
@@ -95,14 +111,53 @@ int create_temporary(const fs::path& target, mode_t mode, fs::path& name) {
     return -1;
 }
 
+// Makes a rename durable: some file systems cannot sync a folder, and the
+// new file is in place all the same.
+void sync_folder(const fs::path& folder) {
+    const int folder_fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
+}
+
+// Puts the temporary file at `to` only if nothing is there, never through a
+// link: the kernel's own no-replace rename where the file system has one,
+// else a hard link (which fails on any name that exists) and the temporary's
+// removal, else, where neither exists (a FAT stick), a look and a rename.
+std::error_code rename_without_replacing(const fs::path& from, const fs::path& to) {
+#if defined(__GLIBC__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return last_error();
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return {};
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return last_error();
+    struct ::stat info {};
+    if (::lstat(to.c_str(), &info) == 0) return std::make_error_code(std::errc::file_exists);
+    if (errno != ENOENT) return last_error();
+    if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+    return {};
+}
+
 class posix_file_layer final : public file_layer {
 public:
+    explicit posix_file_layer(link_rule rule) : rule_(rule) {}
+
     std::optional<std::string> read_whole(const fs::path& file, std::error_code& error) override {
         error.clear();
         // Not blocking, so a pipe put in the file's place cannot hang the open.
-        const int fd = open_retrying(file.c_str(), O_RDONLY | O_NONBLOCK);
+        const int no_links = rule_ == link_rule::refused ? O_NOFOLLOW : 0;
+        const int fd = open_retrying(file.c_str(), O_RDONLY | O_NONBLOCK | no_links);
         if (fd < 0) {
-            error = last_error();
+            if (errno == ELOOP && no_links)
+                error = make_error_code(save_file_error::is_a_link);
+            else if (errno == ENOENT && is_link(file))
+                error = make_error_code(save_file_error::dangling_link);
+            else
+                error = last_error();
             return std::nullopt;
         }
         std::optional<std::string> contents = read_open_file(fd, error);
@@ -112,7 +167,9 @@ public:
 
     file_stamp stat(const fs::path& file) override {
         struct ::stat info {};
-        if (::stat(file.c_str(), &info) != 0) {
+        const int looked = rule_ == link_rule::refused ? ::lstat(file.c_str(), &info)
+                                                       : ::stat(file.c_str(), &info);
+        if (looked != 0) {
             file_stamp stamp;
             stamp.exists = errno != ENOENT && errno != ENOTDIR;
             return stamp;
@@ -124,56 +181,103 @@ public:
     }
 
     std::error_code write_atomically(const fs::path& file, std::string_view contents) override {
-        std::error_code error;
-        const fs::path target = resolve_links(file, error);
-        if (error) return error;
-        // The new file keeps the old one's permissions.
-        mode_t mode = 0644;
+        return write(file, contents, std::nullopt);
+    }
+
+    std::error_code write_copy(const fs::path& file, std::string_view contents,
+                               const fs::path& original) override {
+        return write(file, contents, permissions_of(original).value_or(0600));
+    }
+
+    std::error_code write_new(const fs::path& file, std::string_view contents,
+                              const fs::path& original) override {
+        const mode_t limit = permissions_of(original).value_or(0600);
+        fs::path partial;
+        const int fd = create_temporary(file, 0666 & limit, false, partial);
+        if (fd < 0) return last_error();
+        std::error_code error = fill(fd, contents);
+        if (!error) error = rename_without_replacing(partial, file);
+        if (error) {
+            ::unlink(partial.c_str());
+            return error;
+        }
+        sync_folder(folder_of(file));
+        return {};
+    }
+
+    // Through a link, the file it points to is emptied rather than removed:
+    // the link keeps pointing to a file, so the next write lands where the
+    // user keeps the file, and a link to nothing is never written through.
+    std::error_code remove(const fs::path& file) override {
+        if (is_link(file)) {
+            if (rule_ == link_rule::refused) return make_error_code(save_file_error::is_a_link);
+            std::error_code error;
+            const fs::path target = resolve_links(file, error);
+            if (error) return error;
+            struct ::stat info {};
+            if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT ? std::error_code() : last_error();
+            return write_atomically(file, {});
+        }
+        struct ::stat info {};
+        if (::lstat(file.c_str(), &info) == 0) {
+            if (const std::error_code wrong = kind_error(info.st_mode)) return wrong;
+        }
+        if (::unlink(file.c_str()) == 0 || errno == ENOENT) return {};
+        return last_error();
+    }
+
+private:
+    // Writes, syncs and closes a temporary file.
+    static std::error_code fill(int fd, std::string_view contents) {
+        std::error_code error = write_all(fd, contents);
+        if (!error && ::fsync(fd) != 0) error = last_error();
+        if (::close(fd) != 0 && !error) error = last_error();
+        return error;
+    }
+
+    // The file (or, for the save file's link, the file it points to) becomes
+    // the contents. A file replaced keeps its permissions and a new one gets
+    // the user's default ones, either no wider than `limit` when given.
+    std::error_code write(const fs::path& file, std::string_view contents,
+                          std::optional<mode_t> limit) {
+        fs::path target = file;
+        if (is_link(file)) {
+            if (rule_ == link_rule::refused) return make_error_code(save_file_error::is_a_link);
+            std::error_code error;
+            target = resolve_links(file, error);
+            if (error) return error;
+        }
+        mode_t mode = 0666;
+        bool replaces = false;
         struct ::stat info {};
         if (::lstat(target.c_str(), &info) == 0) {
             if (const std::error_code wrong = kind_error(info.st_mode)) return wrong;
             mode = info.st_mode & 07777;
+            replaces = true;
         } else if (errno != ENOENT) {
             return last_error();
+        } else if (target != file) {
+            return make_error_code(save_file_error::dangling_link);
         }
+        if (limit) mode &= *limit;
 
         fs::path partial;
-        const int fd = create_temporary(target, mode, partial);
+        const int fd = create_temporary(target, mode & 0666, target == file, partial);
         if (fd < 0) return last_error();
-        ::fchmod(fd, mode);
-        error = write_all(fd, contents);
-        if (!error && ::fsync(fd) != 0) error = last_error();
-        if (::close(fd) != 0 && !error) error = last_error();
+        // The umask narrowed the new file; one that replaces another takes
+        // that one's permissions back.
+        if (replaces) ::fchmod(fd, mode);
+        std::error_code error = fill(fd, contents);
         if (!error && ::rename(partial.c_str(), target.c_str()) != 0) error = last_error();
         if (error) {
             ::unlink(partial.c_str());
             return error;
         }
-        // Makes the rename itself survive a power cut. Some file systems
-        // cannot sync a folder; the new file is in place all the same.
-        const int folder_fd = open_retrying(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY);
-        if (folder_fd >= 0) {
-            ::fsync(folder_fd);
-            ::close(folder_fd);
-        }
+        // Makes the rename itself survive a power cut.
+        sync_folder(folder_of(target));
         return {};
     }
 
-    // Through a link, the file it points to goes and the link stays, so the
-    // next write lands where the user keeps the file.
-    std::error_code remove(const fs::path& file) override {
-        std::error_code error;
-        const fs::path target = resolve_links(file, error);
-        if (error) return error;
-        struct ::stat info {};
-        if (::lstat(target.c_str(), &info) == 0) {
-            if (const std::error_code wrong = kind_error(info.st_mode)) return wrong;
-        }
-        if (::unlink(target.c_str()) == 0 || errno == ENOENT) return {};
-        return last_error();
-    }
-
-private:
     static std::optional<std::string> read_open_file(int fd, std::error_code& error) {
         struct ::stat info {};
         if (::fstat(fd, &info) != 0) {
@@ -204,11 +308,15 @@ private:
             }
         }
     }
+
+    link_rule rule_;
 };
 
 }  // namespace
 
-std::unique_ptr<file_layer> make_posix_file_layer() { return std::make_unique<posix_file_layer>(); }
+std::unique_ptr<file_layer> make_posix_file_layer(link_rule rule) {
+    return std::make_unique<posix_file_layer>(rule);
+}
 
 ini_file_store::ini_file_store(fs::path data_dir)
     : ini_file_store(data_dir, make_posix_file_layer()) {

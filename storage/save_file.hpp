@@ -6,6 +6,7 @@
 // that reads or writes the file names its entries from here.
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +49,21 @@ inline long long usable_day_count(double stored) {
     const bool usable = stored >= 0 && stored <= largest_day_count && std::trunc(stored) == stored;
     return usable ? static_cast<long long>(stored) : 0;
 }
+
+// Where a training day being recorded goes in the history. As long as Day
+// counts the days before it and its key is free in both history sections,
+// that is the key Day names, and Day becomes one more. Otherwise (Day
+// damaged, absent beside a history, at the top, or naming a day the history
+// already holds) the day goes after the last entry the history holds and
+// Day becomes the count the history then holds, so no entry is ever written
+// over; the unit tells its store of the repair.
+struct history_slot {
+    // The key of the day's Date and Dailytotal entries; nothing when the
+    // history already holds the last index a count can reach.
+    std::optional<long long> index;
+    long long days_after = 0;  // what Day is written as
+    bool repaired = false;
+};
+history_slot next_history_slot(save_unit& file);
 
 }  // namespace pelmora::save_file

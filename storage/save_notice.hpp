@@ -26,6 +26,9 @@ struct save_problem {
 std::string save_problem_cause(std::error_code why);
 // The whole message: "Your progress could not be saved: the disk is full."
 std::string save_problem_message(const save_problem& problem);
+// What the user is told when the changes a failed write left in memory
+// cannot be saved as the app ends either.
+std::string changes_lost_message(const save_problem& problem);
 
 class save_observer {
 public:
@@ -33,7 +36,12 @@ public:
     virtual void save_failed(const save_problem& problem) = 0;
     // A write went into the file after one or more failures.
     virtual void save_recovered() = 0;
+    // A unit repaired the count of training days (see day_count_repair).
+    virtual void repaired(const day_count_repair& repair) { (void)repair; }
 };
+
+// What the user is told of a repaired count of training days.
+std::string day_count_repair_message(const day_count_repair& repair);
 
 // Tells the user through the platform's messages, once until a write has
 // succeeded again, and hands every failure to the platform's own report (the
@@ -47,10 +55,16 @@ public:
 
     void save_failed(const save_problem& problem) override;
     void save_recovered() override { told_ = false; }
+    // Told once for each repair, with the platform's own report beside it.
+    void repaired(const day_count_repair& repair) override;
+    void set_repair_report(std::function<void(const day_count_repair&)> on_repair) {
+        repair_report_ = std::move(on_repair);
+    }
 
 private:
     message_box& messages_;
     report report_;
+    std::function<void(const day_count_repair&)> repair_report_;
     bool told_ = false;
 };
 

@@ -39,14 +39,6 @@ constexpr std::array<rating_button, 3> rating_buttons = {{
 // Presses at or above this line, on the title or the text, rate nothing.
 constexpr double ratings_top = 600;
 
-// The days recorded before this one. A count the app cannot have written
-// reads as none, and so does one already at the top, which has no room for
-// this day.
-long long days_before_this_one(double stored) {
-    if (stored == save_file::largest_day_count) return 0;
-    return save_file::usable_day_count(stored);
-}
-
 }  // namespace
 
 void training_control_4::on_creation() {
@@ -58,16 +50,19 @@ void training_control_4::record_the_day() {
     globals& values = global_values();
     const double now = platform().clock.now();
     auto file = open_save_file();
-    const long long days_before = days_before_this_one(file.read(save_file::day));
+    // The day's history goes under the count of the days before it, unless
+    // that count is damaged or its key is taken: no day is written over.
+    const save_file::history_slot slot = save_file::next_history_slot(file);
     values.nextworkout = now + days_to_next_workout;
-    file.write(save_file::day, static_cast<double>(days_before + 1));
+    file.write(save_file::day, static_cast<double>(slot.days_after));
     file.write_number(save_file::programme_section, save_file::next_workout, values.nextworkout);
-    // The day's history goes under the count of the days before it.
-    const std::string key = save_file::history_key(days_before);
-    file.write_text(save_file::date_section, key, date_text(now));
-    file.write_number(save_file::dailytotal_section, key, values.dailytotal);
+    if (slot.index) {
+        const std::string key = save_file::history_key(*slot.index);
+        file.write_text(save_file::date_section, key, date_text(now));
+        file.write_number(save_file::dailytotal_section, key, values.dailytotal);
+    }
     // The share post states the count just stored.
-    values.daysfollowed = static_cast<double>(days_before + 1);
+    values.daysfollowed = static_cast<double>(slot.days_after);
 }
 
 void training_control_4::schedule_reminder() {

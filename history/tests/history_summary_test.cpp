@@ -191,20 +191,56 @@ TEST(HistoryChart, AWeekAcrossTheYearsEndIsOneBar) {
     EXPECT_EQ(last.reps, 76 + 77 + 78 + 79 + 80);
 }
 
-TEST(HistoryCsv, WritesIndexesIsoDatesAndTheRepsAsStored) {
+TEST(HistoryCsv, WritesIndexesIsoDatesAndTheRepsAsStoredWhenTheyAreANumber) {
     const std::vector<history_entry> entries = {
         {0, "5/3/2026", "21"},
         {1, "1,2/3/2026", "12,5"},
         {2, "\"noon\"", "say \"ten\""},
         {3, "", ""},
+        {4, "6/3/2026", "1e3"},
     };
     EXPECT_EQ(history_csv(entries),
               "day,date,reps\r\n"
               "0,2026-03-05,21\r\n"
-              "1,,\"12,5\"\r\n"
-              "2,,\"say \"\"ten\"\"\"\r\n"
-              "3,,\r\n");
+              "1,,\r\n"
+              "2,,\r\n"
+              "3,,\r\n"
+              "4,2026-03-06,1e3\r\n");
     EXPECT_EQ(history_csv({}), "day,date,reps\r\n");
+}
+
+// What a spreadsheet would run as a formula never starts a cell: a value
+// that is not a number goes, a number written with a sign keeps its text
+// after an apostrophe.
+TEST(HistoryCsv, NoCellCanOpenAFormula) {
+    struct cell_case {
+        const char* date;
+        const char* reps;
+        const char* row;
+    };
+    const cell_case cases[] = {
+        {"5/3/2026", "=1+1", "0,2026-03-05,"},
+        {"5/3/2026", "-2+3", "0,2026-03-05,"},
+        {"5/3/2026", "@SUM(A1:A9)", "0,2026-03-05,"},
+        {"5/3/2026", "+5", "0,2026-03-05,'+5"},
+        {"5/3/2026", "-5", "0,2026-03-05,'-5"},
+        {"5/3/2026", "\t7", "0,2026-03-05,'\t7"},
+        {"=HYPERLINK(\"http://x\")", "20", "0,,20"},
+        {"-1/3/2026", "20", "0,,20"},
+        {"+5/3/2026", "20", "0,,20"},
+    };
+    for (const cell_case& c : cases) {
+        const std::string csv = history_csv({{0, c.date, c.reps}});
+        EXPECT_EQ(csv, std::string("day,date,reps\r\n") + c.row + "\r\n") << c.reps << " " << c.date;
+        std::size_t start = 0;
+        while (start < csv.size()) {
+            const std::size_t end = csv.find_first_of(",\n", start);
+            if (end > start && end != std::string::npos) {
+                EXPECT_EQ(std::string("=+-@\t").find(csv[start]), std::string::npos) << csv;
+            }
+            start = end == std::string::npos ? csv.size() : end + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/app.hpp"
 #include "platform/sdl/app_bar.hpp"
@@ -80,6 +82,17 @@ struct sdl_video {
     }
 };
 
+// A message box the user closes, shown as the app ends. It waits on the
+// user, so a stop asked by the system (SIGTERM, or Ctrl+C) ends the app at
+// once instead of waiting behind it: SDL's own handlers would only queue a
+// quit that no one reads while the box is open.
+void tell_before_ending(const std::string& text) {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), nullptr) != 0)
+        std::cerr << "pelmora: cannot show a message box: " << SDL_GetError() << "\n";
+}
+
 frame_clock::nanoseconds clock_now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -103,6 +116,10 @@ public:
               SDL_Log("pelmora: the save file failed: %s", cause.c_str());
           }),
           app_(platform_.platform()) {
+        saves_.set_repair_report([](const day_count_repair& repair) {
+            SDL_Log("pelmora: the count of training days was repaired: %lld",
+                    static_cast<long long>(repair.written));
+        });
         store_.set_observer(&saves_);
         // A restore happens between frames, on a press of its confirmation.
         platform_.files.set_restorer([this](const std::string& bytes, const std::string& from) {
@@ -117,6 +134,8 @@ public:
     window_loop& operator=(const window_loop&) = delete;
 
     int run();
+    // A change whose save failed is tried once more as the window closes.
+    std::optional<save_problem> save_before_exit() { return store_.save_before_exit(); }
 
 private:
     void take(const SDL_Event& event);
@@ -308,20 +327,17 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
     std::error_code failed;
     std::filesystem::create_directories(data_dir, failed);
     // A second app on the folder would write its state over this one's; it
-    // is turned away before it opens a window of its own.
+    // is turned away before it opens a window of its own, as is one that
+    // cannot take the lock, which cannot tell whether another holds it.
     const data_folder_lock lock(data_dir);
-    if (lock.result() == data_folder_lock::outcome::held_elsewhere) {
+    if (!lock.taken()) {
         std::cerr << "pelmora: " << lock.error() << "\n";
-        const std::string text = "Pelmora is already open on its data folder (" +
-                                 data_dir.string() + "). Only one can use it at a time.";
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), nullptr) != 0)
-            std::cerr << "pelmora: cannot show a message box: " << SDL_GetError() << "\n";
+        tell_before_ending(lock.result() == data_folder_lock::outcome::held_elsewhere
+                               ? "Pelmora is already open on its data folder (" + data_dir.string() +
+                                     "). Only one can use it at a time."
+                               : "Pelmora cannot use its data folder: " + lock.error() + ".");
         return 1;
     }
-    if (!lock.taken())
-        std::cerr << "pelmora: " << lock.error() << "; running without the folder's lock\n";
-    else
-        desktop::reminder_file(data_dir).remove_stray_temporaries();
 
     const SDL_Point size = desktop::initial_window_size();
     SDL_Window* window = SDL_CreateWindow(
@@ -339,6 +355,12 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
         if (output.ok()) {
             window_loop loop(data_dir, window, output);
             status = loop.run();
+            if (const std::optional<save_problem> lost = loop.save_before_exit()) {
+                const std::string told = changes_lost_message(*lost);
+                std::cerr << "pelmora: " << told << "\n";
+                tell_before_ending(told);
+                status = 1;
+            }
         } else {
             std::cerr << "pelmora: " << output.error() << "\n";
         }

@@ -81,7 +81,11 @@ void desktop_files::keep_file(std::string_view name, std::string_view contents) 
     std::error_code error;
     fs::create_directories(*into, error);
     const fs::path file = unused_name(*into, std::string(name));
-    error = make_posix_file_layer()->write_atomically(file, contents);
+    // A backup or the history: no wider than the save file they come from,
+    // and never in place of a file that appeared at the name meanwhile.
+    const auto files = make_posix_file_layer();
+    error = data_folder_ ? files->write_new(file, contents, *data_folder_ / "savedata.ini")
+                         : files->write_atomically(file, contents);
     if (error) {
         messages_.show_message(file.filename().string() + " could not be saved in " +
                                into->string() + ": " + save_problem_cause(error) + ".");
@@ -104,8 +108,10 @@ void desktop_files::choose_backup() {
     shown_.ask_confirmation(
         "Restore this backup?",
         "Restore " + name + " from " + backup->parent_path().string() +
-            "? It replaces your training record; the file it replaces is kept as " +
-            std::string(before_restore_name) + " in the data folder.",
+            "? It replaces your training record; the file it replaces is kept in the data "
+            "folder as:\r\n" +
+            (data_folder_ ? next_kept_copy_name(*make_posix_file_layer(), *data_folder_)
+                          : kept_copy_name(1)),
         "Restore", "Cancel", [this, file = *backup, name](bool confirmed) {
             if (!confirmed) return;
             std::string problem;

@@ -47,6 +47,9 @@ public:
     void set_restorer(restorer restore) { restore_ = std::move(restore); }
     // Tests name a folder of their own; by default documents_folder().
     void set_folder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    // The app's data folder: the files kept are no wider than its save file,
+    // and the confirmation of a restore names the copy it will keep there.
+    void set_data_folder(std::filesystem::path folder) { data_folder_ = std::move(folder); }
 
 private:
     std::optional<std::filesystem::path> folder() const;
@@ -55,6 +58,7 @@ private:
     message_box& messages_;
     restorer restore_;
     std::optional<std::filesystem::path> folder_;
+    std::optional<std::filesystem::path> data_folder_;
 };
 
 }  // namespace pelmora::desktop

@@ -265,7 +265,8 @@ void desktop_reminders::schedule(double fire_time, std::string_view title,
     {
         const std::lock_guard lock(file_mutex_);
         if (!file_.add({fire_time, std::string(title), std::string(body), std::string(data)})) {
-            SDL_Log("pelmora: cannot keep a reminder in %s", file_.file().string().c_str());
+            SDL_Log("pelmora: cannot keep a reminder in %s: it %s", file_.file().string().c_str(),
+                    file_.trouble().c_str());
             return;
         }
     }
@@ -276,7 +277,8 @@ void desktop_reminders::cancel_all() {
     {
         const std::lock_guard lock(file_mutex_);
         if (!file_.cancel_all())
-            SDL_Log("pelmora: cannot take the reminders out of %s", file_.file().string().c_str());
+            SDL_Log("pelmora: cannot take the reminders out of %s: it %s",
+                    file_.file().string().c_str(), file_.trouble().c_str());
     }
     hand_over();
 }

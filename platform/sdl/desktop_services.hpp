@@ -93,6 +93,7 @@ struct desktop_platform {
           services_{sound, clock, dialog, messages, links, power, reminders,
                     random, system, social, ads, store_, files} {
         shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
+        files.set_data_folder(data_dir);
     }
     desktop_platform(const desktop_platform&) = delete;
     desktop_platform& operator=(const desktop_platform&) = delete;

@@ -1,8 +1,13 @@
 #include "platform/sdl/local_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <nlohmann/json.hpp>
 
@@ -21,29 +26,74 @@ std::string dumped(const json& record) {
     return record.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// Only a regular file (or nothing yet) is opened: a folder, a FIFO or a
-// device in its place would hang or flood the app.
-bool regular_or_absent(const std::filesystem::path& file) {
-    std::error_code failed;
-    const auto status = std::filesystem::status(file, failed);
-    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+// What stands at a side file's name: nothing yet, a regular file, a link
+// (never followed: a planted one would have the app write where it points),
+// or something else (a folder, a FIFO or a device, which would hang or flood
+// the app).
+enum class standing { absent, regular, link, other };
+
+standing what_stands_at(const std::filesystem::path& file) {
+    struct ::stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT ? standing::absent : standing::other;
+    if (S_ISLNK(info.st_mode)) return standing::link;
+    return S_ISREG(info.st_mode) ? standing::regular : standing::other;
 }
 
-bool append_line(const std::filesystem::path& file, const json& record) {
-    if (!regular_or_absent(file)) return false;
-    std::optional<char> last;
-    {
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        if (in && in.tellg() > 0 && in.seekg(-1, std::ios::end)) {
-            char c = 0;
-            if (in.get(c)) last = c;
-        }
+constexpr const char* link_trouble = "is a link, which Pelmora leaves alone";
+constexpr const char* kind_trouble = "is not a regular file";
+
+// Why a side file cannot be used as it stands; empty when it can.
+std::string trouble_of(standing what) {
+    if (what == standing::link) return link_trouble;
+    if (what == standing::other) return kind_trouble;
+    return {};
+}
+
+// Opens a side file that is a regular file, never through a link and never
+// blocking on a FIFO; -1, with the reason, otherwise.
+int open_side_file(const std::filesystem::path& file, int flags, std::string& why) {
+    int fd;
+    do {
+        fd = ::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        why = errno == ELOOP ? link_trouble : std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return -1;
     }
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (!out) return false;
-    out << appended_line(last, dumped(record));
-    out.flush();
-    return static_cast<bool>(out);
+    struct ::stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        why = kind_trouble;
+        return -1;
+    }
+    return fd;
+}
+
+bool write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool append_line(const std::filesystem::path& file, const json& record, std::string& why) {
+    const int fd = open_side_file(file, O_RDWR | O_APPEND | O_CREAT, why);
+    if (fd < 0) return false;
+    std::optional<char> last;
+    struct ::stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        char c = 0;
+        if (::pread(fd, &c, 1, info.st_size - 1) == 1) last = c;
+    }
+    const bool written = write_all(fd, appended_line(last, dumped(record)));
+    if (::close(fd) != 0 || !written) {
+        why = "cannot be written";
+        return false;
+    }
+    return true;
 }
 
 json reminder_record(const reminder_entry& entry) {
@@ -58,16 +108,22 @@ json reminder_record(const reminder_entry& entry) {
 // its end.
 template <class taker>
 bool feed_file(const std::filesystem::path& file, taker& take) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    std::string why;
+    const int fd = open_side_file(file, O_RDONLY, why);
+    if (fd < 0) return false;
     std::string chunk(std::size_t{1} << 16, '\0');
+    bool whole = false;
     for (;;) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const std::streamsize got = in.gcount();
-        if (got > 0) take.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-        if (!in) break;
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            whole = got == 0;
+            break;
+        }
+        take.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
-    return in.eof() && !in.bad();
+    ::close(fd);
+    return whole;
 }
 }  // namespace
 
@@ -151,7 +207,7 @@ std::string appended_line(std::optional<char> last_byte, std::string_view record
 
 std::optional<reminder_file::stamp> reminder_file::stamp_now() const {
     std::error_code failed;
-    const auto status = std::filesystem::status(file_, failed);
+    const auto status = std::filesystem::symlink_status(file_, failed);
     if (failed || !std::filesystem::is_regular_file(status)) return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(file_, failed);
     if (failed) return std::nullopt;
@@ -166,37 +222,51 @@ bool reminder_file::rewrite_without(std::function<bool(const reminder_entry&)> p
                                     const std::optional<reminder_entry>& added, bool& rewritten) {
     rewritten = false;
     const std::optional<stamp> before = stamp_now();
+    if (!before) {
+        trouble_ = trouble_of(what_stands_at(file_));
+        return trouble_.empty();
+    }
     // A file too large to be the app's is not read; an added reminder is
     // appended to it all the same.
-    if (!before || before->size > largest_reminder_file) return true;
+    if (before->size > largest_reminder_file) return true;
     reminder_sweep look(std::move(picks));
     const bool read = feed_file(file_, look);
     look.finish();
-    if (!read) return false;
+    if (!read) {
+        trouble_ = "cannot be read";
+        return false;
+    }
     if (look.due().count == 0) return true;
 
     std::ostringstream kept;
     line_filter keep(look.due_lines(), kept);
-    if (!feed_file(file_, keep) || stamp_now() != before) return false;
+    if (!feed_file(file_, keep) || stamp_now() != before) {
+        trouble_ = "changed while it was read";
+        return false;
+    }
     std::string text = kept.str();
     if (added) {
         const std::optional<char> last = text.empty() ? std::nullopt : std::optional(text.back());
         text += appended_line(last, dumped(reminder_record(*added)));
     }
     forget();
-    if (files_->write_atomically(file_, text)) return false;
+    if (const std::error_code failed = files_->write_atomically(file_, text)) {
+        trouble_ = "cannot be rewritten (" + failed.message() + ")";
+        return false;
+    }
     rewritten = true;
     return true;
 }
 
 bool reminder_file::add(const reminder_entry& entry) {
+    trouble_.clear();
     bool replaced = false;
     if (!rewrite_without([&entry](const reminder_entry& r) { return r.data == entry.data; },
                          entry, replaced))
         return false;
     if (replaced) return true;
     const bool as_swept = swept_ && swept_ == stamp_now();
-    if (!append_line(file_, reminder_record(entry))) {
+    if (!append_line(file_, reminder_record(entry), trouble_)) {
         forget();
         return false;
     }
@@ -207,6 +277,7 @@ bool reminder_file::add(const reminder_entry& entry) {
 }
 
 bool reminder_file::cancel_all() {
+    trouble_.clear();
     bool rewritten = false;
     return rewrite_without([](const reminder_entry&) { return true; }, std::nullopt, rewritten);
 }
@@ -216,7 +287,7 @@ due_reminders reminder_file::take_due(double now) {
     const std::optional<stamp> before = stamp_now();
     if (!before) {
         forget();
-        if (!regular_or_absent(file_)) trouble_ = "is not a regular file";
+        trouble_ = trouble_of(what_stands_at(file_));
         return {};
     }
     if (swept_ == before && now < next_fire_) return {};
@@ -243,8 +314,7 @@ due_reminders reminder_file::take_due(double now) {
 
     // The rest replaces the file as the save file is replaced: through a
     // temporary file of its own, flushed before it takes the file's place,
-    // so a crash or a power cut halfway keeps every reminder. A symbolic
-    // link stays one: its target is what is rewritten.
+    // so a crash or a power cut halfway keeps every reminder.
     std::ostringstream kept;
     line_filter keep(look.due_lines(), kept);
     const bool copied = feed_file(file_, keep);
@@ -304,10 +374,14 @@ std::optional<double> reminder_file::next_fire() {
 }
 
 bool outbox_file::append(std::string_view path, std::string_view method,
-                         const post_fields& fields) const {
+                         const post_fields& fields, std::string* why) const {
     json object = json::object();
     for (const auto& [name, value] : fields) object[name] = value;
-    return append_line(file_, json{{"path", path}, {"method", method}, {"fields", object}});
+    std::string trouble;
+    const bool written =
+        append_line(file_, json{{"path", path}, {"method", method}, {"fields", object}}, trouble);
+    if (why) *why = trouble;
+    return written;
 }
 
 }  // namespace pelmora::desktop

@@ -10,8 +10,10 @@
 //
 // The files are the user's: a line that is not a reminder as the app writes
 // it (hand-edited, damaged, from another program) is never acted on and never
-// removed; the file keeps it byte for byte. Nothing here knows SDL, so the
-// fuzz target builds it alone.
+// removed; the file keeps it byte for byte. A link in a file's place is never
+// followed (one planted there would have the app write where it points): it
+// is refused and left as it is. Nothing here knows SDL, so the fuzz target
+// builds it alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -137,8 +139,9 @@ public:
     std::optional<double> next_fire();
 
     const std::filesystem::path& file() const { return file_; }
-    // Why the last take_due left the file as it was ("is too large to read"
-    // and the like); empty when nothing went wrong.
+    // Why the last take_due, add or cancel_all left the file as it was ("is
+    // too large to read", "is a link, which Pelmora leaves alone" and the
+    // like); empty when nothing went wrong.
     const std::string& trouble() const { return trouble_; }
 
 private:
@@ -156,7 +159,8 @@ private:
                          const std::optional<reminder_entry>& added, bool& rewritten);
 
     std::filesystem::path file_;
-    std::unique_ptr<file_layer> files_ = make_posix_file_layer();
+    // A link in the file's place is refused, never followed.
+    std::unique_ptr<file_layer> files_ = make_posix_file_layer(link_rule::refused);
     // The file as it was after the last sweep, and its next reminder's time.
     std::optional<stamp> swept_;
     double next_fire_ = 0;
@@ -168,8 +172,9 @@ public:
     explicit outbox_file(std::filesystem::path data_dir)
         : file_(std::move(data_dir) / "outbox.jsonl") {}
 
-    // True once the line is written and flushed.
-    bool append(std::string_view path, std::string_view method, const post_fields& fields) const;
+    // True once the line is written and flushed; else why not in why.
+    bool append(std::string_view path, std::string_view method, const post_fields& fields,
+                std::string* why = nullptr) const;
 
     const std::filesystem::path& file() const { return file_; }
 

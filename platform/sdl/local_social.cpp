@@ -14,8 +14,12 @@ void local_social::request_login(const std::vector<std::string>&) {
 int local_social::send_request(std::string_view path, std::string_view method,
                                const post_fields& fields) {
     const int id = next_request_++;
-    outcomes_[id] =
-        outbox_.append(path, method, fields) ? post_outcome::succeeded : post_outcome::failed;
+    std::string why;
+    const bool kept = outbox_.append(path, method, fields, &why);
+    if (!kept)
+        SDL_Log("pelmora: cannot keep the post in %s: it %s", outbox_.file().string().c_str(),
+                why.c_str());
+    outcomes_[id] = kept ? post_outcome::succeeded : post_outcome::failed;
     return id;
 }
 

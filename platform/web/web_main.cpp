@@ -255,6 +255,10 @@ struct web_platform {
         : store("/pelmora", make_local_storage_layer(std::string(storage_key_prefix))),
           services_{sound, clock, dialog, messages, links, power, notifications,
                     random, system, social, ads, reset_watch, files} {
+        saves.set_repair_report([this](const day_count_repair& repair) {
+            messages.debug_log("pelmora: the count of training days was repaired: " +
+                               std::to_string(repair.written));
+        });
         store.set_observer(&saves);
     }
     web_platform(const web_platform&) = delete;
@@ -506,6 +510,13 @@ EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const c
 EMSCRIPTEN_KEEPALIVE const char* pelmora_constants() {
     static const std::string text = pelmora::web::constants_json();
     return text.c_str();
+}
+
+// The page is going: a change whose save failed is tried once more. 1 when
+// nothing is left unsaved, 0 when that try failed too.
+EMSCRIPTEN_KEEPALIVE int pelmora_save_pending() {
+    if (!running) return 1;
+    return running->platform.store.save_before_exit() ? 0 : 1;
 }
 
 // The room, the kinds of the live controllers and of those the history view

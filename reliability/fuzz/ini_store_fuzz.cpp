@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const restore_result result = restore_backup(restored, input, "backup.ini");
         if (!result.restored) fail("a backup the check takes was not restored: " + result.message);
         if (file_of(other) != input) fail("the restored file is not the backup byte for byte");
-        if (other.text("data/savedata.ini.before-restore") != "[save1]\nDay=1\n")
+        if (other.text("data/savedata.ini.before-restore-1") != "[save1]\nDay=1\n")
             fail("the replaced file was not kept");
         save_unit file(restored);
         for (std::size_t i = 0; i < names.size(); ++i)

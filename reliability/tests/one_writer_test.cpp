@@ -6,17 +6,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "reliability/support/app_runs.hpp"
 #include "reliability/support/training_units.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
@@ -167,6 +173,107 @@ TEST_F(OneWriter, SecondAppOnAHeldFolderSaysSoAndChangesNothing) {
     EXPECT_EQ(read_bytes(save_file()), before);
     EXPECT_EQ(run_app({"--help"}), 0);
     EXPECT_EQ(run_app({"--version"}), 0);
+}
+
+// A lock that cannot be taken cannot tell whether another app holds the
+// folder, so the real app refuses to run on it as it refuses a held one:
+// exit 1, the cause on standard error, and the file as it was. A lock file
+// of the user's own that no process holds is taken over.
+TEST_F(OneWriter, ALockThatCannotBeTakenIsRefusedAsAHeldOneIs) {
+    store_days(3);
+    const std::string before = read_bytes(save_file());
+    const fs::path script = root_ / "settings.script";
+    std::ofstream(script) << "frames 20\npress 320 850\nframes 2\npress 500 430\nframes 2\n";
+    const fs::path lock = folder_ / data_folder_lock::file_name;
+    const fs::path elsewhere = root_ / "elsewhere.lock";
+    struct bad_lock {
+        std::string name;
+        std::function<bool()> make;  // false: this machine cannot make it
+        std::string told;
+    };
+    const auto as_root = [] { return ::geteuid() == 0; };
+    const std::vector<bad_lock> cases = {
+        {"a folder", [&] { return fs::create_directory(lock); }, "is a folder"},
+        {"a link to a lock file elsewhere",
+         [&] {
+             std::ofstream(elsewhere) << "";
+             fs::create_symlink(elsewhere, lock);
+             return true;
+         },
+         "is a link"},
+        {"a link to nothing", [&] { fs::create_symlink(root_ / "nothing", lock); return true; }, "is a link"},
+        {"a pipe", [&] { return ::mkfifo(lock.c_str(), 0600) == 0; }, "is not a regular file"},
+        {"a file of another user",
+         [&] {
+             std::ofstream(lock) << "";
+             return as_root() && ::chown(lock.c_str(), 65534, 65534) == 0;
+         },
+         "belongs to another user"},
+        {"in a folder of another user",
+         [&] { return as_root() && ::chown(folder_.c_str(), 65534, 65534) == 0; },
+         "belongs to another user"},
+    };
+    const fs::path errors = root_ / "stderr.txt";
+    const auto run_app = [&] {
+        std::vector<std::string> args = {PELMORA_APP, "--headless", "--data-dir", folder_.string(),
+                                         "--script", script.string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = 0;
+        const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? exit_status_of(child) : -1;
+    };
+    for (const bad_lock& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.make()) {
+            std::cout << "not tried here (needs root): " << c.name << "\n";
+            continue;
+        }
+        EXPECT_EQ(run_app(), 1);
+        const std::string told = read_bytes(errors);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find("running without"), std::string::npos) << told;
+        EXPECT_EQ(read_bytes(save_file()), before);
+        ::chown(folder_.c_str(), ::geteuid(), ::getegid());
+        std::error_code ignored;
+        fs::remove_all(lock, ignored);
+        fs::remove(elsewhere, ignored);
+    }
+    std::ofstream(lock) << "left by a run that ended\n";
+    EXPECT_EQ(run_app(), 0) << read_bytes(errors);
+    EXPECT_NE(read_bytes(save_file()), before) << "the run's settings change is saved";
+}
+
+// On a read-only disk the lock file already there is locked all the same
+// (flock needs no write), so the app reads the save file there; without one
+// no lock can be taken, and the app is refused, saying why.
+TEST_F(OneWriter, OnAReadOnlyDiskALockFileThereIsStillTaken) {
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct unmounted_at_end {
+        std::string at;
+        ~unmounted_at_end() { ::umount2(at.c_str(), MNT_DETACH); }
+    } mounted{folder_.string()};
+    const fs::path script = root_ / "look.script";
+    std::ofstream(script) << "frames 20\npress 320 750\nframes 2\ndump\n";
+    store_days(2);
+    std::ofstream(folder_ / data_folder_lock::file_name) << "";
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const app_run held = run_app_headless(folder_, script, root_);
+    EXPECT_EQ(held.status, 0) << held.err;
+    EXPECT_NE(held.out.find("\"daysfollowed\":2,"), std::string::npos) << held.out;
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+    fs::remove(folder_ / data_folder_lock::file_name);
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const app_run refused = run_app_headless(folder_, script, root_);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Read-only file system"), std::string::npos) << refused.err;
 }
 
 // With the lock taken away, several stores write the same folder at once

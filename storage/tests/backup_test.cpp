@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "frame/save_unit.hpp"
@@ -76,7 +79,18 @@ protected:
     ~Restore() override { fs::remove_all(folder_); }
 
     fs::path save() const { return data_ / "savedata.ini"; }
-    fs::path kept() const { return data_ / before_restore_name; }
+    fs::path kept() const { return data_ / "savedata.ini.before-restore-1"; }
+    // Every file of the data folder but the save file, by name.
+    std::map<std::string, std::string> beside_the_save_file() const {
+        std::map<std::string, std::string> found;
+        for (const auto& item : fs::directory_iterator(data_)) {
+            const std::string name = item.path().filename().string();
+            if (name == "savedata.ini") continue;
+            found[name] = item.is_symlink() ? "link to " + fs::read_symlink(item.path()).string()
+                                            : reliability::read_bytes(item.path());
+        }
+        return found;
+    }
 
     fs::path folder_, data_;
 };
@@ -114,7 +128,7 @@ TEST_F(Restore, RefusesBadBackupsAndLeavesTheFileAsItWas) {
             bytes ? restore_backup(store, *bytes, c.name).message : problem;
         EXPECT_NE(told.find(c.told), std::string::npos) << c.name << ": " << told;
         EXPECT_EQ(reliability::read_bytes(save()), current_file) << c.name;
-        EXPECT_FALSE(fs::exists(kept())) << c.name;
+        EXPECT_TRUE(beside_the_save_file().empty()) << c.name;
     }
 }
 
@@ -130,8 +144,9 @@ TEST_F(Restore, PutsTheBackupInPlaceAndKeepsTheFileItReplaced) {
     ASSERT_TRUE(done.restored) << done.message;
     EXPECT_TRUE(done.kept_previous);
     EXPECT_EQ(done.message,
-              "Restored pelmora-backup.ini. The file it replaced is kept as "
-              "savedata.ini.before-restore.");
+              "Restored pelmora-backup.ini. The file it replaced is kept as:\r\n"
+              "savedata.ini.before-restore-1");
+    EXPECT_EQ(done.kept_as, "savedata.ini.before-restore-1");
     EXPECT_EQ(reliability::read_bytes(save()), good_backup);
     EXPECT_EQ(reliability::read_bytes(kept()), current_file);
     // The same store reads the new file at once.
@@ -177,7 +192,7 @@ TEST_F(Restore, KeepsTheChangesTheStoreCouldNotSave) {
     }
     const restore_result refused = restore_backup(store, good_backup, "b.ini");
     EXPECT_FALSE(refused.restored);
-    EXPECT_NE(refused.message.find("could not be kept as savedata.ini.before-restore"),
+    EXPECT_NE(refused.message.find("could not be kept as savedata.ini.before-restore-1"),
               std::string::npos)
         << refused.message;
     EXPECT_EQ(disk.text(save()), current_file);
@@ -195,6 +210,102 @@ TEST_F(Restore, KeepsTheChangesTheStoreCouldNotSave) {
         unit.write_number("save1", "Total", 1);
     }
     EXPECT_NE(disk.text(save()).find("Progress=333"), std::string::npos);
+}
+
+// The real disk, but for the save file itself, whose writes fail while
+// `failing` is set: a restore then fails at its last step.
+class save_writes_failing final : public file_layer {
+public:
+    bool failing = false;
+
+    std::optional<std::string> read_whole(const fs::path& file, std::error_code& error) override {
+        return real_->read_whole(file, error);
+    }
+    file_stamp stat(const fs::path& file) override { return real_->stat(file); }
+    std::error_code write_atomically(const fs::path& file, std::string_view contents) override {
+        if (failing && file.filename() == "savedata.ini")
+            return std::make_error_code(std::errc::no_space_on_device);
+        return real_->write_atomically(file, contents);
+    }
+    std::error_code remove(const fs::path& file) override { return real_->remove(file); }
+
+private:
+    std::unique_ptr<file_layer> real_ = make_posix_file_layer();
+};
+
+std::string history_of(int days, int reps) {
+    std::string dates = "[Date]\n", totals = "[Dailytotal]\n";
+    for (int i = 0; i < days; ++i) {
+        dates += std::to_string(i) + "=" + std::to_string(1 + i % 28) + "/" +
+                 std::to_string(1 + i / 28 % 12) + "/" + std::to_string(2016 + i / 336) + "\n";
+        totals += std::to_string(i) + "=" + std::to_string(reps + i % 50) + "\n";
+    }
+    return "[save1]\nFirsttime=0\nProgress=232\nDay=" + std::to_string(days) + "\n\n" + dates +
+           "\n" + totals;
+}
+
+// Restores one after another, one of them failing at its last write: every
+// file the save file ever was is still in the data folder, no file kept
+// beside it ever changes or goes, and the unnumbered copy of earlier
+// versions stays as it was.
+TEST_F(Restore, EveryRestoreKeepsEveryFileItReplaced) {
+    const std::string ten_years = history_of(3650, 30);
+    const std::string first = history_of(40, 60), second = history_of(7, 90), third = history_of(2, 20);
+    write_bytes(save(), ten_years);
+    write_bytes(data_ / "savedata.ini.before-restore", "[save1]\nDay=1\n");
+    auto files = std::make_unique<save_writes_failing>();
+    save_writes_failing& disk = *files;
+    ini_file_store store(data_, std::move(files));
+
+    std::map<std::string, std::string> kept_before = beside_the_save_file();
+    const auto nothing_kept_changed = [&](const char* after) {
+        const std::map<std::string, std::string> now = beside_the_save_file();
+        for (const auto& [name, bytes] : kept_before) {
+            const auto found = now.find(name);
+            EXPECT_TRUE(found != now.end() && found->second == bytes) << name << " after " << after;
+        }
+        kept_before = now;
+    };
+    for (const std::string* backup : {&first, &second}) {
+        const restore_result done = restore_backup(store, *backup, "b.ini");
+        ASSERT_TRUE(done.restored) << done.message;
+        nothing_kept_changed("a restore");
+    }
+    disk.failing = true;
+    EXPECT_FALSE(restore_backup(store, third, "b.ini").restored);
+    nothing_kept_changed("a restore that failed");
+    disk.failing = false;
+    ASSERT_TRUE(restore_backup(store, third, "b.ini").restored);
+    nothing_kept_changed("the restore tried again");
+
+    EXPECT_EQ(reliability::read_bytes(save()), third);
+    std::multiset<std::string> kept;
+    for (const auto& [name, bytes] : beside_the_save_file()) kept.insert(bytes);
+    for (const std::string* was : {&ten_years, &first, &second})
+        EXPECT_EQ(kept.count(*was), (was == &second ? 2u : 1u))
+            << "the save file that held " << was->size() << " bytes";
+    EXPECT_EQ(reliability::read_bytes(data_ / "savedata.ini.before-restore"), "[save1]\nDay=1\n");
+}
+
+// A link planted at the name of a kept copy, at the unnumbered one of earlier
+// versions or at a numbered one, is passed over and left as it is: the copy
+// is made under a name of its own and the file the link points to is never
+// written.
+TEST_F(Restore, NeverWritesThroughALinkAtAKeptCopysName) {
+    const fs::path victim = folder_ / "victim.txt";
+    write_bytes(victim, "precious\n");
+    write_bytes(save(), current_file);
+    for (const char* name : {"savedata.ini.before-restore", "savedata.ini.before-restore-1"})
+        fs::create_symlink(victim, data_ / name);
+    ini_file_store store(data_);
+    const restore_result done = restore_backup(store, good_backup, "b.ini");
+    ASSERT_TRUE(done.restored) << done.message;
+    EXPECT_EQ(reliability::read_bytes(victim), "precious\n");
+    for (const char* name : {"savedata.ini.before-restore", "savedata.ini.before-restore-1"})
+        EXPECT_TRUE(fs::is_symlink(data_ / name) && fs::read_symlink(data_ / name) == victim) << name;
+    std::size_t copies = 0;
+    for (const auto& [name, bytes] : beside_the_save_file()) copies += bytes == current_file;
+    EXPECT_EQ(copies, 1u) << "the file the restore replaced is kept in a file of its own";
 }
 
 }  // namespace

@@ -159,17 +159,52 @@ TEST_F(SpecialFiles, LinkedSaveFileStaysALinkAndItsTargetIsReplaced) {
                     << item.path();
     }
 
-    // A reset takes the target away and keeps the link, so the next write
-    // lands where the user keeps the file again.
+    // A reset empties the target and keeps the link, so the next write lands
+    // where the user keeps the file again, also in a later run.
     {
         ini_file_store store(folder_);
         store.delete_file();
-        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(bytes_of(target), "");
         EXPECT_TRUE(fs::is_symlink(file()));
-        write_progress(store, 111);
+        EXPECT_EQ(read_progress(store), 111);
+    }
+    {
+        ini_file_store store(folder_);
+        EXPECT_EQ(read_progress(store), 111);
+        write_progress(store, 112);
     }
     EXPECT_TRUE(fs::is_symlink(file()));
-    EXPECT_EQ(bytes_of(target), "[save1]\nProgress=111\n");
+    EXPECT_EQ(bytes_of(target), "[save1]\nProgress=112\n");
+}
+
+// A save file that is a link to nothing (a synced folder not mounted, a link
+// planted to a place of someone else's choosing) is never written through:
+// the app neither makes the folders nor the file it names, tells why, and
+// keeps the changes in memory.
+TEST_F(SpecialFiles, LinkToAFileThatDoesNotExistIsNeverWrittenThrough) {
+    const fs::path nowhere = root_ / "nowhere";
+    for (const fs::path& target : {nowhere / "deeper" / "pelmora.ini", nowhere / "pelmora.ini"}) {
+        SCOPED_TRACE(target.string());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::create_symlink(target, file());
+        if (target.parent_path() == nowhere) fs::create_directories(nowhere);
+        recording_observer observer;
+        {
+            ini_file_store store(folder_);
+            store.set_observer(&observer);
+            EXPECT_EQ(read_progress(store), 111);
+            write_progress(store, 112);
+            EXPECT_EQ(read_progress(store), 112) << "the change stays in memory";
+        }
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(fs::exists(nowhere), target.parent_path() == nowhere) << "no folder is made";
+        EXPECT_TRUE(fs::is_symlink(file()) && fs::read_symlink(file()) == target);
+        ASSERT_FALSE(observer.failures.empty());
+        EXPECT_EQ(save_problem_cause(observer.failures[0].why),
+                  "savedata.ini is a link to a file that does not exist");
+        fs::remove_all(nowhere);
+    }
 }
 
 // Today's writes cannot follow a planted link: the one at the name earlier
@@ -207,6 +242,37 @@ TEST_F(SpecialFiles, SecondHolderOfTheFolderIsTurnedAway) {
     }
     // The first still holds it: a third is turned away too.
     EXPECT_FALSE(data_folder_lock(folder_).taken());
+}
+
+// Whoever takes the folder sweeps the temporary files that writes of any of
+// the app's own files left when they were cut short (a kept copy's among
+// them, however large), and nothing else: the kept copies themselves and
+// every name that only looks like one of the app's stay.
+TEST_F(SpecialFiles, TheHolderSweepsEveryTemporaryOfItsOwnAndNothingElse) {
+    const std::vector<std::string> strays = {
+        "savedata.ini.tmp-Ab3dEf9h", "savedata.ini.partial",
+        "savedata.ini.before-restore.tmp-Qw5rTy7u", "savedata.ini.before-restore-12.tmp-Zx1cVb2n",
+        "reminders.jsonl.tmp-Kj4hGf6d", "reminders.jsonl.partial"};
+    const std::vector<std::string> kept = {
+        "savedata.ini", "savedata.ini.before-restore", "savedata.ini.before-restore-1",
+        "savedata.ini.before-restore-12", "savedata.ini.before-restore-x.tmp-Ab3dEf9h",
+        "my-savedata.ini.tmp-Ab3dEf9h", "notes.tmp-Ab3dEf9h", "outbox.jsonl", "reminders.jsonl"};
+    for (const std::string& name : strays) write_bytes(folder_ / name, "torn");
+    fs::resize_file(folder_ / "savedata.ini.before-restore.tmp-Qw5rTy7u", 2u << 20);
+    for (const std::string& name : kept) write_bytes(folder_ / name, "[save1]\nDay=1\n");
+    {
+        const data_folder_lock start(folder_);
+        ASSERT_TRUE(start.taken()) << start.error();
+    }
+    for (const std::string& name : strays) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(bytes_of(folder_ / name), "[save1]\nDay=1\n") << name;
+}
+
+// A lock file left by an earlier run that no process holds is simply taken.
+TEST_F(SpecialFiles, AStaleLockIsTakenOver) {
+    write_bytes(folder_ / data_folder_lock::file_name, "12345\n");
+    const data_folder_lock start(folder_);
+    EXPECT_TRUE(start.taken()) << start.error();
 }
 
 // The user is told once for each run of failures, in words that name the cause.

@@ -2,8 +2,10 @@
 """Runs pelmora export-csv, backup and restore on data folders and checks what they do:
 a CSV of ten years of training days reads back through Python's csv module, a hand-edited
 history still exports as valid CSV, a table of bad backups is refused with the file left as
-it was, a good backup is restored with the old file kept, restore is refused while an app
-runs on the folder (export and backup run beside it), and bad command lines exit 2.
+it was, a good backup is restored with the old file kept, restore after restore keeps every
+file the save file was, the data folder's own files are never a target, files are no wider
+than the umask and the save file allow, restore is refused while an app runs on the folder
+(export and backup run beside it), and bad command lines exit 2.
 
 Usage: check_data_commands.py PELMORA_BINARY
 """
@@ -26,6 +28,14 @@ def check(ok, what, detail=""):
     print(("ok   " if ok else "FAIL ") + what)
     if not ok:
         failures.append(what + (f"\n    {detail}" if detail else ""))
+
+
+def text_of(path):
+    """The file's text, or None when there is none."""
+    try:
+        return path.read_text()
+    except OSError:
+        return None
 
 
 def history_file(days, first=datetime.date(2016, 3, 1), hostile=()):
@@ -89,8 +99,8 @@ def check_hostile_export(r):
     check(all(len(row) == 3 for row in rows) and len(rows) == 9,
           "the hand-edited history is valid CSV, three fields a row", rows)
     check([row[1] for row in rows[1:4]] == ["", "", ""], "dates that are not dates export empty", rows[1:4])
-    check([row[2] for row in rows[4:7]] == ["12,5", 'say "ten"', ""],
-          "repetitions export as stored, quoted where they must be", rows[4:7])
+    check([row[2] for row in rows[4:7]] == ["", "", ""],
+          "repetitions that are not a number export empty", rows[4:7])
 
 
 def check_bad_backups(r):
@@ -110,8 +120,7 @@ def check_bad_backups(r):
         run = r.run("restore", r.folder / name, "--data-dir", data)
         check(run.returncode == 1 and told in run.stderr and not run.stdout,
               f"restore of {name} exits 1 saying '{told}'", run.stderr)
-        check((data / "savedata.ini").read_text() == current and
-              not (data / "savedata.ini.before-restore").exists(),
+        check((data / "savedata.ini").read_text() == current and not list(data.glob("savedata.ini.*")),
               f"after {name} the save file is as it was and nothing is kept beside it")
 
 
@@ -124,14 +133,111 @@ def check_good_restore(r):
     check(run.returncode == 0 and backup.read_bytes() == (backup_source / "savedata.ini").read_bytes(),
           "backup copies the save file byte for byte", run.stderr)
     run = r.run("restore", backup, "--data-dir", data)
-    check(run.returncode == 0 and "savedata.ini.before-restore" in run.stdout, "restore exits 0 and says what it kept",
-          run.stderr + run.stdout)
+    check(run.returncode == 0 and "kept as:\nsavedata.ini.before-restore-1\n" in run.stdout,
+          "restore exits 0 and says what it kept", run.stderr + run.stdout)
     check((data / "savedata.ini").read_bytes() == backup.read_bytes(), "the save file is the backup, byte for byte")
-    check((data / "savedata.ini.before-restore").read_text() == old, "the replaced file is kept beside it")
+    check(text_of(data / "savedata.ini.before-restore-1") == old, "the replaced file is kept beside it")
     fresh = r.folder / "new-machine"
     run = r.run("restore", backup, "--data-dir", fresh)
     check(run.returncode == 0 and (fresh / "savedata.ini").read_bytes() == backup.read_bytes(),
           "restore into a folder that does not exist yet makes it", run.stderr)
+
+
+def check_restores_keep_every_copy(r):
+    """Restore after restore over ten years of training days: every file the save file was
+    stays in the data folder, under a name of its own, and the unnumbered copy of earlier
+    versions is left as it was."""
+    ten_years = history_file(3650)
+    data = r.data("many-restores", ten_years)
+    (data / "savedata.ini.before-restore").write_text("[save1]\nDay=1\n")
+    backups = []
+    for n, days in enumerate((40, 7, 2)):
+        backup = r.folder / f"restore-{n}.ini"
+        backup.write_text(history_file(days, first=datetime.date(2021 + n, 1, 1)))
+        backups.append(backup)
+    for n, backup in enumerate(backups, start=1):
+        run = r.run("restore", backup, "--data-dir", data)
+        check(run.returncode == 0 and f"as:\nsavedata.ini.before-restore-{n}\n" in run.stdout,
+              f"restore {n} exits 0 and names the copy it kept", run.stderr + run.stdout)
+    kept = {p.name: p.read_text() for p in data.glob("savedata.ini.before-restore*")}
+    wanted = {"savedata.ini.before-restore": "[save1]\nDay=1\n",
+              "savedata.ini.before-restore-1": ten_years,
+              "savedata.ini.before-restore-2": backups[0].read_text(),
+              "savedata.ini.before-restore-3": backups[1].read_text()}
+    check(kept == wanted, "every file the save file was is kept, the ten years among them",
+          sorted((name, len(text)) for name, text in kept.items()))
+
+
+def check_own_files_are_never_targets(r):
+    """export-csv and backup refuse to write the data folder's own files, also when FILE
+    reaches one through a link, a hard link or another path to the folder."""
+    data = r.data("own-files", history_file(30))
+    outside = r.folder / "synced"
+    outside.mkdir()
+    (outside / "pelmora.ini").write_text(history_file(12))
+    linked = r.data("own-files-linked")
+    (linked / "savedata.ini").symlink_to(outside / "pelmora.ini")
+    for name, text in (("savedata.ini.before-restore-1", "[save1]\nDay=1\n"), ("pelmora.lock", ""),
+                       ("reminders.jsonl", "{}\n"), ("outbox.jsonl", "{}\n"),
+                       ("savedata.ini.before-restore", "[save1]\nDay=2\n")):
+        (data / name).write_text(text)
+    (r.folder / "link-to-save.ini").symlink_to(data / "savedata.ini")
+    os.link(data / "savedata.ini", r.folder / "hard-link-to-save.ini")
+    (r.folder / "folder-link").symlink_to(data)
+    targets = [(data, data / "savedata.ini"), (data, data / "savedata.ini.before-restore-1"),
+               (data, data / "savedata.ini.before-restore"), (data, data / "savedata.ini.before-restore-7"),
+               (data, data / "pelmora.lock"), (data, data / "reminders.jsonl"), (data, data / "outbox.jsonl"),
+               (data, data / "savedata.ini.tmp-Ab3dEf9h"), (data, r.folder / "link-to-save.ini"),
+               (data, r.folder / "hard-link-to-save.ini"), (data, r.folder / "folder-link" / "savedata.ini"),
+               (data, data / ".." / data.name / "savedata.ini"), (linked, outside / "pelmora.ini"),
+               (linked, linked / "savedata.ini")]
+    before = {p: p.read_bytes() for folder in (data, linked, outside) for p in folder.iterdir() if p.is_file()}
+    for folder, target in targets:
+        for command in ("export-csv", "backup"):
+            run = r.run(command, target, "--data-dir", folder)
+            check(run.returncode == 1 and "keeps for itself" in run.stderr and not run.stdout,
+                  f"{command} {target.relative_to(r.folder)} is refused", f"{run.returncode}: {run.stderr}")
+    after = {p: p.read_bytes() for folder in (data, linked, outside) for p in folder.iterdir() if p.is_file()}
+    check(after == before, "every file of the data folders is as it was")
+    run = r.run("export-csv", data / "history.csv", "--data-dir", data)
+    check(run.returncode == 0, "a file of the user's own in the data folder may be written", run.stderr)
+
+
+def check_umask(r):
+    """Under umask 077 every file the app makes is the user's alone; a copy of the save file
+    is no wider than the save file, whatever the umask."""
+    private = lambda: os.umask(0o077)
+    def mode(path):
+        return oct(path.stat().st_mode & 0o777) if path.exists() else "missing"
+    def run(*args, umask=private):
+        return subprocess.run([str(r.binary), *map(str, args)], capture_output=True, text=True,
+                              env=r.env, cwd=r.folder, timeout=120, preexec_fn=umask)
+    fresh = r.folder / "umask-fresh"
+    script = r.folder / "umask.script"
+    script.write_text("frames 20\npress 320 850\nframes 2\npress 500 430\nframes 2\n")
+    done = run("--headless", "--data-dir", fresh, "--script", script, "--now", "2026-03-05T21:30:00", "--seed", "1")
+    check(done.returncode == 0 and mode(fresh / "savedata.ini") == "0o600",
+          "under umask 077 a new save file is 600", f"{done.stderr} {mode(fresh / 'savedata.ini')}")
+    data = r.data("umask", history_file(5))
+    os.chmod(data / "savedata.ini", 0o644)
+    backup = r.folder / "umask-backup.ini"
+    csv_file = r.folder / "umask.csv"
+    run("backup", backup, "--data-dir", data)
+    run("export-csv", csv_file, "--data-dir", data)
+    run("restore", backup, "--data-dir", data)
+    made = [backup, csv_file, data / "savedata.ini.before-restore-1"]
+    check([mode(p) for p in made] == ["0o600"] * 3,
+          "under umask 077 the backup, the CSV and the kept copy are 600", [mode(p) for p in made])
+    check(mode(data / "savedata.ini") == "0o644", "a restore keeps the save file's own permissions")
+    os.chmod(data / "savedata.ini", 0o600)
+    wide = lambda: os.umask(0o022)
+    copies = [r.folder / "umask-backup-2.ini", r.folder / "umask-2.csv"]
+    run("backup", copies[0], "--data-dir", data, umask=wide)
+    run("export-csv", copies[1], "--data-dir", data, umask=wide)
+    run("restore", backup, "--data-dir", data, umask=wide)
+    copies.append(data / "savedata.ini.before-restore-2")
+    check([mode(p) for p in copies] == ["0o600"] * 3,
+          "copies of a save file of 600 are 600 under umask 022", [mode(p) for p in copies])
 
 
 def check_beside_a_running_app(r):
@@ -197,6 +303,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="pelmora-data-commands-") as temporary:
         r = Runner(binary, pathlib.Path(temporary))
         for phase in (check_csv_round_trip, check_hostile_export, check_bad_backups, check_good_restore,
+                      check_restores_keep_every_copy, check_own_files_are_never_targets, check_umask,
                       check_beside_a_running_app, check_refusals_and_bad_arguments):
             phase(r)
     for failure in failures:

@@ -137,6 +137,75 @@ TEST(DayCompletion, TwoDaysOnOneDateGetConsecutiveKeysAndTwoReminders) {
     EXPECT_EQ(app.log().count("notify"), 2u);
 }
 
+// A history of ten days, and a count that cannot be used for the next one:
+// damaged, absent, at the top or naming a day the history holds. The day
+// goes after the last one, Day becomes the count the history then holds, no
+// entry is written over, and the user hears of it once.
+class DamagedDayCount : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedDayCount, NeverWritesOverTheHistory) {
+    std::string history = "[Date]\n", totals = "[Dailytotal]\n";
+    for (int i = 0; i < 10; ++i) {
+        history += std::to_string(i) + "=" + std::to_string(i + 1) + "/3/2026\n";
+        totals += std::to_string(i) + "=" + std::to_string(20 + i) + "\n";
+    }
+    const std::string stored = GetParam();
+    test_app app(not_launched());
+    app.session().watch_saves(app.store());
+    app.write_save_file("[save1]\nFirsttime = 0\nProgress = 111\n" +
+                        (stored == "(absent)" ? std::string() : "Day=" + stored + "\n") + "\n" +
+                        history + "\n" + totals);
+    app.start();
+    open_training_room(app);
+    do_the_workout(app);
+    ASSERT_EQ(screens(app), one_screen("training_control_4"));
+
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(stored_text(app, "Date", std::to_string(i)), std::to_string(i + 1) + "/3/2026") << i;
+        EXPECT_EQ(stored_number(app, "Dailytotal", std::to_string(i)), 20 + i) << i;
+    }
+    EXPECT_EQ(stored_text(app, "Date", "10"), "5/3/2026");
+    EXPECT_EQ(stored_number(app, "Dailytotal", "10"), 10);
+    EXPECT_EQ(stored_number(app, "save1", "Day"), 11);
+    EXPECT_EQ(app.values().daysfollowed, 11);
+    const auto repaired = app.log().named("day_count_repaired");
+    ASSERT_EQ(repaired.size(), 1u);
+    EXPECT_EQ(repaired[0]["day"], 11);
+    EXPECT_EQ(repaired[0]["stored"], stored == "(absent)" ? sim::json(nullptr) : sim::json(stored));
+    const auto messages = app.log().named("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["text"],
+              "Your count of training days could not be used, so it was counted again from "
+              "your history: 11 days. No day of your history was written over.");
+
+    // The next day is recorded as any other, and nothing more is said.
+    armed_press(app, 320, 750);  // Just right
+    app.session().app().frame().go_to_room(room::room_training);
+    app.frames(1);
+    do_the_workout(app);
+    EXPECT_EQ(stored_number(app, "Dailytotal", "11"), 10);
+    EXPECT_EQ(stored_number(app, "save1", "Day"), 12);
+    EXPECT_EQ(app.log().count("day_count_repaired"), 1u);
+    EXPECT_EQ(app.log().count("message"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredDays, DamagedDayCount,
+                         ::testing::Values("(absent)", "", "-5", "nan", "2.5", "abc", "1e300",
+                                           "1e9", "0", "3", "7"));
+
+// A count that reads, with its key free, is used as it always was, however
+// the history beside it looks: nothing is repaired or said.
+TEST(DayCompletion, ACountWhoseKeyIsFreeIsUsedAsItIs) {
+    test_app app(not_launched());
+    app.session().watch_saves(app.store());
+    reach_feedback(app, "111", "Day=2\n[Date]\n0=1/3/2026\n1=2/3/2026\n7=9/3/2026\n");
+    EXPECT_EQ(stored_text(app, "Date", "2"), "5/3/2026");
+    EXPECT_EQ(stored_text(app, "Date", "7"), "9/3/2026");
+    EXPECT_EQ(stored_number(app, "save1", "Day"), 3);
+    EXPECT_EQ(app.log().count("day_count_repaired"), 0u);
+    EXPECT_EQ(app.log().count("message"), 0u);
+}
+
 TEST(DayCompletion, StoresThePlannedRepetitionsOfTheDay) {
     test_app app(not_launched());
     reach_feedback(app, "621");  // 40/47/48

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/snapshot.hpp"
+#include "storage/backup.hpp"
 #include "tests/support/file_bytes.hpp"
 
 namespace pelmora::desktop {
@@ -99,6 +104,55 @@ TEST_F(DesktopFiles, RestoreWithoutABackupSaysWhereItLooked) {
     const std::string told = take_message();
     EXPECT_NE(told.find("No backup to restore"), std::string::npos) << told;
     EXPECT_FALSE(called);
+}
+
+// The confirmation names the copy the restore will keep, and the message
+// after it the copy kept, each on a line of its own that the real fonts
+// keep whole, however many copies came before.
+TEST_F(DesktopFiles, TheKeptCopyIsNamedOnALineOfItsOwn) {
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "savedata.ini") << "[save1]\nDay=1\n";
+    for (int n = 1; n <= 9; ++n) std::ofstream(data / kept_copy_name(n)) << "kept";
+    files.set_data_folder(data);
+    fs::create_directories(folder / "Documents");
+    std::ofstream(folder / "Documents" / "pelmora-backup-2026-03-05.ini") << "[save1]\nDay=3\n";
+    snapshot fonts(fs::temp_directory_path());
+    ASSERT_TRUE(fonts.ok()) << fonts.error();
+    const auto lines = [&] {
+        std::vector<std::string> found;
+        for (const scene_op& op : shown.draw(fonts.drawing()))
+            if (const auto* label = std::get_if<label_op>(&op)) found.push_back(label->text);
+        return found;
+    };
+    files.choose_backup();
+    std::vector<std::string> shown_lines = lines();
+    EXPECT_NE(std::find(shown_lines.begin(), shown_lines.end(), "savedata.ini.before-restore-10"),
+              shown_lines.end())
+        << ::testing::PrintToString(shown_lines);
+    const area cancel = overlays::cancel_button();
+    shown.press(cancel.x + 1, cancel.y + 1);
+
+    for (const char* name : {"savedata.ini.before-restore-1", "savedata.ini.before-restore-12345"}) {
+        messages.show_message(std::string("Restored pelmora-backup-2026-03-05.ini. The file it replaced "
+                                          "is kept as:\r\n") + name);
+        shown_lines = lines();
+        EXPECT_NE(std::find(shown_lines.begin(), shown_lines.end(), name), shown_lines.end())
+            << ::testing::PrintToString(shown_lines);
+        take_message();
+    }
+}
+
+// What the history view keeps is no wider than the save file it comes from.
+TEST_F(DesktopFiles, AKeptFileIsNoWiderThanTheSaveFile) {
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "savedata.ini") << "[save1]\nDay=1\n";
+    fs::permissions(data / "savedata.ini", fs::perms::owner_read | fs::perms::owner_write);
+    files.set_data_folder(data);
+    files.keep_file("pelmora-backup-2026-03-05.ini", "[save1]\nDay=1\n");
+    EXPECT_EQ(fs::status(folder / "Documents" / "pelmora-backup-2026-03-05.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(DocumentsFolder, IsTheOneXdgNamesElseDocumentsInTheHomeFolder) {

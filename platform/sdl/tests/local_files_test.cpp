@@ -274,14 +274,40 @@ TEST_F(LocalFiles, ARewriteLeavesNoTemporaryFileAndKeepsThePermissions) {
     EXPECT_EQ(left, std::vector<std::string>{"reminders.jsonl"});
 }
 
-TEST_F(LocalFiles, ARemindersFileBehindALinkStaysBehindIt) {
-    reminder_file reminders(dir_);
-    const auto target = dir_ / "synced.jsonl";
-    put(target, reminder_line(1, "due") + "\n" + reminder_line(99, "later") + "\n");
-    std::filesystem::create_symlink(target, reminders.file());
-    EXPECT_EQ(reminders.take_due(10).count, 1u);
-    EXPECT_TRUE(std::filesystem::is_symlink(reminders.file()));
-    EXPECT_EQ(bytes(target), reminder_line(99, "later") + "\n");
+// A link in a side file's place, to a file elsewhere or to nothing, is never
+// followed: nothing is read, appended or rewritten through it, the app says
+// why, and the link and what it points to stay as they are.
+TEST_F(LocalFiles, ASideFileThatIsALinkIsLeftAlone) {
+    const auto outside = dir_ / "outside";
+    std::filesystem::create_directories(outside);
+    const auto target = outside / "elsewhere.jsonl";
+    const std::string text = reminder_line(1, "due") + "\n" + reminder_line(99, "later") + "\n";
+    for (const auto& pointed : {target, outside / "nothing.jsonl"}) {
+        SCOPED_TRACE(pointed.string());
+        const auto data = dir_ / "data";
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        put(target, text);
+        reminder_file reminders(data);
+        outbox_file outbox(data);
+        std::filesystem::create_symlink(pointed, reminders.file());
+        std::filesystem::create_symlink(pointed, outbox.file());
+
+        EXPECT_EQ(reminders.take_due(10).count, 0u);
+        EXPECT_EQ(reminders.trouble(), "is a link, which Pelmora leaves alone");
+        EXPECT_FALSE(reminders.add({5, "Time to Workout!", "b", "daily_reward"}));
+        EXPECT_EQ(reminders.trouble(), "is a link, which Pelmora leaves alone");
+        EXPECT_FALSE(reminders.add({5, "Time to Workout!", "b", "another"}));
+        EXPECT_FALSE(reminders.cancel_all());
+        std::string why;
+        EXPECT_FALSE(outbox.append("me/feed", "POST", {{"message", "m"}}, &why));
+        EXPECT_EQ(why, "is a link, which Pelmora leaves alone");
+
+        EXPECT_EQ(bytes(target), text);
+        EXPECT_FALSE(std::filesystem::exists(outside / "nothing.jsonl"));
+        for (const auto& file : {reminders.file(), outbox.file()})
+            EXPECT_TRUE(std::filesystem::is_symlink(file) && std::filesystem::read_symlink(file) == pointed);
+    }
 }
 
 TEST_F(LocalFiles, APostIsOneJsonLineOfPathMethodAndFields) {

@@ -6,7 +6,9 @@
 // curious developer) can read of the running app.
 import { buildAppBar, updateAppBar } from './app_bar.js';
 import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
-import { answer, coreConstants, coreRunning, coreState, loadCore, runFrames, startCore } from './core.js';
+import {
+  answer, coreConstants, coreRunning, coreState, loadCore, runFrames, startCore, wireLastSave,
+} from './core.js';
 import { ask, dialogOpen, message, returnFocusTo, whenAnswered, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
@@ -94,6 +96,7 @@ function wire() {
   wireReminders();
   wireFiles();
   wireDevice();
+  wireLastSave();
 }
 
 // The first screen as the core draws it at the start every visit makes

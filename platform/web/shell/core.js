@@ -70,6 +70,17 @@ export const coreConstants = () => json(core._pelmora_constants());
 export const coreState = () => (core ? json(core._pelmora_state()) : null);
 
 export const startCore = () => core._pelmora_start();
+
+// A change whose save failed (the storage was full) is tried once more as
+// the page goes; it can no longer show a message, so the console says when
+// that try fails too.
+export function wireLastSave() {
+  window.addEventListener('pagehide', () => {
+    if (core && !core._pelmora_save_pending()) {
+      console.warn('pelmora: your last changes could not be saved as the page closed');
+    }
+  });
+}
 export const runFrames = (count) => core._pelmora_frames(count);
 
 export function press(x, y) {

@@ -22,11 +22,14 @@ import { check, findChromium, finish, playwright } from './browser_checks.mjs';
 const [pageDir, shotsDir, fontCharsFile] = process.argv.slice(2);
 const { chromium } = playwright();
 const require = createRequire(join(process.env.PELMORA_TEST_MODULES || process.cwd(), 'package.json'));
-const AXE_SCRIPT = require.resolve('axe-core/axe.min.js');
+const AXE_SOURCE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const ARMING_FRAMES = 15;
 const PLACEMENT_ANSWER = 15; // 11 ... 20 sit-ups start at normal: three sets of 7
 const DAY_REPS = 21;
+
+// What the Content-Security-Policy refused, in any page of the test.
+const violations = [];
 
 // Each character shown on a pictured screen (the canvas's texts and labels,
 // the page's overlays), with the first picture it was in.
@@ -137,7 +140,9 @@ async function tapThrough(page, from, since, y, to, armed = true) {
 // and a serious or critical one fails.
 const axeFindings = [];
 async function axeCheck(page, name) {
-  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.addScriptTag({ path: AXE_SCRIPT });
+  // Evaluated by the test's own channel: the page's policy refuses a script
+  // element it did not carry, as it should.
+  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.evaluate(AXE_SOURCE);
   const found = await page.evaluate(async () => {
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
     return result.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help,
@@ -466,8 +471,25 @@ async function backupsAcross(page, url) {
     check((await page.locator('#message-text').textContent()).startsWith('Restored desktop-backup.ini.'),
       'the page says the backup is restored');
     check((await savedBytes(page)).equals(readFileSync(desktopBackup)), 'a desktop backup restores in the page byte for byte');
-    check((await savedBytes(page, 'pelmora/savedata.ini.before-restore')).equals(before),
-      'the replaced save file is kept as savedata.ini.before-restore');
+    check((await savedBytes(page, 'pelmora/savedata.ini.before-restore-1')).equals(before),
+      'the replaced save file is kept as savedata.ini.before-restore-1');
+    check(await keptCopyLineIsOneLine(page, 'savedata.ini.before-restore-1'),
+      'the message names the kept copy on one line of its own');
+    await screenshot(page, 'restored');
+    await tapElement(page, '#message-ok');
+    // A second restore keeps the first restore's file beside the first copy.
+    const restored = await savedBytes(page);
+    since = await waitForScreen(page, 'start_control');
+    await tapElement(page, '#appbar button[data-label="History"]');
+    await waitForScreen(page, 'history_control');
+    const again = page.waitForEvent('filechooser');
+    await tapDesign(page, 510, 760);
+    await (await again).setFiles(webBackup);
+    await page.locator('#message').waitFor({ state: 'visible' });
+    check((await savedBytes(page, 'pelmora/savedata.ini.before-restore-2')).equals(restored) &&
+      (await savedBytes(page, 'pelmora/savedata.ini.before-restore-1')).equals(before) &&
+      (await savedBytes(page)).equals(readFileSync(webBackup)),
+    'a second restore keeps its replaced file as savedata.ini.before-restore-2 and the first copy as it was');
     since = await waitForScreen(page, 'start_control');
     check(!(await state(page)).view, 'the app starts again at the main menu after a restore');
     await tapElement(page, '#message-ok');
@@ -482,7 +504,7 @@ async function backupsAcross(page, url) {
     await (await refused).setFiles(junk);
     await page.locator('#message').waitFor({ state: 'visible' });
     check((await page.locator('#message-text').textContent()).includes('was not restored') &&
-      (await savedBytes(page)).equals(readFileSync(desktopBackup)), 'a file that is no backup is refused and changes nothing');
+      (await savedBytes(page)).equals(readFileSync(webBackup)), 'a file that is no backup is refused and changes nothing');
     await screenshot(page, 'restore-refused');
     await tapElement(page, '#message-ok');
     await page.keyboard.press('Escape');
@@ -490,6 +512,49 @@ async function backupsAcross(page, url) {
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
+}
+
+// Whether the message names the kept copy on a line of its own, unbroken.
+function keptCopyLineIsOneLine(page, name) {
+  return page.evaluate((kept) => {
+    const text = document.getElementById('message-text').firstChild;
+    const at = text ? text.data.indexOf(':\r\n' + kept) : -1;
+    if (at < 0 || text.data.length !== at + 3 + kept.length) return false;
+    const range = document.createRange();
+    range.setStart(text, at + 3);
+    range.setEnd(text, at + 3 + kept.length);
+    const tops = new Set([...range.getClientRects()].map((r) => Math.round(r.top)));
+    return tops.size === 1;
+  }, name);
+}
+
+// The page's Content-Security-Policy: in its meta element and as the
+// server's header, allowing only the page's own origin (no 'unsafe-inline',
+// no 'unsafe-eval'), and enforced: an inline script the page did not carry
+// does not run and is reported.
+async function contentSecurityPolicy(page, url) {
+  const response = await page.goto(url);
+  const header = response.headers()['content-security-policy'] || '';
+  const meta = await page.evaluate(() =>
+    document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute('content') || '');
+  check(meta !== '' && meta === header, 'the page states its policy in a meta element and the server sends it');
+  const sources = meta.split(';').flatMap((d) => d.trim().split(/\s+/).slice(1));
+  check(meta.includes("default-src 'self'") && meta.includes("'wasm-unsafe-eval'") &&
+    sources.every((s) => ["'self'", "'none'", "'wasm-unsafe-eval'", 'data:'].includes(s) || s.startsWith("'sha256-")),
+  `the policy allows only the page's own origin (${[...new Set(sources.filter((s) => !s.startsWith("'sha256")))].join(' ')})`);
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  const before = violations.length;
+  const injected = await page.evaluate(async () => {
+    const script = document.createElement('script');
+    script.textContent = 'window.pelmoraInjected = true;';
+    document.head.appendChild(script);
+    await new Promise((done) => setTimeout(done, 100));
+    return window.pelmoraInjected === true;
+  });
+  for (let i = 0; i < 40 && violations.length === before; i++) await new Promise((done) => setTimeout(done, 50));
+  check(!injected && violations.slice(before).some((v) => v.includes(' inline ')),
+    'an inline script the page did not carry is refused and reported');
+  violations.splice(before);
 }
 
 // The page's own overlays and stores, driven as the core would drive them.
@@ -852,6 +917,12 @@ async function main() {
     hasTouch: true,
     isMobile: true,
   });
+  // Every Content-Security-Policy violation in any page of the test.
+  await context.exposeBinding('pelmoraViolation', (source, text) => violations.push(text));
+  await context.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (e) =>
+      window.pelmoraViolation(`${e.violatedDirective} ${e.blockedURI} ${e.sourceFile}:${e.lineNumber}`));
+  });
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -860,7 +931,8 @@ async function main() {
     ['a long Date value', longDate], ['the look of the page', look],
     ['sharing after a denial', (p, u) => sharingAfterDenial(context, u)],
     ['the rest\'s cues', (p, u) => restCues(context, u)],
-    ['reminders replaced and reset', (p, u) => remindersReplacedAndReset(context, u)]];
+    ['reminders replaced and reset', (p, u) => remindersReplacedAndReset(context, u)],
+    ['the content security policy', contentSecurityPolicy]];
   for (const [name, phase] of phases) {
     try {
       await phase(page, url);
@@ -870,6 +942,7 @@ async function main() {
     }
   }
   check(errors.length === 0, `no script errors in the page ${errors.join('; ')}`);
+  check(violations.length === 0, `no Content-Security-Policy violation on any screen ${violations.join('; ')}`);
   writeFileSync(join(shotsDir, 'axe.json'), JSON.stringify(axeFindings, null, 1));
   if (fontCharsFile) {
     const cut = new Set(JSON.parse(readFileSync(fontCharsFile, 'utf8')).chars);

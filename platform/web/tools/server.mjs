@@ -3,11 +3,16 @@
 // that the build wrote beside a file when the browser takes it, and lets the
 // browser and the service worker keep a file until it changes: every answer
 // carries an ETag and must be revalidated (no-cache), which costs a 304 with
-// no body while the file stays the same.
+// no body while the file stays the same. It serves regular files inside its
+// folder only, with every link resolved and the file it ends at checked to
+// be inside too; it answers GET and HEAD (405 to the rest) and a single byte
+// range (206, or 416 past the end) of the representation it sends; and it
+// sends the page's Content-Security-Policy, the one index.html holds, as a
+// header with the page, the service worker and its own error answers.
 //   node server.mjs ROOT [PORT]   (port 0 or none: any free port)
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -39,20 +44,63 @@ export function acceptedEncodings(header) {
   return taken;
 }
 
-async function fileOrNull(path) {
+// The regular file a path ends at once every link is resolved, with its
+// stat, or null when there is none or it lies outside the folder `inside`.
+async function fileInside(path, inside) {
   try {
-    const info = await stat(path);
-    return info.isFile() ? info : null;
+    const real = await realpath(path);
+    if (real !== inside && !real.startsWith(inside + sep)) return null;
+    const info = await stat(real);
+    return info.isFile() ? { path: real, info } : null;
   } catch (e) {
     return null;
   }
+}
+
+// The one byte range a Range header asks of a body of `size` bytes:
+// { start, end } (end included), 'unsatisfiable', or null to send it whole
+// (no header, a unit other than bytes, or several ranges, which a server may
+// answer whole).
+export function byteRange(header, size) {
+  const asked = /^bytes=\s*(\d*)\s*-\s*(\d*)\s*$/.exec(String(header || ''));
+  if (!asked || (asked[1] === '' && asked[2] === '')) return null;
+  let start;
+  let end;
+  if (asked[1] === '') {
+    const suffix = Number(asked[2]);
+    if (suffix === 0) return 'unsatisfiable';
+    start = Math.max(0, size - suffix);
+    end = size - 1;
+  } else {
+    start = Number(asked[1]);
+    end = asked[2] === '' ? size - 1 : Math.min(Number(asked[2]), size - 1);
+    if (asked[2] !== '' && Number(asked[2]) < start) return null;
+  }
+  if (start >= size) return 'unsatisfiable';
+  return { start, end };
+}
+
+// The page's policy as index.html states it in its meta element.
+function policyOf(html) {
+  const meta = /<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"/i.exec(html);
+  return meta ? meta[1].replace(/&quot;/g, '"').replace(/&amp;/g, '&') : null;
 }
 
 // options.onResponse({ path, status, encoding, bytes, start, end }) hears of
 // every answer; bytes counts what went over the socket, headers included.
 export function serve(root, port = 0, host = '127.0.0.1', options = {}) {
   const base = resolve(root);
+  const realBase = realpath(base);
   const tags = new Map(); // file -> { stamp, tag }
+  let policy = { stamp: null, text: null };
+
+  async function pagePolicy(inside) {
+    const page = await fileInside(join(base, 'index.html'), inside);
+    if (!page) return null;
+    const stamp = `${page.info.size}:${page.info.mtimeMs}`;
+    if (policy.stamp !== stamp) policy = { stamp, text: policyOf(await readFile(page.path, 'utf8')) };
+    return policy.text;
+  }
 
   async function entityTag(file, info) {
     const stamp = `${info.size}:${info.mtimeMs}`;
@@ -74,32 +122,44 @@ export function serve(root, port = 0, host = '127.0.0.1', options = {}) {
           bytes: request.socket.bytesWritten - sentBefore });
       }
     });
+    const inside = await realBase;
+    const csp = await pagePolicy(inside);
+    // A policy governs a document or a worker, so it goes with the page, the
+    // service worker and the server's own answers; an image or a face sent
+    // with it would carry half a kilobyte for nothing.
+    const always = csp ? { 'Content-Security-Policy': csp } : {};
+    const governs = (file) => extname(file) === '.html' || file.endsWith(`${sep}sw.js`);
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { ...always, Allow: 'GET, HEAD', 'Content-Type': 'text/plain' });
+      response.end('only GET and HEAD\n');
+      return;
+    }
     try {
       path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
       let file = normalize(join(base, path));
       if (file !== base && !file.startsWith(base + sep)) throw new Error('outside');
-      let info = await stat(file);
-      if (info.isDirectory()) {
-        file = join(file, 'index.html');
-        info = await stat(file);
-      }
-      let sent = file;
-      let sentInfo = info;
+      if (path.endsWith('/') || (await stat(file)).isDirectory()) file = join(file, 'index.html');
+      const found = await fileInside(file, inside);
+      if (!found) throw new Error('not a file of the page');
+      let sent = found.path;
+      let sentInfo = found.info;
       const taken = acceptedEncodings(request.headers['accept-encoding']);
       for (const [name, suffix] of ENCODINGS) {
-        const packed = taken.has(name) ? await fileOrNull(file + suffix) : null;
+        const packed = taken.has(name) ? await fileInside(file + suffix, inside) : null;
         if (packed) {
-          sent = file + suffix;
-          sentInfo = packed;
+          sent = packed.path;
+          sentInfo = packed.info;
           encoding = name;
           break;
         }
       }
       const headers = {
+        ...(governs(file) ? always : {}),
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
         ETag: await entityTag(sent, sentInfo),
         Vary: 'Accept-Encoding',
+        'Accept-Ranges': 'bytes',
       };
       if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
       const asked = request.headers['if-none-match'];
@@ -109,11 +169,23 @@ export function serve(root, port = 0, host = '127.0.0.1', options = {}) {
         return;
       }
       const body = await readFile(sent);
-      headers['Content-Length'] = body.length;
-      response.writeHead(200, headers);
-      response.end(request.method === 'HEAD' ? undefined : body);
+      // A range is of the representation sent (the brotli or gzip copy when
+      // one is sent), and is honoured only while that copy is the one the
+      // browser holds the rest of (If-Range).
+      const sameCopy = !request.headers['if-range'] || request.headers['if-range'] === headers.ETag;
+      const range = sameCopy ? byteRange(request.headers.range, body.length) : null;
+      if (range === 'unsatisfiable') {
+        response.writeHead(416, { ...headers, 'Content-Range': `bytes */${body.length}` });
+        response.end();
+        return;
+      }
+      const part = range ? body.subarray(range.start, range.end + 1) : body;
+      headers['Content-Length'] = part.length;
+      if (range) headers['Content-Range'] = `bytes ${range.start}-${range.end}/${body.length}`;
+      response.writeHead(range ? 206 : 200, headers);
+      response.end(request.method === 'HEAD' ? undefined : part);
     } catch (e) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.writeHead(404, { ...always, 'Content-Type': 'text/plain' });
       response.end('not found\n');
     }
   });
