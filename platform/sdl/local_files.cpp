@@ -340,7 +340,7 @@ due_reminders reminder_file::due_at(double now) {
     trouble_.clear();
     const std::optional<stamp> before = stamp_now();
     if (!before) {
-        if (!regular_or_absent(file_)) trouble_ = "is not a regular file";
+        trouble_ = trouble_of(what_stands_at(file_));
         return {};
     }
     if (before->size > largest_reminder_file) {
