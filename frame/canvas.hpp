@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/design_space.hpp"
+#include "frame/fonts.hpp"
 #include "frame/images.hpp"
 #include "frame/palette.hpp"
 
@@ -14,12 +15,6 @@ namespace pelmora {
 
 enum class text_align { center, left };
 enum class text_colour { black, white };
-
-// Font roles: 0 big number, 1 title, 2 heading, 3 body.
-inline constexpr int font_big_number = 0;
-inline constexpr int font_title = 1;
-inline constexpr int font_heading = 2;
-inline constexpr int font_body = 3;
 
 // Lines of one text are joined by CR LF.
 inline constexpr std::string_view line_break = "\r\n";

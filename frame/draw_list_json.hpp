@@ -7,8 +7,12 @@
 //   {"op":"image","image":NAME,"frame":F,"x":X,"y":Y,"frames":N}
 //   {"op":"rect","colour":NAME,"rgb":"#RRGGBB","x":X,"y":Y,"w":W,"h":H}
 //   {"op":"line","colour":NAME,"rgb":"#RRGGBB","x1":X,"y1":Y,"x2":X,"y2":Y,"width":W}
-// where a button image adds "label":TEXT and "badge":true|false, as the image
-// catalogue gives them, and a colour is named by the palette. A text holds
+// where a button image adds its label as frame/button_labels.hpp lays it out:
+//   "label":TEXT,"badge":true|false,"label_font":F,"condensed":true|false,
+//   "label_x":X,"label_y":Y,"placeholder_font":F
+// (the label's line centred on (label_x, label_y) over the art, or centred on
+// the op's (x, y) in placeholder_font over a placeholder where the art is
+// missing), and a colour is named by the palette. A text holds
 // what the renderers lay out of it (drawn_text). Whole numbers are written
 // without a fraction.
 // A button that keyboard focus reaches (frame/focus.hpp) is
@@ -26,6 +30,7 @@
 #include <string_view>
 #include <variant>
 
+#include "frame/button_labels.hpp"
 #include "frame/canvas.hpp"
 #include "frame/focus.hpp"
 #include "frame/images.hpp"
@@ -77,9 +82,14 @@ void write_draw_op(const draw_op& op, Writer& out) {
     out.number("x", drawn.x);
     out.number("y", drawn.y);
     out.number("frames", info.frames);
-    if (!info.label.empty()) {
-        out.text("label", info.label);
+    if (const std::optional<button_label> label = button_label_of(drawn)) {
+        out.text("label", label->text);
         out.flag("badge", info.badge);
+        out.number("label_font", label->font);
+        out.flag("condensed", label->condensed);
+        out.number("label_x", label->x);
+        out.number("label_y", label->y);
+        out.number("placeholder_font", label->placeholder_font);
     }
 }
 

@@ -62,7 +62,18 @@ struct image_entry {
     // Whether the button has a pictogram in a circle at its left end, which
     // the label keeps clear of. Selectable buttons have none.
     bool badge;
+    // The art's size in design units (its SVG's viewBox), every frame alike;
+    // the image is drawn centred on its position.
+    struct size {
+        double width;
+        double height;
+    } art;
 };
+
+// What a renderer draws, centred on an image's position, where the image's
+// art is missing or cannot be read: a box of this size, labelled.
+inline constexpr double placeholder_width = 200;
+inline constexpr double placeholder_height = 60;
 
 // The catalogue, in the order of the enum.
 const std::array<image_entry, image_count>& image_catalogue();

@@ -126,12 +126,14 @@ TEST(Dump, DrawListKeepsDrawingOrderStyleAndLineBreaks) {
         R"([{"op":"text","font":2,"align":"left","colour":"white","x":40,"y":612.5,)"
         R"("text":"Day 1\r\nof 3"},)"
         R"({"op":"image","image":"img_easy","frame":1,"x":320,"y":650,"frames":2,)"
-        R"("label":"Easy","badge":false},)"
+        R"("label":"Easy","badge":false,"label_font":4,"condensed":false,"label_x":320,)"
+        R"("label_y":650,"placeholder_font":4},)"
         R"({"op":"image","image":"img_1_200","frame":0,"x":320,"y":580,"frames":1},)"
         R"({"op":"text","font":1,"align":"center","colour":"black","x":320,"y":230,)"
         R"("text":"Pelmora"},)"
         R"({"op":"image","image":"img_done","frame":0,"x":320,"y":850,"frames":1,)"
-        R"("label":"Done","badge":true}])";
+        R"("label":"Done","badge":true,"label_font":4,"condensed":false,"label_x":320,)"
+        R"("label_y":850,"placeholder_font":4}])";
     EXPECT_EQ(json_line(draw_list_json(draws)), expected);
     // The web page reads the same form, written without a JSON library.
     EXPECT_EQ(draw_list_json_text(draws), expected);

@@ -22,7 +22,6 @@
 #include "platform/sdl/house_adverts.hpp"
 #include "platform/sdl/local_social.hpp"
 #include "platform/sdl/overlays.hpp"
-#include "platform/sdl/sound_wav.hpp"
 #include "storage/store_with_delete_hook.hpp"
 
 namespace pelmora::desktop {

@@ -1,15 +1,25 @@
 #include "platform/sdl/desktop_sound.hpp"
 
-#include <string>
-
-#include "platform/sdl/sound_wav.hpp"
+#include <algorithm>
 
 namespace pelmora::desktop {
 
 namespace {
-Mix_Chunk* chunk_of(const std::string& wav) {
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+
+// Where the system names no rate of its own for its output.
+constexpr int fallback_rate = 44100;
+constexpr int samples_per_callback = 512;
+
+// The rate the default output runs at, so that the app's samples reach it
+// without SDL resampling them on the way.
+int preferred_rate() {
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 && spec.freq >= lowest_sample_rate &&
+        spec.freq <= highest_sample_rate)
+        return spec.freq;
+    return fallback_rate;
 }
+
 }  // namespace
 
 sdl_sound::sdl_sound(std::chrono::milliseconds quiet_spell) : quiet_spell_(quiet_spell) {
@@ -34,7 +44,7 @@ sdl_sound::~sdl_sound() {
     if (worker_) SDL_WaitThread(worker_, nullptr);
 }
 
-void sdl_sound::ask(sound which) {
+void sdl_sound::play(sound which) {
     {
         const std::lock_guard<std::mutex> hold(lock_);
         waiting_[static_cast<std::size_t>(which)] = true;
@@ -42,18 +52,21 @@ void sdl_sound::ask(sound which) {
     wake_.notify_one();
 }
 
-void sdl_sound::play_click() { ask(sound::click); }
-
 void sdl_sound::play_cue(rest_cue cue) {
-    if (cue == rest_cue::last_seconds) ask(sound::last_seconds);
-    if (cue == rest_cue::rest_over) ask(sound::rest_over);
+    if (cue == rest_cue::last_seconds) play(sound::sound_last_seconds);
+    if (cue == rest_cue::rest_over) play(sound::sound_rest_over);
+}
+
+std::vector<std::int16_t> sdl_sound::handed(sound which) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return handed_[static_cast<std::size_t>(which)];
 }
 
 void sdl_sound::run() {
     open_device();
     std::unique_lock<std::mutex> hold(lock_);
     const auto asked = [this] {
-        return stopping_ || waiting_[0] || waiting_[1] || waiting_[2];
+        return stopping_ || std::find(waiting_.begin(), waiting_.end(), true) != waiting_.end();
     };
     while (!stopping_) {
         // A closed device waits for the next sound without waking.
@@ -62,7 +75,7 @@ void sdl_sound::run() {
         else wake_.wait(hold, asked);
         if (stopping_) break;
         // Sounds asked for while the device opened play once each, not as a burst.
-        const std::array<bool, 3> play = waiting_;
+        const std::array<bool, sound_count> play = waiting_;
         waiting_ = {};
         hold.unlock();
         if (!called) {
@@ -70,7 +83,7 @@ void sdl_sound::run() {
         } else if (device_open_ || open_device()) {
             for (std::size_t i = 0; i < play.size(); ++i)
                 if (play[i] && chunks_[i] && Mix_PlayChannel(-1, chunks_[i], 0) >= 0 &&
-                    i == static_cast<std::size_t>(sound::click))
+                    i == static_cast<std::size_t>(sound::sound_click))
                     ++clicks_played_;
         }
         hold.lock();
@@ -87,14 +100,35 @@ bool sdl_sound::open_device() {
         mute_ = true;
         return false;
     }
-    if (Mix_OpenAudio(sound_rate, AUDIO_S16SYS, 1, 512) != 0) {
+    // Mono 16-bit samples as the app renders them; the device keeps a rate
+    // of its own if it has one, and the sounds are rendered at it.
+    if (Mix_OpenAudioDevice(preferred_rate(), AUDIO_S16SYS, 1, samples_per_callback, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         SDL_Log("pelmora: cannot open audio (%s); the click is mute", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mute_ = true;
         return false;
     }
-    chunks_ = {chunk_of(click_wav()), chunk_of(cue_wav(rest_cue::last_seconds)),
-               chunk_of(cue_wav(rest_cue::rest_over))};
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        samples_[i] = render_sound(static_cast<sound>(i), rate);
+        // Played in place from samples_, which outlive the chunk.
+        chunks_[i] = samples_[i].empty()
+                         ? nullptr
+                         : Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[i].data()),
+                                             static_cast<Uint32>(samples_[i].size() * 2));
+    }
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        for (std::size_t i = 0; i < chunks_.size(); ++i) {
+            const Mix_Chunk* chunk = chunks_[i];
+            const auto* first = chunk ? reinterpret_cast<const std::int16_t*>(chunk->abuf) : nullptr;
+            handed_[i].assign(first, first ? first + chunk->alen / 2 : nullptr);
+        }
+    }
+    device_rate_ = rate;
     device_open_ = true;
     return true;
 }

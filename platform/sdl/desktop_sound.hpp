@@ -2,9 +2,11 @@
 
 // The desktop's sound: the click and the rest's cues.
 //
-// Implements: the sound_player service and the rest's cues, played through
-//   SDL_mixer on a thread of their own; the device opened at the first sound
-//   and closed after a quiet spell; mute where there is no audio device.
+// Implements: the sound_player service and the rest's cues, the app's own
+//   sounds (frame/sounds.hpp) rendered at the device's rate and played
+//   through SDL_mixer on a thread of their own; the device opened at the
+//   first sound and closed after a quiet spell; mute where there is no audio
+//   device.
 // Lacks: a volume of its own (the system's mixer sets it); vibration.
 
 #include <SDL.h>
@@ -14,9 +16,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "frame/services.hpp"
+#include "frame/sounds.hpp"
 #include "training_day/rest_cues.hpp"
 
 namespace pelmora::desktop {
@@ -34,20 +39,22 @@ public:
     ~sdl_sound() override;
     sdl_sound(const sdl_sound&) = delete;
     sdl_sound& operator=(const sdl_sound&) = delete;
-    // Neither waits for the device.
-    void play_click() override;
-    // The platform's own cue as a rest ends; never the click.
+    // None of these waits for the device.
+    void play(sound which);
+    void play_click() override { play(sound::sound_click); }
+    // The sound of a cue as a rest ends; never the click.
     void play_cue(rest_cue cue);
 
     // For tests: the device is open now; clicks played so far; the device
-    // could not be opened.
+    // could not be opened; the rate it runs at (0 before it first opens);
+    // the samples SDL_mixer was last handed for a sound.
     bool device_open() const { return device_open_; }
     long clicks_played() const { return clicks_played_; }
     bool mute() const { return mute_; }
+    int device_rate() const { return device_rate_; }
+    std::vector<std::int16_t> handed(sound which);
 
 private:
-    enum class sound { click, last_seconds, rest_over };
-    void ask(sound which);
     void run();
     bool open_device();
     void close_device();
@@ -55,9 +62,14 @@ private:
     const std::chrono::milliseconds quiet_spell_;
     std::mutex lock_;
     std::condition_variable wake_;
-    std::array<bool, 3> waiting_{};  // by sound, under lock_
-    bool stopping_ = false;          // under lock_
-    std::array<Mix_Chunk*, 3> chunks_{};  // by sound; only the sound's thread touches them
+    std::array<bool, sound_count> waiting_{};  // by sound, under lock_
+    bool stopping_ = false;                    // under lock_
+    // By sound, only the sound's thread touches them: the samples at the
+    // device's rate, and the chunks that play them in place.
+    std::array<std::vector<std::int16_t>, sound_count> samples_;
+    std::array<Mix_Chunk*, sound_count> chunks_{};
+    std::array<std::vector<std::int16_t>, sound_count> handed_;  // under lock_
+    std::atomic<int> device_rate_ = 0;
     std::atomic<bool> device_open_ = false;
     std::atomic<bool> mute_ = false;
     std::atomic<long> clicks_played_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/sdl/local_social.hpp"
 
+#include <SDL.h>
+
 namespace pelmora::desktop {
 
 void local_social::request_login(const std::vector<std::string>&) {

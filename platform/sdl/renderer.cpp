@@ -6,29 +6,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
+
+#include "frame/button_labels.hpp"
 
 namespace pelmora::desktop {
 
 namespace {
 
-struct font_face {
-    const char* file;
-    int size;  // pixels at one pixel per design unit
-};
-
-// Big number, title, heading, body, button label, small button label. The
-// body size lets the longest feedback lines stand on the 640-wide screen; the
-// small label lets "More Apps" stand beside its badge on a 160-wide button.
-constexpr std::array<font_face, font_role_count> faces{{
-    {"DejaVuSans-Bold.ttf", 120},
-    {"DejaVuSans-Bold.ttf", 56},
-    {"DejaVuSans.ttf", 34},
-    {"DejaVuSans.ttf", 22},
-    {"DejaVuSans-Bold.ttf", 24},
-    {"DejaVuSansCondensed-Bold.ttf", 19},
-}};
+// The DejaVu Sans file of a role's face.
+const char* font_file(const font_face& face) {
+    if (face.condensed) return face.bold ? "DejaVuSansCondensed-Bold.ttf" : "DejaVuSansCondensed.ttf";
+    return face.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+}
 
 constexpr colour background{250, 249, 246, 255};
 constexpr colour letterbox_bars{40, 44, 48, 255};
@@ -36,14 +28,6 @@ constexpr colour label_ink{11, 59, 64, 255};
 constexpr colour selected_label_ink{255, 255, 255, 255};
 constexpr colour placeholder_fill{228, 228, 228, 255};
 constexpr colour placeholder_outline{140, 140, 140, 255};
-constexpr double placeholder_width = 200;
-constexpr double placeholder_height = 60;
-// A button's badge is a circle at its left end, its right edge this far short
-// of the button's height.
-constexpr double badge_short_of_height = 11;
-constexpr double label_gap = 4;
-constexpr double label_right_margin = 5;
-constexpr double small_button_width = 200;
 constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
@@ -115,9 +99,10 @@ void renderer::open_fonts(double scale) {
     close_fonts();
     font_scale_ = scale;
     const std::vector<std::filesystem::path> font_folders = system_font_folders();
-    for (std::size_t role = 0; role < faces.size(); ++role) {
-        const int size = std::max(1, static_cast<int>(std::lround(faces[role].size * scale)));
-        const std::string file = find_font_file(faces[role].file, font_folders, assets_).string();
+    for (std::size_t role = 0; role < font_faces.size(); ++role) {
+        const int size = std::max(1, static_cast<int>(std::lround(font_faces[role].size * scale)));
+        const std::string file =
+            find_font_file(font_file(font_faces[role]), font_folders, assets_).string();
         fonts_[role] = TTF_OpenFont(file.c_str(), size);
         if (!fonts_[role]) {
             ok_ = false;
@@ -439,23 +424,26 @@ void renderer::draw_image(const image_op& op) {
     } else {
         draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
     }
+    // The label where the draw list puts it: over the art, or in the middle
+    // of the placeholder; a picture's placeholder shows the picture's name.
     const image_entry& info = image_info(op.id);
-    std::string label(info.label);
-    if (label.empty() && !art.texture) label = std::string(info.name);
-    if (label.empty()) return;
-    const bool selected = info.frames > 1 && frame == 0 && art.texture;
-    int font = art.texture || label.size() < 14 ? font_label : font_body;
-    double centre = op.x;
-    // A placeholder carries no badge. A label that would reach the badge
-    // moves into the face right of it.
-    if (art.texture && info.badge) {
-        if (art.width < small_button_width) font = font_small_label;
-        const double room_left = left + art.height - badge_short_of_height + label_gap;
-        const double room_right = left + art.width - label_right_margin;
-        if (op.x - line_width(font, label) / 2 < room_left) centre = (room_left + room_right) / 2;
+    const std::optional<button_label> label = button_label_of(op);
+    std::string_view text = info.name;
+    int font = placeholder_font_of(info.name);
+    double x = op.x, y = op.y;
+    if (label) {
+        text = label->text;
+        font = art.texture ? label->font : label->placeholder_font;
+        if (art.texture) {
+            x = label->x;
+            y = label->y;
+        }
+    } else if (art.texture) {
+        return;
     }
-    draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, centre,
-              op.y - line_height(font) / 2, label);
+    const bool selected = info.frames > 1 && frame == 0 && art.texture;
+    draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, x,
+              y - line_height(font) / 2, text);
 }
 
 void renderer::draw_rect(const rect_op& op) {

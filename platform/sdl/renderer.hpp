@@ -4,17 +4,17 @@
 // (overlays, house advert), into the 640 × 1136 design space, letterboxed
 // into any output size.
 //
-// Implements: the four font roles and button labels from DejaVu Sans, opened
-//   once at the output scale; CR LF lines, centred or left-aligned; rendered lines
+// Implements: the font roles (frame/fonts.hpp) from DejaVu Sans, opened once
+//   at the output scale; CR LF lines, centred or left-aligned; rendered lines
 //   cached as textures (font, colour, text) and dropped once unused for a
 //   while, a line that cannot be drawn cached as such; only the lines that
 //   land on the screen drawn, each cut to what fits across it; SVG images
 //   from the assets folder rasterized at the output scale, placed by their
-//   centre, with the label that the image catalogue gives each button, clear
-//   of its badge; a labelled placeholder box for a missing or unreadable image
-//   file; filled rectangles and lines of any width in the app's palette; where
-//   an op draws, for the focus ring; the pixels each op covers, and drawing
-//   limited to one area of the output.
+//   centre, with each button's label in the font and at the place the core
+//   lays out for it (frame/button_labels.hpp); a labelled placeholder box
+//   for a missing or unreadable image file; filled rectangles and lines of
+//   any width in the app's palette; where an op draws, for the focus ring;
+//   the pixels each op covers, and drawing limited to one area of the output.
 // Lacks: images other than SVG; right-aligned text; colour emoji.
 
 #include <SDL.h>

@@ -23,12 +23,6 @@ inline constexpr double content_bottom = 900;
 // area, scaled with it.
 inline constexpr double app_bar_height = 64;
 
-// Font roles of the desktop's own, beyond the screens' four: button labels,
-// and a narrower face for the labels of the small buttons.
-inline constexpr int font_label = 4;
-inline constexpr int font_small_label = 5;
-inline constexpr int font_role_count = 6;
-
 struct colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     friend bool operator==(const colour&, const colour&) = default;

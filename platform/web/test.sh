@@ -28,6 +28,8 @@ rm -rf "$build/web-shots"
 export PELMORA_TEST_MODULES=$modules
 # The day's test restores the page's backups with the desktop binary.
 export PELMORA_BINARY=$build/pelmora
+# Its sounds and labels are held against the desktop's own.
+export PELMORA_DESKTOP_FACTS=$build/pelmora_desktop_facts
 node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
 # The page's own stored values, each set to what the page did not write.
 node "$here/tests/stored_values_test.mjs" "$build/web"

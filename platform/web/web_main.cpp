@@ -10,6 +10,7 @@
 #include <emscripten.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -22,6 +23,7 @@
 
 #include "app/app.hpp"
 #include "frame/build_settings.hpp"
+#include "frame/button_labels.hpp"
 #include "frame/date_time.hpp"
 #include "frame/design_space.hpp"
 #include "frame/draw_list_json.hpp"
@@ -29,6 +31,7 @@
 #include "frame/frame_pace.hpp"
 #include "frame/rooms.hpp"
 #include "frame/services.hpp"
+#include "frame/sounds.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
@@ -39,7 +42,8 @@ namespace pelmora::web {
 namespace {
 
 // clang-format off
-EM_JS(void, js_click, (), { pelmoraWeb.click(); });
+// A sound of frame/sounds.hpp, by its place there.
+EM_JS(void, js_play, (int sound), { pelmoraWeb.play(sound); });
 EM_JS(double, js_now, (), { return pelmoraWeb.now(); });
 EM_JS(void, js_ask, (int id, const char* prompt, int default_value), {
     pelmoraWeb.ask(id, UTF8ToString(prompt), default_value);
@@ -85,9 +89,9 @@ EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
 EM_JS(void, js_set_full_version_link, (const char* url), {
     pelmoraWeb.setFullVersionLink(UTF8ToString(url));
 });
-EM_JS(void, js_cue, (int rest_over), { pelmoraWeb.cue(rest_over ? 'rest-over' : 'last-seconds'); });
-// The rest's cues ahead, as JSON [[frames on, "last-seconds" | "rest-over"], ...]
-// counted from the last frame of the batch, and the set that follows it.
+// The rest's cues ahead, as JSON [[frames on, sound], ...] (a sound by its
+// place in frame/sounds.hpp) counted from the last frame of the batch, and
+// the set that follows the rest.
 EM_JS(void, js_rest_began, (const char* moments, int next_set), {
     pelmoraWeb.restBegan(JSON.parse(UTF8ToString(moments)), next_set);
 });
@@ -122,7 +126,8 @@ std::string json_list(const std::vector<std::string>& items) {
 
 class web_sound final : public sound_player {
 public:
-    void play_click() override { js_click(); }
+    void play_click() override { play(sound::sound_click); }
+    void play(sound which) { js_play(static_cast<int>(which)); }
 };
 
 class web_clock final : public clock_source {
@@ -304,6 +309,21 @@ struct running_app {
 std::unique_ptr<running_app> running;
 std::string reply;
 
+// The sounds at the rates the page has asked for them, by rate and sound.
+std::map<int, std::vector<std::vector<std::int16_t>>> rendered_sounds;
+
+const std::vector<std::int16_t>* sound_samples(int id, int rate) {
+    if (id < 0 || id >= sound_count) return nullptr;
+    auto found = rendered_sounds.find(rate);
+    if (found == rendered_sounds.end()) {
+        std::vector<std::vector<std::int16_t>> at_rate;
+        for (const sound_entry& entry : sound_catalogue())
+            at_rate.push_back(render_sound(entry.id, rate));
+        found = rendered_sounds.emplace(rate, std::move(at_rate)).first;
+    }
+    return &found->second[static_cast<std::size_t>(id)];
+}
+
 void append_whole(std::string& out, const char* key, long long value) {
     out += ",\"";
     out += key;
@@ -357,6 +377,36 @@ std::string constants_json() {
         append_json_string(out, name);
     }
     out += ']';
+    // Each font role's face, for the texts and the labels the draw list names
+    // by role; the placeholder a missing picture is drawn as, with the font
+    // of its label and of one too long for it.
+    out += ",\"fonts\":[";
+    for (const font_face& face : font_faces) {
+        if (&face != font_faces.data()) out += ',';
+        out += "{\"role\":";
+        append_json_string(out, face.role);
+        out += ",\"size\":" + std::to_string(face.size);
+        out += face.bold ? ",\"bold\":true" : ",\"bold\":false";
+        out += face.condensed ? ",\"condensed\":true}" : ",\"condensed\":false}";
+    }
+    out += "],\"placeholder\":{\"width\":" + std::to_string(static_cast<int>(placeholder_width));
+    out += ",\"height\":" + std::to_string(static_cast<int>(placeholder_height));
+    out += ",\"longest_label\":" + std::to_string(longest_placeholder_label);
+    out += ",\"font\":" + std::to_string(placeholder_font);
+    out += ",\"long_font\":" + std::to_string(long_placeholder_font) + "}";
+    // The sounds by their place, each with its name and its buzz; their
+    // samples come from pelmora_sound_samples.
+    out += ",\"sounds\":[";
+    for (const sound_entry& entry : sound_catalogue()) {
+        if (entry.id != sound::sound_click) out += ',';
+        out += "{\"name\":";
+        append_json_string(out, entry.name);
+        out += ",\"buzz\":[";
+        for (std::size_t i = 0; i < entry.buzz.size(); ++i)
+            out += (i ? "," : "") + std::to_string(entry.buzz[i]);
+        out += "]}";
+    }
+    out += ']';
     append_statuses(out, "login_statuses", login_status_texts, login_roles);
     append_statuses(out, "interstitial_statuses", interstitial_status_texts, interstitial_roles);
     return out + "}";
@@ -407,9 +457,11 @@ EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
         std::string moments = "[";
         for (const pelmora::rest_cue_moment& moment : news.moments) {
             if (moments.size() > 1) moments += ",";
+            const pelmora::sound cue_sound = moment.cue == pelmora::rest_cue::rest_over
+                                                 ? pelmora::sound::sound_rest_over
+                                                 : pelmora::sound::sound_last_seconds;
             moments += "[" + std::to_string(moment.frames_on) + "," +
-                       (moment.cue == pelmora::rest_cue::rest_over ? "\"rest-over\"]"
-                                                                  : "\"last-seconds\"]");
+                       std::to_string(static_cast<int>(cue_sound)) + "]";
         }
         moments += "]";
         pelmora::web::js_rest_began(moments.c_str(), running->the_app.values().set);
@@ -417,7 +469,9 @@ EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
         pelmora::web::js_rest_ended_early();
     }
     if (cue != pelmora::rest_cue::none)
-        pelmora::web::js_cue(cue == pelmora::rest_cue::rest_over ? 1 : 0);
+        running->platform.sound.play(cue == pelmora::rest_cue::rest_over
+                                         ? pelmora::sound::sound_rest_over
+                                         : pelmora::sound::sound_last_seconds);
     const pelmora::draw_list& drawn = frame.last_frame();
     std::string focus = pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
     std::string room(pelmora::room_name(frame.current_room()));
@@ -507,6 +561,20 @@ EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const c
 // keeps a history entry of its own in front on every other), and the status
 // texts by their roles.
 // The build reads it too, for the first paint (tools/first_screen.mjs).
+// A sound's samples at a rate, signed 16-bit mono in the core's memory,
+// rendered at the first ask and kept for the visit: the page copies them
+// into its audio context's buffers. Their count is pelmora_sound_length's;
+// nothing (a null pointer, 0) for a sound or a rate there is none of.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* pelmora_sound_samples(int id, int rate) {
+    const std::vector<std::int16_t>* samples = pelmora::web::sound_samples(id, rate);
+    return samples && !samples->empty() ? samples->data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int pelmora_sound_length(int id, int rate) {
+    const std::vector<std::int16_t>* samples = pelmora::web::sound_samples(id, rate);
+    return samples ? static_cast<int>(samples->size()) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* pelmora_constants() {
     static const std::string text = pelmora::web::constants_json();
     return text.c_str();

@@ -291,52 +291,6 @@ TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
     EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
 }
 
-// The samples of a WAV made here, and how often they cross zero a second.
-std::vector<std::int16_t> samples_of(const std::string& wav) {
-    std::vector<std::int16_t> samples;
-    for (std::size_t at = 44; at + 1 < wav.size(); at += 2)
-        samples.push_back(static_cast<std::int16_t>(
-            static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8));
-    return samples;
-}
-
-double pitch_of(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
-    int crossings = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-    return crossings / 2.0 / (static_cast<double>(to - from) / 44100);
-}
-
-TEST(RestCueSound, LowerAndLongerThanTheClickAndTheEndRises) {
-    const std::vector<std::int16_t> click = samples_of(click_wav());
-    const std::vector<std::int16_t> beep = samples_of(cue_wav(rest_cue::last_seconds));
-    const std::vector<std::int16_t> over = samples_of(cue_wav(rest_cue::rest_over));
-    EXPECT_NEAR(pitch_of(click, 0, click.size()), 1800, 60);
-    EXPECT_GE(beep.size(), 3 * click.size());
-    EXPECT_NEAR(pitch_of(beep, 0, beep.size()), 880, 30);
-    EXPECT_GT(over.size(), beep.size());
-    // Two notes, the second higher.
-    const std::size_t first_note = 44100 * 12 / 100;
-    EXPECT_NEAR(pitch_of(over, 0, first_note), 660, 30);
-    EXPECT_NEAR(pitch_of(over, first_note, over.size()), 990, 30);
-}
-
-TEST(Click, IsAShortMonoWav) {
-    const std::string wav = click_wav();
-    ASSERT_GT(wav.size(), 44u);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    const auto size_at = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at + 3])) << 24;
-    };
-    EXPECT_EQ(size_at(4), wav.size() - 8);
-    EXPECT_EQ(size_at(40), wav.size() - 44);
-    EXPECT_LT(wav.size(), 44100u * 2 / 10);  // under a tenth of a second
-}
-
 // Waits for a condition the sound's thread brings about, for at most 10 s.
 template <class condition>
 bool comes_true(condition holds) {
@@ -360,6 +314,21 @@ TEST(Click, TheDeviceOpensAtOnceClosesWhenQuietAndOpensAgainForTheNextClick) {
     EXPECT_TRUE(comes_true([&] { return sound.clicks_played() == 2; }));
     EXPECT_TRUE(sound.device_open());
     EXPECT_FALSE(sound.mute());
+}
+
+// SDL_mixer plays the app's own samples at the rate the device runs at, the
+// very samples any other shell is handed for that rate.
+TEST(Click, TheDeviceIsHandedTheAppsSamplesAtItsRate) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl_sound sound(std::chrono::milliseconds(300));
+    ASSERT_TRUE(comes_true([&] { return sound.device_open(); }));
+    const int rate = sound.device_rate();
+    EXPECT_GE(rate, lowest_sample_rate);
+    for (const sound_entry& entry : sound_catalogue()) {
+        const std::vector<std::int16_t> handed = sound.handed(entry.id);
+        EXPECT_FALSE(handed.empty()) << entry.name;
+        EXPECT_EQ(handed, render_sound(entry.id, rate)) << entry.name;
+    }
 }
 
 TEST(Click, WithoutASoundDeviceTheAppRunsMute) {

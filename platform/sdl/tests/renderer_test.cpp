@@ -241,6 +241,24 @@ TEST(RendererImages, ButtonLabelsStandClearOfTheirBadges) {
     }
 }
 
+// The same for every button with a badge in the catalogue, with its label in
+// the real face: a label too long for the middle of its button would reach
+// the badge here.
+TEST(RendererImages, EveryLabelStandsClearOfItsBadgeInsideItsButton) {
+    snapshot shot;
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    for (const image_entry& entry : image_catalogue()) {
+        if (!entry.badge) continue;
+        shot.draw({image_op{entry.id, 0, 320, 500}});
+        const int half = static_cast<int>(entry.art.height / 2) - 4;
+        const bounds label = find_pixels(shot, dark, 500 - half, 500 + half);
+        ASSERT_FALSE(label.empty()) << entry.name;
+        const double left = 320 - entry.art.width / 2;
+        EXPECT_GT(label.left, left + entry.art.height - 11) << entry.name;
+        EXPECT_LT(label.right, left + entry.art.width - 3) << entry.name;
+    }
+}
+
 TEST_F(RendererTest, RectanglesAndLinesFillTheirPixelsInThePalettesColours) {
     ASSERT_TRUE(shot().ok()) << shot().error();
     shot().draw({rect_op{palette_colour::teal, 100, 200, 50, 30},

@@ -7,20 +7,20 @@
 import { buildAppBar, updateAppBar } from './app_bar.js';
 import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
 import {
-  answer, coreConstants, coreRunning, coreState, loadCore, runFrames, startCore, wireLastSave,
+  answer, coreConstants, coreRunning, coreState, loadCore, runFrames, soundSamples, startCore, wireLastSave,
 } from './core.js';
 import { ask, dialogOpen, message, returnFocusTo, whenAnswered, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPainted, frameFocus, frameText, isPainted, paint, prepareImagesOf, showFrame,
-  whenShown, wirePainting,
+  askPaint, firstFaces, firstPainted, frameFocus, frameText, isPainted, labelInk, labelOf, paint,
+  prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
 import { focusScreen, takeFocusWhen, updateView } from './screen_view.js';
 import { restBegan, restEndedEarly } from './rest_notice.js';
-import { click, clicksPlayed, cue, cuesPlayed, cuesScheduled, cuesSounded } from './sound.js';
+import { clicksPlayed, cuesPlayed, cuesScheduled, cuesSounded, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -76,6 +76,8 @@ function useConstants(constants) {
   const design = designSize();
   useDesignSize(constants.design_width, constants.design_height);
   if (!design || design.width !== constants.design_width || design.height !== constants.design_height) layout();
+  useFonts(constants.fonts, constants.placeholder);
+  useSounds(constants.sounds);
   keyPrefix = constants.storage_key_prefix;
   useLoginStatuses(constants.login_statuses);
   useKeyPrefix(constants.storage_key_prefix);
@@ -114,6 +116,7 @@ function firstScreen() {
 function boot() {
   const first = firstScreen();
   if (first && first.design) useDesignSize(first.design.width, first.design.height);
+  if (first) useFonts(first.fonts, first.placeholder);
   wire();
   layout();
   if (first) {
@@ -177,8 +180,7 @@ window.pelmoraWeb = {
   store,
   social,
   ads,
-  click,
-  cue,
+  play,
   restBegan,
   restEndedEarly,
   now: nowDateTime,
@@ -219,4 +221,8 @@ window.pelmoraDebug = {
   outbox: postsKept,
   keptFiles: filesKept,
   designToPage,
+  // A button's label over its art: its text, face and middle, and its ink.
+  labelPlace: (op) => labelOf(op, true),
+  labelInk,
+  coreSound: (id, rate) => Array.from(soundSamples(id, rate) || []),
 };

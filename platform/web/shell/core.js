@@ -69,6 +69,16 @@ export const coreConstants = () => json(core._pelmora_constants());
 // The room, the live kinds, the app bar's buttons; null before the core runs.
 export const coreState = () => (core ? json(core._pelmora_state()) : null);
 
+// A sound's samples at a rate as the core rendered them, signed 16-bit: a
+// copy out of the core's memory; null before the core runs or where it has
+// none at that rate.
+export function soundSamples(id, rate) {
+  if (!core) return null;
+  const length = core._pelmora_sound_length(id, rate);
+  const at = core._pelmora_sound_samples(id, rate);
+  return at && length > 0 ? new Int16Array(core.HEAPU8.buffer, at, length).slice() : null;
+}
+
 export const startCore = () => core._pelmora_start();
 
 // A change whose save failed (the storage was full) is tried once more as

@@ -9,22 +9,36 @@ import { imageFile, pictureOf, requestImage, sizeOf, whenPictureArrives } from '
 import { canvasScale, designSize, whenLaidOut } from './stage.js';
 
 const FONT = 'PelmoraSans';
-const FONT_SIZES = [120, 56, 34, 22];
-// The big number and the title are bold, as the desktop draws them.
-const FONT_WEIGHTS = ['bold ', 'bold ', '', ''];
+const CONDENSED_FONT = 'PelmoraSansCondensed';
 const LINE_HEIGHT = 1.2;
-const LABEL_FONT = 'bold 24px ' + FONT;
-// Buttons narrower than this take a condensed label beside their badge.
-const SMALL_BUTTON_WIDTH = 200;
-const SMALL_LABEL_FONT = 'bold 19px PelmoraSansCondensed';
-// A button's badge is a circle at its left end, its right edge this far
-// short of the button's height; a label that would reach it moves right.
-const BADGE_SHORT_OF_HEIGHT = 11;
-const LABEL_GAP = 4;
-const LABEL_RIGHT_MARGIN = 5;
 const LABEL_INK = '#0B3B40';
 const SELECTED_LABEL_INK = '#fff';
-const PLACEHOLDER_SIZE = [200, 60];
+
+// The core's font roles (frame/fonts.hpp): each role's size and its face
+// as the canvas names it; and the placeholder a missing picture is drawn
+// as. The build puts them in the page beside the first screen.
+let fontSizes = [];
+let fontRoles = [];
+let fontFaces = [];
+let bodyRole = 0;
+let placeholder = { width: 0, height: 0, longest_label: 0, font: 0, long_font: 0 };
+
+export function useFonts(fonts, box) {
+  if (!Array.isArray(fonts) || !box) return;
+  fontSizes = fonts.map((face) => face.size);
+  fontRoles = fonts.map((face) => face.role);
+  fontFaces = fonts.map((face) => (face.bold ? 'bold ' : '') + face.size + 'px ' + (face.condensed ? CONDENSED_FONT : FONT));
+  bodyRole = Math.max(0, fonts.findIndex((face) => face.role === 'body'));
+  placeholder = box;
+}
+
+// A role the page has no face for is drawn as body text, as the core says.
+const roleOf = (role) => (role in fontFaces ? role : bodyRole);
+const faceOf = (role) => fontFaces[roleOf(role)];
+// The screen view measures a text at its size in the regular face.
+const plainFaceOf = (role) => fontSizes[roleOf(role)] + 'px ' + FONT;
+const placeholderSize = () => [placeholder.width, placeholder.height];
+const placeholderFontOf = (text) => (text.length <= placeholder.longest_label ? placeholder.font : placeholder.long_font);
 
 const canvas = $('screen');
 const context = canvas.getContext('2d');
@@ -35,8 +49,10 @@ let viewed = '';
 let firstPaint = null;
 let shown = () => {};
 
-// The faces the first paint draws in, loaded before it.
-export const firstFaces = () => [FONT_SIZES[3] + 'px ' + FONT, LABEL_FONT, SMALL_LABEL_FONT];
+// The faces the first paint draws in, loaded before it: body text and the
+// two labels'.
+export const firstFaces = () => fontFaces.filter((face, role) => ['body', 'label', 'small_label']
+  .includes(fontRoles[role]));
 
 // The frame to show next, as the core sent it: its draw list and its focus
 // (frame/draw_list_json.hpp, frame/focus.hpp), both JSON.
@@ -69,9 +85,8 @@ whenLaidOut((anew) => {
 // Only the lines on the screen are drawn; the core has already cut each
 // to what could stand across it.
 function drawLines(op) {
-  const role = op.font in FONT_SIZES ? op.font : 3;
-  const size = FONT_SIZES[role];
-  context.font = FONT_WEIGHTS[role] + size + 'px ' + FONT;
+  const size = fontSizes[roleOf(op.font)];
+  context.font = faceOf(op.font);
   context.fillStyle = op.colour === 'white' ? '#fff' : '#000';
   context.textAlign = op.align === 'left' ? 'left' : 'center';
   context.textBaseline = 'top';
@@ -139,7 +154,7 @@ function drawImage(op) {
   const picture = requestImage(file);
   // A picture still on its way is drawn when it arrives, not as a placeholder.
   if (picture && !picture.complete) return;
-  const [w, h] = sizeOf(file) || PLACEHOLDER_SIZE;
+  const [w, h] = sizeOf(file) || placeholderSize();
   const left = op.x - w / 2;
   const top = op.y - h / 2;
   if (picture && picture.complete && picture.naturalWidth > 0) {
@@ -156,49 +171,77 @@ function drawImage(op) {
     context.strokeRect(left + 1, top + 1, w - 2, h - 2);
   }
   const drawn = picture && picture.naturalWidth > 0;
-  const label = op.label || (drawn ? '' : file);
+  const label = labelOf(op, drawn);
   if (label) {
     // A selectable button's frame 0 is the selected one, drawn dark.
     const selected = drawn && op.frames > 1 && op.frame === 0;
-    context.font = drawn || label.length < 14 ? LABEL_FONT : FONT_SIZES[3] + 'px ' + FONT;
-    let centre = op.x;
-    if (drawn && op.badge) {
-      if (w < SMALL_BUTTON_WIDTH) context.font = SMALL_LABEL_FONT;
-      const roomLeft = left + h - BADGE_SHORT_OF_HEIGHT + LABEL_GAP;
-      const roomRight = left + w - LABEL_RIGHT_MARGIN;
-      if (op.x - context.measureText(label).width / 2 < roomLeft) centre = (roomLeft + roomRight) / 2;
-    }
     context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
-    context.textAlign = 'center';
-    context.textBaseline = 'middle';
-    context.fillText(label, centre, op.y);
+    context.fillText(label.text, label.x, placeLabel(label).baseline);
   }
+}
+
+// A label's line is set as the desktop sets a line: the middle between the
+// face's ascent and its descent on the label's y. The context is left with
+// the label's face and alignment; a browser that gives no face metrics
+// takes the middle of the em square.
+function placeLabel(label) {
+  context.font = label.font;
+  context.textAlign = 'center';
+  context.textBaseline = 'alphabetic';
+  const metrics = context.measureText(label.text);
+  if (metrics.fontBoundingBoxAscent === undefined) {
+    context.textBaseline = 'middle';
+    return { baseline: label.y, metrics: context.measureText(label.text) };
+  }
+  return { baseline: label.y + (metrics.fontBoundingBoxAscent - metrics.fontBoundingBoxDescent) / 2, metrics };
+}
+
+// The box a button's label inks over its art, in design units: left, top,
+// right, bottom.
+export function labelInk(op) {
+  const label = labelOf(op, true);
+  const { baseline, metrics } = placeLabel(label);
+  return [label.x - metrics.actualBoundingBoxLeft, baseline - metrics.actualBoundingBoxAscent,
+    label.x + metrics.actualBoundingBoxRight, baseline + metrics.actualBoundingBoxDescent];
+}
+
+// A button's label where the core laid it out: over its art, or over the
+// placeholder where the art is missing, in the middle; a picture's
+// placeholder shows the file's name. The line stands centred on (x, y).
+export function labelOf(op, drawn) {
+  if (op.label && drawn) return { text: op.label, font: faceOf(op.label_font), x: op.label_x, y: op.label_y };
+  if (op.label) return { text: op.label, font: faceOf(op.placeholder_font), x: op.x, y: op.y };
+  if (drawn) return null;
+  const file = imageFile(op);
+  return { text: file, font: faceOf(placeholderFontOf(file)), x: op.x, y: op.y };
 }
 
 // Where an op draws, in design units: a text's lines in its face, a
 // picture at its size (a placeholder's where it has none).
 export function extentOf(op) {
   if (op.op === 'text') {
-    const size = FONT_SIZES[op.font] || FONT_SIZES[3];
-    context.font = size + 'px ' + FONT;
+    const size = fontSizes[roleOf(op.font)];
+    context.font = plainFaceOf(op.font);
     const lines = op.text.split(/\r\n/);
     const w = Math.max(...lines.map((line) => context.measureText(line).width));
     const h = lines.length * size * LINE_HEIGHT;
     return { x: op.align === 'left' ? op.x : op.x - w / 2, y: op.y, w, h };
   }
-  const [w, h] = sizeOf(imageFile(op)) || PLACEHOLDER_SIZE;
+  const [w, h] = sizeOf(imageFile(op)) || placeholderSize();
   return { x: op.x - w / 2, y: op.y - h / 2, w, h };
 }
 
 // The texts an op draws, each with the fonts it may be drawn in: a label
-// in any of the three, and a picture's file name where the picture failed.
+// over its art or its placeholder, and a picture's file name where the
+// picture failed.
 function textsOf(op) {
-  if (op.op === 'text') return [[op.text, [(FONT_SIZES[op.font] || FONT_SIZES[3]) + 'px ' + FONT]]];
+  if (op.op === 'text') return [[op.text, [plainFaceOf(op.font)]]];
   if (op.op !== 'image') return [];
+  if (op.label) return [[op.label, [faceOf(op.label_font), faceOf(op.placeholder_font)]]];
   const picture = pictureOf(imageFile(op));
   const failed = picture && picture.complete && picture.naturalWidth === 0;
-  const label = op.label || (failed ? imageFile(op) : '');
-  return label ? [[label, [LABEL_FONT, SMALL_LABEL_FONT, FONT_SIZES[3] + 'px ' + FONT]]] : [];
+  const label = failed && labelOf(op, false);
+  return label ? [[label.text, [label.font]]] : [];
 }
 
 // A text is never painted in a fallback face: while a part of its face is

@@ -17,11 +17,11 @@ function tellRestOver(nextSet) {
   shown.catch(() => {});
 }
 
-// moments: [[frames on from the last frame run, kind], ...].
+// moments: [[frames on from the last frame run, sound], ...].
 export function restBegan(moments, nextSet) {
   const from = lastFrameDueMs();
   const length = frameLengthMs();
-  planRestCues(moments.map(([frames, kind]) => ({ kind, ms: from + frames * length })),
+  planRestCues(moments.map(([frames, id]) => ({ id, ms: from + frames * length })),
     () => tellRestOver(nextSet));
 }
 

@@ -1,29 +1,50 @@
-// Sound: the press's click and the rest's cues, through one audio context
-// that a touch or a key wakes (browsers start it only on a user's gesture)
-// and that sleeps after a quiet spell. The cues also buzz where the device
+// Sound: the app's own sounds (the press's click, the rest's cues) as the
+// core renders them, played through one audio context that a touch or a
+// key wakes (browsers start it only on a user's gesture) and that sleeps
+// after a quiet spell. A sound with a buzz also vibrates where the device
 // can.
+import { soundSamples } from './core.js';
+
+// The core's sounds by their place (frame/sounds.hpp): each its name and buzz.
+let sounds = [];
 let audio = null;
-let clickBuffer = null;
-let clicks = 0;
-const cues = [];
+// The samples of each sound at the context's rate, as audio buffers.
+let buffers = null;
+const played = [];
+
+export function useSounds(list) {
+  sounds = Array.isArray(list) ? list : [];
+}
+
+// The core's 16-bit samples become the buffer's, each over 32768: exactly
+// the core's values, in the range the context plays.
+function bufferOf(id) {
+  const samples = soundSamples(id, audio.sampleRate);
+  if (!samples) return null;
+  const buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
+  const data = new Float32Array(samples.length);
+  for (let i = 0; i < samples.length; i++) data[i] = samples[i] / 32768;
+  buffer.copyToChannel(data, 0);
+  return buffer;
+}
+
+// The buffers are made once, at the context's rate, as soon as both the
+// context and the core are there.
+function readyBuffers() {
+  if (!buffers && audio && sounds.length) {
+    const made = sounds.map((entry, id) => bufferOf(id));
+    if (made.some((buffer) => buffer)) buffers = made;
+  }
+  return buffers;
+}
 
 // Made on the first gesture, resumed on every later one: a press wakes the
 // context as the finger lands, a frame before its click.
 export function wakeAudio() {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return;
-  if (!audio) {
-    audio = new Context();
-    // A short decaying tick: a 2 kHz tone under a little noise, 25 ms.
-    const length = Math.round(audio.sampleRate * 0.025);
-    clickBuffer = audio.createBuffer(1, length, audio.sampleRate);
-    const samples = clickBuffer.getChannelData(0);
-    for (let i = 0; i < length; i++) {
-      const t = i / audio.sampleRate;
-      const fade = Math.exp(-t * 220);
-      samples[i] = fade * (0.6 * Math.sin(2 * Math.PI * 2000 * t) + 0.25 * (Math.random() * 2 - 1));
-    }
-  }
+  if (!audio) audio = new Context();
+  readyBuffers();
   if (audio.state === 'suspended') audio.resume().catch(() => {});
 }
 
@@ -34,77 +55,54 @@ export function wakeAudio() {
 const QUIET_SPELL_MS = 2000;
 let quietTimer = null;
 
-function playClick() {
-  const source = audio.createBufferSource();
-  source.buffer = clickBuffer;
-  source.connect(audio.destination);
-  source.start();
-}
-
 // The rest's cues scheduled ahead (planRestCues), while one is.
 let plan = null;
 
-// Plays through the audio context, resuming it if it was suspended, and
-// suspends it again after a quiet spell, which waits for the cues
-// scheduled ahead to have sounded.
-function sound(play) {
-  if (!audio || !clickBuffer) return;
-  if (audio.state === 'running') play();
-  else if (audio.state === 'suspended') audio.resume().then(play).catch(() => {});
+// A buffer's sound from the audio clock's moment at (now when left out).
+function start(buffer, at = 0) {
+  const source = audio.createBufferSource();
+  source.buffer = buffer;
+  source.connect(audio.destination);
+  source.start(at);
+  return source;
+}
+
+// Keeps the context awake for a quiet spell, and past the last cue
+// scheduled ahead.
+function sleepLater() {
   clearTimeout(quietTimer);
   const ahead = plan ? Math.max(0, (plan.until - audio.currentTime) * 1000) : 0;
   quietTimer = setTimeout(() => audio.suspend().catch(() => {}), ahead + QUIET_SPELL_MS);
 }
 
-export function click() {
-  clicks++;
-  sound(playClick);
+// Plays through the audio context, resuming it if it was suspended, and
+// suspends it again after a quiet spell.
+function sound(buffer) {
+  if (audio.state === 'running') start(buffer);
+  else if (audio.state === 'suspended') audio.resume().then(() => start(buffer)).catch(() => {});
+  sleepLater();
 }
 
-// The rest's cues, lower and longer than the click: a soft beep in each of
-// the last three seconds, a rising pair of notes as the rest ends; and a
-// buzz where the device can.
-const CUE_NOTES = { 'last-seconds': [[880, 0.12]], 'rest-over': [[660, 0.12], [990, 0.28]] };
-const CUE_BUZZ = { 'last-seconds': 40, 'rest-over': [120, 60, 200] };
-
-// The notes of a cue from the audio clock's moment at, kept in notes when
-// given; the last of them.
-function scheduleNotes(kind, at, notes = null) {
-  let note = null;
-  for (const [pitch, seconds] of CUE_NOTES[kind]) {
-    note = audio.createOscillator();
-    const level = audio.createGain();
-    note.frequency.value = pitch;
-    level.gain.setValueAtTime(0.0001, at);
-    level.gain.linearRampToValueAtTime(0.25, at + 0.005);
-    level.gain.linearRampToValueAtTime(0.0001, at + seconds);
-    note.connect(level).connect(audio.destination);
-    note.start(at);
-    note.stop(at + seconds);
-    if (notes) notes.push(note);
-    at += seconds;
-  }
-  return note;
-}
-
-// A cue as a frame calls for it. While the rest's cues are scheduled ahead
-// the frame's cue only counts and buzzes: its sound is on the audio clock
-// already, so a tab's return never sounds it twice.
-export function cue(kind) {
-  if (!(kind in CUE_NOTES)) return;
-  cues.push(kind);
-  if (typeof navigator.vibrate === 'function') {
+// The core's "play this sound", by its place. While the rest's cues are
+// scheduled ahead a frame's cue only counts and buzzes: its sound is on the
+// audio clock already, so a tab's return never sounds it twice.
+export function play(id) {
+  const entry = sounds[id];
+  if (!entry) return;
+  played.push(entry.name);
+  if (entry.buzz.length && typeof navigator.vibrate === 'function') {
     try {
-      navigator.vibrate(CUE_BUZZ[kind]);
+      navigator.vibrate(entry.buzz);
     } catch (e) {
       // No vibration here; the sound still plays.
     }
   }
-  if (plan) {
-    if (kind === 'rest-over') plan = null;
+  if (plan && plan.ids.has(id)) {
+    if (id === plan.last) plan = null;
     return;
   }
-  sound(() => scheduleNotes(kind, audio.currentTime));
+  const buffer = readyBuffers() && buffers[id];
+  if (buffer) sound(buffer);
 }
 
 // The audio clock's moment of each moment of performance.now()'s clock,
@@ -123,38 +121,43 @@ function audioClock() {
   return (ms) => then + (ms - now) / 1000;
 }
 
-// The rest's cues, each at its moment of performance.now()'s clock, on the
-// audio clock, which keeps time in a hidden tab whose timers the browser
-// slows. whenOver(ms) is told as the rest's end cue has sounded. False
-// when there is no audio context to schedule on (no gesture has made one):
-// the frames then sound the cues as they come.
+const scheduled = [];
+const sounded = [];
+
+// The rest's cues, each a sound (by its place) at a moment of
+// performance.now()'s clock, placed on the audio clock, which keeps time in
+// a hidden tab whose timers the browser slows. whenOver(ms) is told as the
+// last of them has sounded. False when there is no audio context to place
+// them on (no gesture has made one): the frames then sound the cues as they
+// come.
 export function planRestCues(moments, whenOver) {
   cancelRestCues();
-  if (!audio || !clickBuffer || audio.state === 'closed') return false;
-  plan = { notes: [], entries: [], until: 0 };
+  if (!audio || audio.state === 'closed' || !readyBuffers() || !moments.length) return false;
+  const last = moments[moments.length - 1].id;
+  plan = { sources: [], entries: [], ids: new Set(moments.map((m) => m.id)), last, until: 0 };
   const mine = plan;
   // The audio clock stands still while the context sleeps: the cues are
   // placed on it once it runs.
   const place = () => {
     if (mine.cancelled) return;
     const audioTimeOf = audioClock();
-    for (const { kind, ms } of moments) {
-      if (!(kind in CUE_NOTES)) continue;
+    moments.forEach(({ id, ms }, index) => {
+      const buffer = buffers[id];
+      if (!buffer) return;
       const at = Math.max(audio.currentTime, audioTimeOf(ms));
-      const last = scheduleNotes(kind, at, mine.notes);
-      const length = CUE_NOTES[kind].reduce((sum, [, seconds]) => sum + seconds, 0);
-      mine.until = Math.max(mine.until, at + length);
-      const entry = { kind, ms, audioAt: at, cancelled: false };
+      const source = start(buffer, at);
+      mine.sources.push(source);
+      mine.until = Math.max(mine.until, at + buffer.duration);
+      const entry = { kind: sounds[id].name, ms, audioAt: at, cancelled: false };
       scheduled.push(entry);
       mine.entries.push(entry);
-      last.onended = () => {
+      source.onended = () => {
         if (mine.cancelled) return;
-        sounded.push({ kind, ms, endedMs: performance.now() });
-        if (kind === 'rest-over' && whenOver) whenOver(ms);
+        sounded.push({ kind: entry.kind, ms, endedMs: performance.now() });
+        if (index === moments.length - 1 && whenOver) whenOver(ms);
       };
-    }
-    // Kept awake until the last has sounded.
-    sound(() => {});
+    });
+    sleepLater();
   };
   if (audio.state === 'running') place();
   else audio.resume().then(place, () => {});
@@ -166,9 +169,9 @@ export function cancelRestCues() {
   if (!plan) return;
   plan.cancelled = true;
   for (const entry of plan.entries) entry.cancelled = true;
-  for (const note of plan.notes) {
+  for (const source of plan.sources) {
     try {
-      note.stop();
+      source.stop();
     } catch (e) {
       // Already stopped.
     }
@@ -176,11 +179,8 @@ export function cancelRestCues() {
   plan = null;
 }
 
-const scheduled = [];
-const sounded = [];
-
-export const clicksPlayed = () => clicks;
-export const cuesPlayed = () => cues.slice();
+export const clicksPlayed = () => played.filter((name) => name === 'click').length;
+export const cuesPlayed = () => played.filter((name) => name !== 'click');
 // The cues scheduled ahead and those of them that sounded, for the page's checks.
 export const cuesScheduled = () => scheduled.slice();
 export const cuesSounded = () => sounded.slice();

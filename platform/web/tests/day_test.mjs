@@ -9,7 +9,8 @@
 // them. With FONT_CHARS (the build's font_chars.json), every character the
 // page showed must be one its cut fonts hold.
 //   node day_test.mjs PAGE_DIR SHOTS_DIR [FONT_CHARS]   (PELMORA_TEST_MODULES: where
-//   playwright-core and axe-core are; PELMORA_BINARY: the desktop binary, for the backups)
+//   playwright-core and axe-core are; PELMORA_BINARY: the desktop binary, for the backups;
+//   PELMORA_DESKTOP_FACTS: the desktop's samples and label places, which the page's must match)
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -807,6 +808,84 @@ async function look(page, url) {
   check(isBold(title), `the title is drawn bold, as on the desktop (${JSON.stringify(title)})`);
 }
 
+// The desktop's facts (platform/sdl/tools/desktop_facts.cpp): its samples
+// at a rate, or where it writes each button's label.
+function desktopFacts(...args) {
+  return JSON.parse(execFileSync(process.env.PELMORA_DESKTOP_FACTS, args, { encoding: 'utf8', maxBuffer: 1 << 26 }));
+}
+
+// Every audio buffer the page fills, with its rate and samples, and the
+// buffer of every sound it starts: what reaches the audio context.
+function recordAudio() {
+  window.pelmoraAudio = { buffers: [], started: [] };
+  const copy = AudioBuffer.prototype.copyToChannel;
+  AudioBuffer.prototype.copyToChannel = function (data, ...rest) {
+    window.pelmoraAudio.buffers.push({ buffer: this, rate: this.sampleRate, samples: Array.from(data) });
+    return copy.call(this, data, ...rest);
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.pelmoraAudio.started.push(window.pelmoraAudio.buffers.findIndex((b) => b.buffer === this.buffer));
+    return start.apply(this, args);
+  };
+}
+
+// The page plays the core's own samples, the very ones the desktop hands
+// its device at the same rate; and what it starts is the click for a tap,
+// each cue's for a cue.
+async function soundsAsTheDesktop(page) {
+  const heard = await page.evaluate(() => ({
+    buffers: window.pelmoraAudio.buffers.map((b) => ({ rate: b.rate, samples: b.samples.map((v) => v * 32768) })),
+    started: window.pelmoraAudio.started,
+  }));
+  check(heard.buffers.length === 3 && heard.buffers.every((b) => b.rate === heard.buffers[0].rate),
+    `the page fills one buffer a sound, at its audio context's rate (${heard.buffers.map((b) => b.rate).join(', ')})`);
+  if (!heard.buffers.length) return;
+  const rate = heard.buffers[0].rate;
+  const desktop = desktopFacts('sounds', String(rate)).sounds;
+  const names = Object.keys(desktop);
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  for (const [id, name] of names.entries()) {
+    const core = await page.evaluate(([i, r]) => pelmoraDebug.coreSound(i, r), [id, rate]);
+    const buffer = heard.buffers[id];
+    check(buffer && same(buffer.samples, core) && same(core, desktop[name]),
+      `the page's ${name} is its core's ${core.length} samples at ${rate} Hz, the desktop's to the bit`);
+  }
+  const played = heard.started.map((index) => names[index]);
+  check(played.includes('click') && JSON.stringify(played.filter((n) => n !== 'click')) ===
+    JSON.stringify(['last-seconds', 'last-seconds', 'last-seconds', 'rest-over']),
+  `what the audio context is handed to play is the click and each cue's samples (${played.join(', ')})`);
+}
+
+// Each button's label stands where the desktop writes it: the ink the page's
+// face gives its text at the place the draw list says, against the ink the
+// desktop leaves, edge by edge.
+async function labelsAsTheDesktop(page) {
+  const facts = desktopFacts('labels');
+  const placed = await page.evaluate(async (ops) => {
+    const found = [];
+    for (const op of ops) {
+      const label = pelmoraDebug.labelPlace(op);
+      await document.fonts.load(label.font, label.text);
+      found.push(pelmoraDebug.labelInk(op));
+    }
+    return found;
+  }, facts.map((f) => f.op));
+  // Design units: the browser gives a face's metrics and a text's ink in
+  // whole units, and the desktop's hinted glyphs stand up to a unit wider,
+  // its faintest anti-aliased pixels counted. A label set by the em square's
+  // middle, as the page once did, stands 3 units too high.
+  const TOLERANCE = 2;
+  let worst = { off: 0 };
+  for (const [i, fact] of facts.entries()) {
+    const off = Math.max(...fact.ink.map((edge, k) => Math.abs(edge - placed[i][k])));
+    if (off > worst.off) worst = { off, label: fact.op.label, desktop: fact.ink, page: placed[i].map((v) => +v.toFixed(1)) };
+  }
+  check(facts.length >= 20 && worst.off <= TOLERANCE,
+    `the ${facts.length} buttons' labels stand where the desktop writes them, to ${TOLERANCE} units ` +
+    `(the farthest off: ${worst.off.toFixed(2)} ${JSON.stringify(worst)})`);
+}
+
 // The rest's cues: the page's clock runs through a whole countdown.
 async function restCues(context, url) {
   const { page, run, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
@@ -817,7 +896,7 @@ async function restCues(context, url) {
       window.pelmoraBuzz.push(pattern);
       return true;
     };
-  }));
+  }).then(() => p.addInitScript(recordAudio)));
   try {
     await tap(637);
     check((await kinds()).includes('training_control'), 'the main menu\'s Training band opens the overview');
@@ -837,6 +916,8 @@ async function restCues(context, url) {
     const buzz = await page.evaluate(() => window.pelmoraBuzz);
     check(buzz.length === 4, `each cue buzzes where the device can (${JSON.stringify(buzz)})`);
     check((await page.evaluate(() => pelmoraDebug.clicks())) === clicks, 'the cues are not clicks');
+    await soundsAsTheDesktop(page);
+    await labelsAsTheDesktop(page);
   } finally {
     await page.close();
   }

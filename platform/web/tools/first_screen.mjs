@@ -5,10 +5,12 @@
 // frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
 // the fonts' first parts hold just their characters. And it writes that
 // frame's draw list as the core gave it, with the core's design size:
-//   {"frame": "<the draw list>", "design": {"width": ..., "height": ...}}
+//   {"frame": "<the draw list>", "design": {"width": ..., "height": ...},
+//    "fonts": [...], "placeholder": {...}}
 // The page paints it while the core is still on its way, and the core's
 // own first frame, drawn from the same start, then leaves the canvas as it
-// is.
+// is. The font roles' faces and the placeholder go beside it, for the same
+// paint.
 //   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS OUT_FRAME
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -38,7 +40,7 @@ const services = {
   store: makeStore(new EmptyStorage()),
   social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
   ads: { init() {}, addBanner() {}, loadInterstitial() {}, status: () => 'Idle', showInterstitial() {} },
-  click() {},
+  play() {},
   now: () => 46000, // a day in 2025 as a date-time number
   ask() {},
   message() {},
@@ -84,7 +86,11 @@ try {
   const constants = JSON.parse(core.UTF8ToString(core._pelmora_constants()));
   const design = { width: constants.design_width, height: constants.design_height };
   if (!(design.width > 0 && design.height > 0)) throw new Error(`the core gives no design size (${JSON.stringify(design)})`);
-  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design }) + '\n');
+  // The faces of the font roles and the placeholder, which the first paint
+  // draws in before the core is there to say.
+  const { fonts, placeholder } = constants;
+  if (!Array.isArray(fonts) || !fonts.length || !placeholder) throw new Error('the core gives no font roles');
+  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, fonts, placeholder }) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

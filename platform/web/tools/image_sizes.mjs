@@ -10,7 +10,8 @@
 //    "sprite": "<one SVG holding them all, one under the other>",
 //    "places": {"<file name>": <its top in the sprite>, ...},
 //    "frame": "<the first frame's draw list, as the core gives it>",
-//    "design": {"width": ..., "height": ...}}
+//    "design": {"width": ..., "height": ...},
+//    "fonts": [<the core's font roles>], "placeholder": {<its placeholder>}}
 // One SVG, not one a picture: a browser makes a whole document of each SVG
 // it decodes, and on a phone the first screen's seven cost more than the
 // rest of its first paint.
@@ -76,6 +77,6 @@ if (firstList) {
   }
   const sprite = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
     `width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${parts.join('')}</svg>`;
-  const { frame, design } = JSON.parse(readFileSync(frameFile, 'utf8'));
-  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design }) + '\n');
+  const { frame, design, fonts, placeholder } = JSON.parse(readFileSync(frameFile, 'utf8'));
+  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design, fonts, placeholder }) + '\n');
 }
