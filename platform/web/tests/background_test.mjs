@@ -191,6 +191,9 @@ async function main() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
     viewport: { width: 390, height: 844 },
+    // The test's ear is a worklet from a blob, which the page's own policy
+    // would refuse; the page itself loads nothing but its own files.
+    bypassCSP: true,
   });
   await context.grantPermissions(['notifications'], { origin });
   try {
