@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "frame/shell_texts.hpp"
+
 namespace pelmora {
 
 enum class app_bar_action { history };
@@ -18,7 +20,7 @@ struct app_bar_button {
 };
 
 inline constexpr app_bar_button app_bar_buttons[] = {
-    {"History", "History: progress, export, backup and restore", app_bar_action::history},
+    {text_of(shell_text::history_label), text_of(shell_text::history_name), app_bar_action::history},
 };
 
 constexpr const app_bar_button* find_app_bar_button(std::string_view label) {

@@ -8,19 +8,19 @@
 #include <optional>
 #include <string>
 
+#include "app/overlays.hpp"
 #include "frame/canvas.hpp"
 
 namespace pelmora {
 
-// What the platform shows over the app's own drawing at that moment.
+// What shows over the app's own drawing at that moment.
 struct screen_overlays {
-    bool banner = false;                  // the banner advert has been added
-    std::optional<std::string> question;  // the prompt of the open question
-    int question_default = 0;             // the value its field holds until the user types
-    std::optional<std::string> message;   // the last message shown, if any
-    // The draw list's op of the button keyboard focus is on, once a key has
-    // been used; a press hides the ring again.
+    const overlays* shown = nullptr;  // the overlays, as every shell shows them
+    // Once a key has been used (a press hides the ring again): the draw
+    // list's op of the button keyboard focus is on, or the control of the
+    // overlay on show that has it.
     std::optional<std::size_t> focused;
+    std::optional<std::size_t> focused_control;
 };
 
 class frame_recorder {

@@ -10,6 +10,7 @@
 #include "frame/globals.hpp"
 #include "frame/rooms.hpp"
 #include "frame/save_unit.hpp"
+#include "frame/screen_facts.hpp"
 #include "frame/services.hpp"
 
 namespace pelmora {
@@ -65,6 +66,9 @@ protected:
     // Every band and box the press hook tests now, for keyboard focus and
     // screen readers: a button drawn inside one is pressed at its centre.
     virtual void press_areas(std::vector<open_box>& areas) const { (void)areas; }
+    // What the screen tells of itself now (frame/screen_facts.hpp): a kind
+    // fills in the facts it has and leaves the others alone.
+    virtual void tell(screen_facts& facts) const { (void)facts; }
 
     // The new controller joins the current room and its creation hook runs
     // before this call returns.
@@ -92,6 +96,7 @@ protected:
     int animation_frame() const;
 
     globals& global_values();
+    const globals& global_values() const;
     services& platform();
     save_unit open_save_file();
 

@@ -6,7 +6,6 @@
 #include "frame/number_text.hpp"
 
 namespace pelmora {
-namespace {
 
 void append_json_number(std::string& out, double value) {
     // Whole values within the range a double holds exactly print without a
@@ -27,6 +26,8 @@ void append_json_number(std::string& out, double value) {
     }
     out += text;
 }
+
+namespace {
 
 class text_writer {
 public:

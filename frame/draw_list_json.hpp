@@ -112,5 +112,8 @@ std::string focus_json_text(const screen_focus& screen, std::optional<std::size_
 
 // A JSON string with its quotes; the bytes of the text are kept as they are.
 void append_json_string(std::string& out, std::string_view text);
+// A JSON number: a whole value without a fraction, any other with the
+// fewest digits that read back the same; null for one that is not finite.
+void append_json_number(std::string& out, double value);
 
 }  // namespace pelmora

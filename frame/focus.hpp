@@ -109,6 +109,8 @@ public:
     std::optional<std::size_t> focused() const;
     // The focused button's label, empty for none.
     std::string_view focused_label() const;
+    // The screen's focused button, also while an overlay has the focus.
+    std::optional<std::size_t> screen_focused() const { return screen_index(); }
     std::size_t overlay_size() const { return overlay_ ? overlay_->labels.size() : 0; }
     std::string_view overlay_label(std::size_t i) const { return overlay_->labels.at(i); }
     // True once after the focus went to a new screen's or overlay's start,

@@ -94,26 +94,44 @@ std::vector<controller*> screen_frame::live_controllers() const {
     return live;
 }
 
-screen_focus screen_frame::focus_now() const {
-    screen_focus out;
-    std::vector<open_box> areas;
-    bool drawn = true;
+const controller* screen_frame::live_screen(std::vector<open_box>& areas) const {
+    const controller* newest = nullptr;
     for (const auto& c : controllers_) {
         if (!c->alive_) continue;
         const std::size_t before = areas.size();
         c->press_areas(areas);
         // The advert controller and the share posters take no presses.
-        if (areas.size() > before && c->serial_ > out.screen) {
-            out.screen = c->serial_;
-            out.roles = c->focus_;
-            drawn = c->frames_lived_ > 0;
-        }
+        if (areas.size() > before && (!newest || c->serial_ > newest->serial_)) newest = c.get();
     }
     // A room opened at the end of the last frame has drawn nothing yet: the
     // picture is still the room left, whose bands are gone.
-    if (!drawn) return {};
+    if (newest && newest->frames_lived_ == 0) return nullptr;
+    return newest;
+}
+
+screen_focus screen_frame::focus_now() const {
+    screen_focus out;
+    std::vector<open_box> areas;
+    const controller* screen = live_screen(areas);
+    if (!screen) return out;
+    out.screen = screen->serial_;
+    out.roles = screen->focus_;
     out.buttons = focus_buttons(canvas_.ops(), areas);
     return out;
+}
+
+screen_facts screen_frame::facts_now() const {
+    // Only a screen that counts something tells anything; asking each live
+    // controller costs no more than a call, every frame.
+    for (const auto& c : controllers_) {
+        if (!c->alive_) continue;
+        screen_facts facts;
+        c->tell(facts);
+        if (!facts.countdown && !facts.repetitions) continue;
+        facts.screen = c->serial_;
+        return facts;
+    }
+    return {};
 }
 
 void screen_frame::open_room(room r) {

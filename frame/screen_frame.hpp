@@ -83,6 +83,8 @@ public:
     // next one between frames (launch happens as part of the first frame).
     long event_frame() const { return frames_run_ + 1; }
     long frames_run() const { return frames_run_; }
+    // How many controllers have been created: it moves with every new screen.
+    long controllers_created() const { return created_; }
     std::vector<std::string_view> live_kinds() const;
     std::vector<controller*> live_controllers() const;
     const draw_list& last_frame() const { return canvas_.ops(); }
@@ -90,6 +92,9 @@ public:
     // and the serial of the newest live screen that takes presses; none
     // (screen 0) while that screen has not drawn a frame yet.
     screen_focus focus_now() const;
+    // What the live screen tells of itself now (frame/screen_facts.hpp),
+    // with its serial; nothing while no live screen tells anything.
+    screen_facts facts_now() const;
 
     globals& global_values() { return values_; }
     services& platform() { return platform_; }
@@ -99,6 +104,10 @@ private:
     Kind& make(bool room_bound);
     void adopt_and_create(std::unique_ptr<controller> c, std::string_view kind,
                           tap_arming arming, const focus_roles& focus, bool room_bound);
+    // The newest live screen that takes presses, with every area the live
+    // controllers' press hooks test added to areas; none while it has not
+    // drawn a frame yet.
+    const controller* live_screen(std::vector<open_box>& areas) const;
     void open_room(room r);
     void end_of_frame();
     void restart_app();
@@ -154,6 +163,7 @@ Kind& screen_frame::create_outside_rooms() {
 
 // Inline: every hook of every screen reaches its values through these.
 inline globals& controller::global_values() { return frame_->global_values(); }
+inline const globals& controller::global_values() const { return frame_->global_values(); }
 inline services& controller::platform() { return frame_->platform(); }
 
 template <class Kind>

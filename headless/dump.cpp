@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/app_bar.hpp"
+#include "app/app_state_json.hpp"
 #include "frame/draw_list_json.hpp"
 #include "frame/rooms.hpp"
 #include "frame/screen_frame.hpp"
@@ -80,23 +80,16 @@ json focus_json(const focus_model& focus) {
 }
 
 json dump_json(const screen_frame& frame, const globals& values) {
-    json kinds = json::array();
-    for (std::string_view kind : frame.live_kinds()) kinds.push_back(kind);
-    json paused = json::array();
-    for (std::string_view kind : frame.paused_kinds()) paused.push_back(kind);
-    json bar = json::array();
-    for (const app_bar_button& button : app_bar_buttons)
-        bar.push_back({{"label", button.label},
-                       {"name", button.accessible_name},
-                       {"open", button.action == app_bar_action::history && frame.view_open()}});
-    return json{{"frame", frame.frames_run()},
-                {"event", "dump"},
-                {"room", room_name(frame.current_room())},
-                {"controllers", std::move(kinds)},
-                {"paused", std::move(paused)},
-                {"appbar", std::move(bar)},
-                {"globals", globals_json(values)},
-                {"draws", draw_list_json(frame.last_frame())}};
+    // The room, the kinds and the app bar in the one form the page reads too.
+    const json state = json::parse(app_state_json_text(frame));
+    json dumped = json::object();
+    dumped["frame"] = state["frame"];
+    dumped["event"] = "dump";
+    for (const auto& [key, value] : state.items())
+        if (key != "frame") dumped[key] = value;
+    dumped["globals"] = globals_json(values);
+    dumped["draws"] = draw_list_json(frame.last_frame());
+    return dumped;
 }
 
 std::string json_line(const json& object) {

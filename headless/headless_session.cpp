@@ -2,25 +2,45 @@
 
 #include <iostream>
 
+#include "app/app_state_json.hpp"
 #include "frame/rooms.hpp"
 #include "headless/dump.hpp"
 
 namespace pelmora::sim {
 
+struct headless_session::overlay_question final : question_shown {
+    explicit overlay_question(pelmora::overlays& shown) : shown(shown) {}
+    int ask(std::string_view prompt, int default_value) override {
+        return shown.ask(prompt, default_value);
+    }
+    bool take_answer(dialog_answer& answer) override { return shown.take_answer(answer); }
+    bool answer(int value) override { return shown.answer_question(value); }
+    bool cancel() override { return shown.cancel_question(); }
+    bool open() const override { return shown.question_open(); }
+
+    pelmora::overlays& shown;
+};
+
 headless_session::headless_session(settings_store& store, const session_settings& settings)
     : platform_(store, settings.seed),
-      app_(platform_.platform()),
+      question_(std::make_unique<overlay_question>(shown_)),
+      session_(platform_.platform(), shown_),
       pictures_folder_(settings.pictures_folder) {
+    platform_.dialog.show_on(question_.get());
+    platform_.messages.show_on([this](std::string_view text) { shown_.show_message(text); });
+    platform_.ads.show_on(&house_);
+    shown_.set_link_opener([this](std::string_view url) { platform_.links.open_link(url); });
     platform_.system.set_ios(settings.system == system_kind::ios);
+    platform_.clock.follow_frames([this] { return static_cast<long long>(session_.frame().frames_run()); });
     platform_.clock.set(settings.now);
     platform_.log.keep_events(settings.keep_events);
-    platform_.log.set_frame_source([this] { return app_.frame().event_frame(); });
-    app_.frame().set_observer(this);
+    platform_.log.set_frame_source([this] { return session_.frame().event_frame(); });
+    session_.frame().set_observer(this);
     notes_ = [](const std::string& note) { std::cerr << "pelmora: " << note << '\n'; };
 }
 
 headless_session::~headless_session() {
-    app_.frame().set_observer(nullptr);
+    session_.frame().set_observer(nullptr);
     if (watched_) watched_->set_observer(nullptr);
 }
 
@@ -45,14 +65,11 @@ void headless_session::set_output(std::function<void(const json&)> output) {
     platform_.log.set_sink(std::move(output));
 }
 
-void headless_session::launch() { app_.launch(); }
+void headless_session::launch() { session_.launch(); }
 
-void headless_session::run_frames(long long count) {
-    for (long long i = 0; i < count; ++i) {
-        app_.run_frame();
-        platform_.clock.advance_frame();
-    }
-}
+// What the step hands out a shell that plays no sound and speaks to no
+// screen reader has no use for; its events are the platform's own.
+void headless_session::run_frames(long long count) { session_.run_frames(count); }
 
 void headless_session::room_entered(room entered) {
     platform_.log.add("room", {{"room", room_name(entered)}});
@@ -61,59 +78,26 @@ void headless_session::room_entered(room entered) {
 void headless_session::restarted() { platform_.log.add("restart"); }
 
 json headless_session::dump() {
-    json dumped = dump_json(app_.frame(), app_.values());
+    json dumped = dump_json(session_.frame(), session_.values());
     const focus_model& now = focus();
     const std::string_view label = now.focused_label();
     dumped["focus"] = label.empty() ? json(nullptr) : json(label);
     dumped["buttons"] = focus_json(now);
+    dumped["overlays"] = json::parse(overlays_json_text(shown_));
+    dumped["reading"] = json::parse(description_json_text(session_.description()));
     return dumped;
-}
-
-// Focus is worked out when a key or a dump asks for it rather than after every
-// frame, which keeps frames as cheap as before; a new screen has a new serial,
-// so the model still sees every change of screen.
-const focus_model& headless_session::focus() {
-    focus_.frame_drawn(app_.frame().focus_now());
-    const sim_dialog& dialog = platform_.dialog;
-    if (dialog.question_open())
-        focus_.overlay_shown(dialog.open_id(), {"OK", "Cancel"}, 0, 1);
-    else
-        focus_.overlay_gone();
-    return focus_;
-}
-
-void headless_session::key(focus_key k) {
-    // Escape leaves the history view as its Back does; a question open over
-    // it answers its own Escape.
-    if (k == focus_key::escape && app_.history_open() && !platform_.dialog.question_open()) {
-        app_.back();
-        return;
-    }
-    focus();
-    const focus_step step = focus_.key(k);
-    if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
-    if (step.what == focus_step::kind::press) app_.press(step.x, step.y);
-    if (step.what == focus_step::kind::overlay_button) {
-        // OK takes the answer the question offers; Cancel cancels it.
-        if (step.button == 0)
-            platform_.dialog.answer(platform_.dialog.open_default());
-        else
-            platform_.dialog.cancel();
-    }
 }
 
 screen_overlays headless_session::overlays() {
     screen_overlays shown;
-    if (keyboard_used_ && !focus().overlay_open()) {
-        if (const auto at = focus_.focused()) shown.focused = focus_.screen().buttons[*at].op;
+    shown.shown = &shown_;
+    const focus_model& now = focus();
+    if (session_.ring_shown()) {
+        if (const auto at = now.focused()) {
+            if (now.overlay_open()) shown.focused_control = *at;
+            else shown.focused = now.screen().buttons[*at].op;
+        }
     }
-    shown.banner = platform_.ads.banner_added();
-    if (platform_.dialog.question_open()) {
-        shown.question = platform_.dialog.open_prompt();
-        shown.question_default = platform_.dialog.open_default();
-    }
-    if (!platform_.messages.last_message().empty())
-        shown.message = platform_.messages.last_message();
     return shown;
 }
 
@@ -127,16 +111,13 @@ struct headless_session::action_runner {
     }
 
     void operator()(const sim::run_frames& a) const { session.run_frames(a.count); }
-    void operator()(const press_at& a) const {
-        session.keyboard_used_ = false;
-        session.app_.press(a.x, a.y);
-    }
+    void operator()(const press_at& a) const { session.session_.press(a.x, a.y); }
     void operator()(const press_key& a) const { session.key(a.key); }
     void operator()(const answer_question& a) const {
-        if (!session.platform_.dialog.answer(a.value)) note("no question is open; nothing done");
+        if (!session.session_.answer_question(a.value)) note("no question is open; nothing done");
     }
     void operator()(const cancel_question&) const {
-        if (!session.platform_.dialog.cancel()) note("no question is open; nothing done");
+        if (!session.session_.cancel_question()) note("no question is open; nothing done");
     }
     void operator()(const set_clock& a) const { session.platform_.clock.set(a.date_time); }
     void operator()(const set_social_status& a) const {
@@ -147,8 +128,9 @@ struct headless_session::action_runner {
     }
     void operator()(const set_ad_status& a) const { session.platform_.ads.set_status(a.status); }
     void operator()(const press_app_bar& a) const {
-        if (session.app_.history_open()) note("the history view is open already; nothing done");
-        session.app_.press_app_bar(a.action);
+        if (session.session_.history_open())
+            note("the history view is open already; nothing done");
+        session.session_.press_app_bar(a.action);
     }
     void operator()(const dump_state&) const {
         const json dumped = session.dump();

@@ -1,8 +1,12 @@
 #pragma once
 
 // One run of the app on the simulated platform: the services over a given
-// save-file store, the app, and the frame's own events (rooms, restarts),
-// driven by script commands. The headless runner and the screen tests share it.
+// save-file store, the app's step (app/app_session.hpp), and the frame's own
+// events (rooms, restarts), driven by script commands. A shell like the
+// window and the page: it turns each command into one of the step's inputs
+// and shows what the step hands out, the overlays and keyboard focus
+// included, in its events, dumps and pictures. The headless runner and the
+// screen tests share it.
 
 #include <filesystem>
 #include <functional>
@@ -11,8 +15,11 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/launch_options.hpp"
+#include "app/app_session.hpp"
 #include "app/frame_recorder.hpp"
+#include "app/house_adverts.hpp"
+#include "app/launch_options.hpp"
+#include "app/overlays.hpp"
 #include "frame/focus.hpp"
 #include "headless/script.hpp"
 #include "sim/sim_services.hpp"
@@ -58,32 +65,37 @@ public:
     screen_overlays overlays();
 
     // Keyboard focus as a key now finds it: the last frame's buttons, or the
-    // open question's OK and Cancel.
-    const focus_model& focus();
+    // controls of the overlay on show.
+    const focus_model& focus() { return session_.focus(); }
     // A key: a press it makes is handed out in the next frame.
-    void key(focus_key k);
+    void key(focus_key k) { session_.key(k); }
 
     sim_platform& platform() { return platform_; }
-    pelmora::app& app() { return app_; }
-    const draw_list& last_frame() { return app_.frame().last_frame(); }
+    // The app itself, for tests that hand presses straight to the screens.
+    pelmora::app& app() { return session_.core(); }
+    app_session& session() { return session_; }
+    const pelmora::overlays& shown() const { return shown_; }
+    const draw_list& last_frame() { return session_.frame().last_frame(); }
 
 private:
     void room_entered(room entered) override;
     void restarted() override;
 
     struct action_runner;
+    struct overlay_question;
 
     sim_platform platform_;
-    pelmora::app app_;
+    pelmora::overlays shown_;
+    // What shows the simulated platform's question, banner and interstitial
+    // among the overlays; the events are still the platform's.
+    std::unique_ptr<overlay_question> question_;
+    house_adverts house_{shown_};
+    app_session session_;
     std::function<void(const json&)> output_;
     std::function<void(const std::string&)> notes_;
     frame_recorder* recorder_ = nullptr;
     std::filesystem::path pictures_folder_;
     std::unique_ptr<save_notice> saves_;
-    focus_model focus_;
-    // Whether the last thing the user did was a key, so a picture shows the
-    // focus ring; a press hides it.
-    bool keyboard_used_ = false;
     ini_file_store* watched_ = nullptr;
 };
 

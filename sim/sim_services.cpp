@@ -35,7 +35,7 @@ std::size_t event_log::count(std::string_view name) const {
 }
 
 int sim_dialog::ask(std::string_view prompt, int default_value) {
-    open_id_ = next_id_++;
+    open_id_ = shown_ ? shown_->ask(prompt, default_value) : next_id_++;
     open_prompt_ = prompt;
     open_default_ = default_value;
     log_.add("ask", {{"id", open_id_}, {"prompt", prompt}, {"default", default_value}});
@@ -43,6 +43,7 @@ int sim_dialog::ask(std::string_view prompt, int default_value) {
 }
 
 bool sim_dialog::take_answer(dialog_answer& answer) {
+    if (shown_) return shown_->take_answer(answer);
     if (arrived_.empty()) return false;
     answer = arrived_.front();
     arrived_.pop_front();
@@ -50,6 +51,7 @@ bool sim_dialog::take_answer(dialog_answer& answer) {
 }
 
 bool sim_dialog::answer(int value) {
+    if (shown_) return shown_->answer(value);
     if (open_id_ == 0) return false;
     arrived_.push_back({open_id_, true, value});
     open_id_ = 0;
@@ -58,6 +60,7 @@ bool sim_dialog::answer(int value) {
 }
 
 bool sim_dialog::cancel() {
+    if (shown_) return shown_->cancel();
     if (open_id_ == 0) return false;
     arrived_.push_back({open_id_, false, 0});
     open_id_ = 0;
@@ -68,6 +71,7 @@ bool sim_dialog::cancel() {
 void sim_messages::show_message(std::string_view text) {
     last_message_ = text;
     log_.add("message", {{"text", text}});
+    if (shown_) shown_(text);
 }
 
 void sim_messages::debug_log(std::string_view line) { log_.add("log", {{"text", line}}); }

@@ -60,22 +60,46 @@ private:
     event_log& log_;
 };
 
-// A clock that the runner advances by 1/30 s a frame. It counts frames from
+// A clock that goes on by 1/30 s a frame the app runs. It counts frames from
 // the last time it was set, so long runs do not drift by rounding.
 class sim_clock : public clock_source {
 public:
     static constexpr double frames_per_second = 30;
 
-    double now() override { return start_ + frames_ / (frames_per_second * 86400.0); }
+    // The frames run so far, which the clock follows; without it the clock
+    // stands still.
+    void follow_frames(std::function<long long()> frames) {
+        frames_ = std::move(frames);
+        set(start_);
+    }
+    double now() override {
+        return start_ + static_cast<double>(frames_run() - at_set_) / (frames_per_second * 86400.0);
+    }
     void set(double date_time) {
         start_ = date_time;
-        frames_ = 0;
+        at_set_ = frames_run();
     }
-    void advance_frame() { ++frames_; }
 
 private:
+    long long frames_run() const { return frames_ ? frames_() : 0; }
+
+    std::function<long long()> frames_;
     double start_ = 0;
-    long long frames_ = 0;
+    long long at_set_ = 0;
+};
+
+// The question as a shell shows it, where one shows it (the headless runner,
+// among the app's overlays); the simulated dialog then asks and answers
+// through it. Without one, the dialog keeps the question itself.
+class question_shown {
+public:
+    virtual ~question_shown() = default;
+    virtual int ask(std::string_view prompt, int default_value) = 0;
+    virtual bool take_answer(dialog_answer& answer) = 0;
+    // The open question answered or cancelled; false when none is open.
+    virtual bool answer(int value) = 0;
+    virtual bool cancel() = 0;
+    virtual bool open() const = 0;
 };
 
 class sim_dialog : public question_dialog {
@@ -84,16 +108,19 @@ public:
     int ask(std::string_view prompt, int default_value) override;
     bool take_answer(dialog_answer& answer) override;
 
+    void show_on(question_shown* shown) { shown_ = shown; }
+
     // The user answers the open question; false when none is open.
     bool answer(int value);
     bool cancel();
-    bool question_open() const { return open_id_ != 0; }
+    bool question_open() const { return shown_ ? shown_->open() : open_id_ != 0; }
     const std::string& open_prompt() const { return open_prompt_; }
     int open_id() const { return open_id_; }
     int open_default() const { return open_default_; }
 
 private:
     event_log& log_;
+    question_shown* shown_ = nullptr;
     int next_id_ = 1;
     int open_id_ = 0;
     std::string open_prompt_;
@@ -106,12 +133,15 @@ public:
     explicit sim_messages(event_log& log) : log_(log) {}
     void show_message(std::string_view text) override;
     void debug_log(std::string_view line) override;
+    // Where a shell shows each message, beside telling it as an event.
+    void show_on(std::function<void(std::string_view)> shown) { shown_ = std::move(shown); }
 
     // Empty until a message has been shown.
     const std::string& last_message() const { return last_message_; }
 
 private:
     event_log& log_;
+    std::function<void(std::string_view)> shown_;
     std::string last_message_;
 };
 
@@ -191,10 +221,17 @@ public:
     void add_banner() override {
         banner_ = true;
         log_.add("ad_banner");
+        if (shown_) shown_->add_banner();
     }
     void load_interstitial() override { log_.add("ad_load"); }
     pelmora::interstitial_status interstitial_status() override { return status_; }
-    void show_interstitial() override { log_.add("ad_show"); }
+    void show_interstitial() override {
+        log_.add("ad_show");
+        if (shown_) shown_->show_interstitial();
+    }
+    // Where a shell shows the banner and the interstitial, beside telling
+    // them as events; the status stays as the script or test sets it.
+    void show_on(adverts* shown) { shown_ = shown; }
 
     // Loading and showing leave the status as the script or test set it.
     void set_status(pelmora::interstitial_status status) { status_ = status; }
@@ -203,6 +240,7 @@ public:
 private:
     event_log& log_;
     pelmora::interstitial_status status_ = pelmora::interstitial_status::idle;
+    adverts* shown_ = nullptr;
     bool banner_ = false;
 };
 

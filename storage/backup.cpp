@@ -1,5 +1,6 @@
 #include "storage/backup.hpp"
 
+#include "frame/shell_texts.hpp"
 #include "frame/utf8.hpp"
 #include "storage/ini_text.hpp"
 #include "storage/save_notice.hpp"
@@ -19,21 +20,19 @@ bool has_control_character(std::string_view line) {
     return false;
 }
 
-std::string size_text(std::uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+std::string too_large() {
+    return fill(shell_text::backup_too_large, {{"megabytes", std::to_string(largest_backup >> 20)}});
 }
 
-std::string line_problem(std::size_t number, std::string_view line, std::string_view what) {
-    return "line " + std::to_string(number) + " ('" + printable(line, shown_line_length) +
-           "') " + std::string(what);
+std::string line_problem(shell_text what, std::size_t number, std::string_view line) {
+    return fill(what, {{"line", std::to_string(number)}, {"text", printable(line, shown_line_length)}});
 }
 
 }  // namespace
 
 std::optional<std::string> backup_problem(std::string_view bytes) {
-    if (bytes.empty()) return "it is empty";
-    if (bytes.size() > largest_backup)
-        return "it is larger than " + size_text(largest_backup) + ", far more than a save file";
+    if (bytes.empty()) return std::string(text_of(shell_text::backup_empty));
+    if (bytes.size() > largest_backup) return too_large();
     bool in_section = false;
     bool has_save1 = false;
     std::optional<std::string> problem;
@@ -41,36 +40,35 @@ std::optional<std::string> backup_problem(std::string_view bytes) {
         // Checked as bytes first: a binary file is told as such, not by its
         // first odd line.
         if (!is_utf8(line.raw) || has_control_character(line.raw)) {
-            problem = "it is not a text file: line " + std::to_string(line.number) +
-                      " holds bytes that no text holds";
+            problem = fill(shell_text::backup_not_text, {{"line", std::to_string(line.number)}});
             return false;
         }
         const ini_text::line_parts parts = ini_text::parts_of(line.text);
         const std::string_view after = parts.after;
-        const auto fault = [&](std::string_view what) {
-            problem = line_problem(line.number, line.raw, what);
+        const auto fault = [&](shell_text what) {
+            problem = line_problem(what, line.number, line.raw);
         };
         using kind = ini_text::line_parts::kind;
         switch (parts.what) {
             case kind::nothing: break;
             case kind::section:
                 if (!(after.empty() || after.front() == ';' || after.front() == '#')) {
-                    fault("is not a [section] line");
+                    fault(shell_text::backup_bad_section);
                     break;
                 }
                 in_section = true;
                 if (parts.name == "save1") has_save1 = true;
                 break;
-            case kind::unclosed_section: fault("is not a [section] line"); break;
-            case kind::not_a_key: fault("is neither a [section] nor a key=value line"); break;
+            case kind::unclosed_section: fault(shell_text::backup_bad_section); break;
+            case kind::not_a_key: fault(shell_text::backup_not_a_key); break;
             case kind::key:
-                if (!in_section) fault("holds a key before any [section]");
+                if (!in_section) fault(shell_text::backup_key_before_section);
                 break;
         }
         return !problem;
     });
     if (problem) return problem;
-    if (!has_save1) return "it has no [save1] section, so it is not a Pelmora save file";
+    if (!has_save1) return std::string(text_of(shell_text::backup_no_save1));
     return std::nullopt;
 }
 
@@ -78,18 +76,18 @@ std::optional<std::string> read_backup_file(file_layer& files, const std::filesy
                                             std::string& problem) {
     const file_stamp stamp = files.stat(file);
     if (stamp.exists && stamp.size > largest_backup) {
-        problem = "it is larger than " + size_text(largest_backup) + ", far more than a save file";
+        problem = too_large();
         return std::nullopt;
     }
     std::error_code error;
     std::optional<std::string> bytes = files.read_whole(file, error);
     if (bytes) return bytes;
     if (error == std::errc::no_such_file_or_directory)
-        problem = "there is no such file";
+        problem = text_of(shell_text::backup_missing);
     else if (error == std::errc::is_a_directory)
-        problem = "it is a folder, not a file";
+        problem = text_of(shell_text::backup_is_folder);
     else
-        problem = "it cannot be read: " + error.message();
+        problem = fill(shell_text::backup_unreadable, {{"reason", error.message()}});
     return std::nullopt;
 }
 
@@ -119,37 +117,39 @@ restore_result restore_backup(ini_file_store& store, std::string_view bytes,
     restore_result result;
     const std::string name(from);
     if (const auto problem = backup_problem(bytes)) {
-        result.message = name + " was not restored: " + *problem + ". Your save file is as it was.";
+        result.message = fill(shell_text::not_restored, {{"file", name}, {"reason", *problem}});
         return result;
     }
     const std::filesystem::path folder = store.file().parent_path();
     const ini_file_store::replacement done =
         store.replace_file(bytes, [&folder](unsigned n) { return folder / kept_copy_name(n); });
+    const auto cause = [&] { return save_problem_cause(done.error); };
     using step = ini_file_store::replacement::step;
     switch (done.failed) {
         case step::none: break;
         case step::reading_current:
-            result.message = name + " was not restored: the current save file cannot be read (" +
-                             save_problem_cause(done.error) +
-                             "), so it could not be kept. Your save file is as it was.";
+            result.message = fill(shell_text::not_restored_current_unreadable,
+                                  {{"file", name}, {"reason", cause()}});
             return result;
         case step::keeping_current:
-            result.message = name + " was not restored: the current save file could not be kept as " +
-                             done.kept_as.filename().string() + " (" +
-                             save_problem_cause(done.error) + "). Your save file is as it was.";
+            result.message = fill(shell_text::not_restored_current_not_kept,
+                                  {{"file", name},
+                                   {"kept", done.kept_as.filename().string()},
+                                   {"reason", cause()}});
             return result;
         case step::writing_new:
-            result.message = name + " was not restored: the save file could not be written (" +
-                             save_problem_cause(done.error) + "). Your save file is as it was.";
+            result.message =
+                fill(shell_text::not_restored_not_written, {{"file", name}, {"reason", cause()}});
             return result;
     }
     result.restored = true;
     result.kept_previous = done.kept_current;
-    result.message = "Restored " + name + ".";
     if (done.kept_current) {
         result.kept_as = done.kept_as.filename().string();
         // The name on a line of its own, where it is never broken.
-        result.message += " The file it replaced is kept as:\r\n" + result.kept_as;
+        result.message = fill(shell_text::restored_keeping, {{"file", name}, {"kept", result.kept_as}});
+    } else {
+        result.message = fill(shell_text::restored, {{"file", name}});
     }
     return result;
 }

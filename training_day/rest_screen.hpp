@@ -13,15 +13,13 @@ public:
     static constexpr tap_arming arming = tap_arming::waits;
     static constexpr focus_roles focus{image::img_continue, {}};
 
-    // The number the countdown shows.
-    int units_left() const { return timer; }
-
 protected:
     void on_creation() override;
     void on_timer(int timer) override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
     void press_areas(std::vector<open_box>& areas) const override;
+    void tell(screen_facts& facts) const override;
 
 private:
     void next_set();

@@ -90,6 +90,11 @@ void training_control_2::press_areas(std::vector<open_box>& areas) const {
     areas.push_back({any_x, tutorial_band});
 }
 
+// The repetitions it shows, for screen readers.
+void training_control_2::tell(screen_facts& facts) const {
+    facts.repetitions = global_values().display;
+}
+
 void training_control_2::on_draw(canvas& canvas) {
     const globals& values = global_values();
     draw(canvas, prompt);

@@ -13,12 +13,15 @@ public:
     static constexpr tap_arming arming = tap_arming::waits;
     // No way back: a stray Escape must not end the set.
     static constexpr focus_roles focus{image::img_done, {}};
+    // A day's sets: the last is followed by the feedback screen, not a rest.
+    static constexpr int sets_in_a_day = 3;
 
 protected:
     void on_creation() override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
     void press_areas(std::vector<open_box>& areas) const override;
+    void tell(screen_facts& facts) const override;
 
 private:
     void finish_set(int finished, int next);

@@ -204,7 +204,8 @@ TEST(KeyboardFocus, AKeyBeforeArmingOnlyClicksAndTheNextFrameHandsOutThePress) {
     app.frames(1);
     EXPECT_EQ(app.log().count("click"), 2u);
     EXPECT_EQ(screens(app).front(), "training_control");
-    EXPECT_EQ(focused(app), "OK") << "the placement question";
+    EXPECT_TRUE(app.session().focus().overlay_open()) << "the placement question";
+    EXPECT_EQ(app.session().focus().focused(), std::size_t{0}) << "its field";
 }
 
 TEST(KeyboardFocus, KeptAcrossFramesAndMovedToTheMainActionOnANewScreen) {
@@ -244,6 +245,8 @@ TEST(KeyboardFocus, KeptAcrossFramesAndMovedToTheMainActionOnANewScreen) {
     EXPECT_EQ(focused(app), "Done");
 }
 
+// The question takes the focus in its field, as on every shell: a keyboard
+// types into it at once and Enter answers as OK does.
 TEST(KeyboardFocus, TheQuestionTakesTheFocusAndGivesItBack) {
     test_app app;
     app.frames(arming_frames);
@@ -251,14 +254,18 @@ TEST(KeyboardFocus, TheQuestionTakesTheFocusAndGivesItBack) {
     app.frames(1);
     ASSERT_TRUE(app.platform().dialog.question_open());
     EXPECT_TRUE(app.session().focus().overlay_open());
-    EXPECT_EQ(focused(app), "OK");
-    EXPECT_EQ(app.dump()["buttons"], (sim::json::parse(R"([{"label":"OK"},{"label":"Cancel"}])")));
+    const std::string prompt = focused(app);
+    EXPECT_NE(prompt.find("sit ups"), std::string::npos) << prompt;
+    EXPECT_EQ(app.dump()["buttons"],
+              (sim::json::array({{{"label", prompt}}, {{"label", "Cancel"}}, {{"label", "OK"}}})));
 
-    // The overview under it is out of reach: Tab only goes round OK, Cancel.
+    // The overview under it is out of reach: Tab only goes round the field, Cancel and OK.
     key(app, focus_key::tab);
     EXPECT_EQ(focused(app), "Cancel");
     key(app, focus_key::tab);
     EXPECT_EQ(focused(app), "OK");
+    key(app, focus_key::tab);
+    EXPECT_EQ(focused(app), prompt);
     const std::size_t clicks = app.log().count("click");
     key(app, focus_key::escape);  // Cancel
     app.frames(1);
@@ -268,12 +275,12 @@ TEST(KeyboardFocus, TheQuestionTakesTheFocusAndGivesItBack) {
     EXPECT_EQ(focused(app), "Start Today");
     EXPECT_EQ(app.save_file_text().find("Firsttime=0"), std::string::npos);
 
-    // Enter on OK takes the offered 10: easy.
+    // Enter in the field takes the offered 10: easy.
     key(app, focus_key::escape);  // Main Menu
     app.frames(2 + arming_frames);
     key(app, focus_key::enter);   // Training again: asked again
     app.frames(2);
-    ASSERT_EQ(focused(app), "OK");
+    ASSERT_EQ(focused(app), prompt);
     key(app, focus_key::enter);
     app.frames(1);
     EXPECT_NE(app.save_file_text().find("Progress=111"), std::string::npos)

@@ -82,7 +82,7 @@ void BM_LookAtStart(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     const std::string text = piled_up(count);
     const auto folder = scratch_folder("reminders-start-" + std::to_string(count));
-    desktop::overlays shown;
+    overlays shown;
     std::size_t due = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -78,12 +78,18 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : d.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
-                                              "appbar", "globals", "draws", "focus", "buttons"}));
+                                              "appbar", "globals", "draws", "focus", "buttons",
+                                              "overlays", "reading"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));
     EXPECT_EQ(d["controllers"].back(), "probe");
     EXPECT_EQ(d["draws"], draw_list_json(t.draws()));
+    // Over the main menu only the banner the adverts added; it reads its
+    // title, then its buttons.
+    EXPECT_EQ(d["overlays"], json::parse(R"({"modal":null,"banner":true,"toast":null})"));
+    EXPECT_EQ(d["reading"]["items"][0], json::parse(R"({"heading":"Pelmora"})"));
+    EXPECT_EQ(d["reading"]["items"][1]["button"], "Training");
 
     std::vector<std::string> names;
     for (const auto& [key, value] : d["globals"].items()) names.push_back(key);
@@ -331,7 +337,8 @@ TEST(HeadlessSession, ScreenshotGoesToTheRecorderOrIsSkippedWithANote) {
     ASSERT_EQ(recorder.files.size(), 1u);
     EXPECT_EQ(recorder.files[0], "shots/a.png");
     EXPECT_EQ(draw_list_json(recorder.draws), draw_list_json(t.draws()));
-    EXPECT_EQ(recorder.overlays.question, "How many?");
+    ASSERT_TRUE(recorder.overlays.shown && recorder.overlays.shown->view());
+    EXPECT_EQ(recorder.overlays.shown->view()->text, "How many?");
     EXPECT_EQ(t.notes().size(), 1u);
 
     recorder.succeed = false;
@@ -360,6 +367,34 @@ TEST(HeadlessSession, ScreenshotNamesAreTakenInThePicturesFolder) {
     EXPECT_EQ(recorder.files, (std::vector<std::filesystem::path>{
                                   "/pictures/a.png", "/pictures/day/b.png", "/elsewhere/c.png"}));
     EXPECT_EQ(std::filesystem::current_path(), here);
+}
+
+// The runner shows the overlays as the window does: the start-up advert
+// takes the focus, a key or a press acts on it and not on the main menu
+// under it, and it goes as its Close is taken.
+TEST(HeadlessSession, TheStartUpAdvertTakesTheFocusAndThePressesUntilClosed) {
+    test_app t;
+    t.run_script("ad Ready\nframes 20\n");
+    json d = t.dump();
+    ASSERT_EQ(d["overlays"]["modal"]["kind"], "interstitial");
+    EXPECT_EQ(d["focus"], "Close");
+    EXPECT_EQ(d["buttons"], json::parse(R"([{"label":"Close"},{"label":"Get the Full Version"}])"));
+    const std::size_t clicks = t.log().count("click");
+    t.run_script("press 320 640\nkey tab\nkey tab\nkey enter\nframes 1\n");
+    EXPECT_EQ(t.log().count("click"), clicks) << "the main menu got a press";
+    EXPECT_EQ(t.log().count("open_link"), 0u);
+    EXPECT_EQ(t.dump()["overlays"]["modal"], nullptr);
+    EXPECT_EQ(t.dump()["focus"], "Training");
+    EXPECT_TRUE(t.notes().empty());
+
+    // A message from the app is one too, closed by its OK.
+    t.run_script("ad Ready\n");
+    t.platform().messages.show_message("Saved a.csv in /tmp.");
+    d = t.dump();
+    EXPECT_EQ(d["overlays"]["modal"]["kind"], "message");
+    EXPECT_EQ(d["overlays"]["modal"]["text"], "Saved a.csv in /tmp.");
+    t.run_script("press 445 825\nframes 1\n");  // its OK
+    EXPECT_EQ(t.dump()["overlays"]["modal"], nullptr);
 }
 
 TEST(TestApp, SaveFileWrittenBeforeStartIsTheOneTheAppReads) {

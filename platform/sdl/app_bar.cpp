@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/palette.hpp"
+#include "frame/shell_texts.hpp"
 
 namespace pelmora::desktop {
 namespace {
@@ -35,7 +36,8 @@ scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width
     out.push_back(box_op{from, 0, to - from, app_bar_height, of(palette_colour::deep),
                          colour{0, 0, 0, 0}});
     out.push_back(label_op{font_label, text_align::left, of(palette_colour::mist), edge_margin,
-                           (app_bar_height - measure.line_height(font_label)) / 2, "Pelmora"});
+                           (app_bar_height - measure.line_height(font_label)) / 2,
+                           std::string(text_of(shell_text::app_name))});
     for (std::size_t i = 0; i < std::size(app_bar_buttons); ++i) {
         const app_bar_button& button = app_bar_buttons[i];
         const area a = app_bar_button_area(i);

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/app_bar.hpp"
-#include "platform/sdl/overlays.hpp"
+#include "app/overlays.hpp"
 #include "platform/sdl/scene.hpp"
 
 namespace pelmora::desktop {

@@ -1,18 +1,20 @@
-// The desktop window.
+// The desktop window: a shell around the app's step (app/app_session.hpp),
+// which decides what a press, a key and a frame do; the window turns SDL's
+// events into its inputs and carries out what it hands back.
 //
 // Implements: a resizable portrait window showing the design space scaled
 //   to fit with letterboxing, sharp on high-DPI screens, below the app bar's
 //   strip; 30 frames a second, paced by a frame clock; between frames it
 //   sleeps until an event comes or the next frame falls due, and it draws and
-//   shows only what changed (window_painter, window_output); a sound as each
-//   rest nears its end and as it ends; presses from the mouse and touch
-//   screen; keyboard focus over every screen and overlay, with a ring once
-//   the keyboard is used (hidden again by a press); overlays over the
-//   screens; Escape back from the history view; backups restored from the
-//   history view, the app then started again; the reminders that came due
-//   while the app was closed shown at start-up, the others as they come due;
-//   a clean quit when the window closes.
-// Lacks: fullscreen; remembering the window's size.
+//   shows only what changed (window_painter, window_output); the rest's cues
+//   the step calls for; presses from the mouse and touch screen, keys, and
+//   the app bar's buttons handed to the step; the overlays and the focus
+//   ring drawn as the step leaves them; backups restored from the history
+//   view, the app then started again; the reminders that came due while the
+//   app was closed shown at start-up, the others as they come due; a clean
+//   quit when the window closes.
+// Lacks: fullscreen; remembering the window's size; telling a screen reader
+//   what the step announces.
 
 #include "platform/sdl/desktop.hpp"
 
@@ -26,7 +28,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/app.hpp"
+#include "app/app_session.hpp"
+#include "frame/shell_texts.hpp"
 #include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/focus_ring.hpp"
@@ -40,7 +43,6 @@
 #include "storage/data_folder_lock.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/save_notice.hpp"
-#include "training_day/rest_cues.hpp"
 
 namespace pelmora {
 
@@ -89,7 +91,8 @@ struct sdl_video {
 void tell_before_ending(const std::string& text) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pelmora", text.c_str(), nullptr) != 0)
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, std::string(text_of(shell_text::app_name)).c_str(),
+                                 text.c_str(), nullptr) != 0)
         std::cerr << "pelmora: cannot show a message box: " << SDL_GetError() << "\n";
 }
 
@@ -115,7 +118,7 @@ public:
           saves_(platform_.messages, [](const save_problem&, const std::string& cause) {
               SDL_Log("pelmora: the save file failed: %s", cause.c_str());
           }),
-          app_(platform_.platform()) {
+          session_(platform_.platform(), platform_.shown) {
         saves_.set_repair_report([](const day_count_repair& repair) {
             SDL_Log("pelmora: the count of training days was repaired: %lld",
                     static_cast<long long>(repair.written));
@@ -124,7 +127,7 @@ public:
         // A restore happens between frames, on a press of its confirmation.
         platform_.files.set_restorer([this](const std::string& bytes, const std::string& from) {
             const restore_result result = restore_backup(store_, bytes, from);
-            if (result.restored) app_.restart_now();
+            if (result.restored) session_.restart_now();
             platform_.messages.show_message(result.message);
             look_again_ = true;
         });
@@ -139,8 +142,8 @@ public:
 
 private:
     void take(const SDL_Event& event);
-    void hand_out(double x, double y);
-    void run_frame();
+    void log_press(double x, double y) const;
+    void run_frames(long count);
     void show();
 
     SDL_Window* window_;
@@ -151,11 +154,7 @@ private:
     // A reminder's "Start workout" raises this window through its bus name.
     desktop::window_activation activation_;
     save_notice saves_;
-    app app_;
-    rest_cue_watch rest_cues_;
-    focus_model focus_;
-    bool keyboard_used_ = false;
-    long frames_ = 0;
+    app_session session_;
     bool running_ = true;
     // Something besides a frame may have changed the picture: an overlay
     // took a press or a key, or the window was resized or exposed.
@@ -167,11 +166,11 @@ private:
 };
 
 int window_loop::run() {
-    app_.launch();
+    session_.launch();
     platform_.reminders.look_at_start(platform_.clock.now());
     frame_clock clock(clock_now());
     while (running_) {
-        for (long due = clock.take_due(clock_now()); due > 0 && running_; --due) run_frame();
+        if (const long due = clock.take_due(clock_now()); due > 0) run_frames(due);
         show();
         if (!output_.ok()) {
             std::cerr << "pelmora: " << output_.error() << "\n";
@@ -220,56 +219,46 @@ void window_loop::take(const SDL_Event& event) {
     output_.output_size(metrics.output_width, metrics.output_height);
     metrics.strip_units = desktop::app_bar_height;
     if (const auto press = desktop::press_of(event, metrics)) {
-        keyboard_used_ = false;
         look_again_ = true;
-        if (!platform_.shown.press(press->first, press->second))
-            hand_out(press->first, press->second);
+        if (session_.press(press->first, press->second)) log_press(press->first, press->second);
     }
-    // An open dialog is answered first: the screen under it must not move.
-    if (const auto bar = desktop::app_bar_press_of(event, metrics);
-        bar && !platform_.shown.modal_open()) {
-        if (const auto action = desktop::app_bar_press(bar->first, bar->second)) {
-            keyboard_used_ = false;
-            app_.press_app_bar(*action);
+    if (const auto bar = desktop::app_bar_press_of(event, metrics)) {
+        if (const auto action = desktop::app_bar_press(bar->first, bar->second);
+            action && session_.press_app_bar(*action)) {
             look_again_ = true;
             if (log_presses_) std::cerr << "pelmora: app bar press" << std::endl;
         }
     }
-    const auto k = desktop::focus_key_of(event);
-    if (k && *k == focus_key::escape && app_.history_open() && !platform_.shown.modal_open()) {
-        app_.back();  // Escape leaves the history view as its Back does
-    } else if (k) {
-        desktop::follow_overlays(focus_, platform_.shown);
-        const focus_step step = focus_.key(*k);
-        if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
-        if (step.what == focus_step::kind::press) hand_out(step.x, step.y);
-        if (step.what == focus_step::kind::overlay_button) platform_.shown.activate(step.button);
+    if (const auto k = desktop::focus_key_of(event)) {
+        const focus_step step = session_.key(*k);
+        if (step.what == focus_step::kind::press) log_press(step.x, step.y);
         look_again_ = true;
     } else if (const auto key = desktop::key_of(event)) {
         // The question's digits, minus and backspace.
-        if (platform_.shown.key(*key)) look_again_ = true;
+        if (session_.edit_key(*key)) look_again_ = true;
     }
 }
 
-void window_loop::hand_out(double x, double y) {
-    app_.press(x, y);
+void window_loop::log_press(double x, double y) const {
     if (log_presses_) std::cerr << "pelmora: press " << x << " " << y << std::endl;
 }
 
-void window_loop::run_frame() {
-    app_.run_frame();
-    platform_.sound.play_cue(rest_cues_.after_frame(app_.frame()));
-    platform_.ads.tick();
-    platform_.shown.tick();
-    focus_.frame_drawn(app_.frame().focus_now());
-    desktop::follow_overlays(focus_, platform_.shown);
+// The frames that fell due, run back to back: after a late wake they sound
+// their last cue alone (the step's rule).
+void window_loop::run_frames(long count) {
+    const long before = session_.frame().frames_run();
+    const step_outputs out = session_.run_frames(count);
+    platform_.sound.play_cue(out.cue);
+    const long now = session_.frame().frames_run();
     // Every frame until the look at the start has shown what it found.
-    if (++frames_ % frames_between_reminder_checks == 0 || platform_.reminders.looking())
-        platform_.reminders.show_due(platform_.clock.now());
-    look_again_ = true;
+    if ((now / frames_between_reminder_checks != before / frames_between_reminder_checks ||
+         platform_.reminders.looking()) &&
+        platform_.reminders.show_due(platform_.clock.now()) > 0)
+        look_again_ = true;
+    if (out.changed) look_again_ = true;
     if (log_frames_) {
-        std::cerr << "pelmora: frame " << app_.frame().frames_run();
-        for (std::string_view kind : app_.frame().live_kinds()) std::cerr << " " << kind;
+        std::cerr << "pelmora: frame " << now;
+        for (std::string_view kind : session_.frame().live_kinds()) std::cerr << " " << kind;
         std::cerr << std::endl;
     }
 }
@@ -284,12 +273,12 @@ void window_loop::show() {
     // The bar is laid out for the box of this output, which the renderer
     // fits before the bar is asked for.
     drawing.fit(width, height, desktop::app_bar_height);
-    desktop::follow_overlays(focus_, platform_.shown);
+    const draw_list& frame = session_.frame().last_frame();
     desktop::screen_picture picture{
-        app_.frame().last_frame(),
-        desktop::over_the_frame(platform_.shown, focus_, keyboard_used_, drawing,
-                                app_.frame().last_frame()),
-        desktop::draw_app_bar(drawing, drawing.box(), width, app_.history_open())};
+        frame,
+        desktop::over_the_frame(platform_.shown, session_.focus(), session_.ring_shown(), drawing,
+                                frame),
+        desktop::draw_app_bar(drawing, drawing.box(), width, session_.history_open())};
     const desktop::window_painter::outcome painted =
         painter_.paint(picture, width, height, desktop::app_bar_height);
     if (painted.painted) output_.show(painted.area, painted.whole);
@@ -333,15 +322,14 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
     if (!lock.taken()) {
         std::cerr << "pelmora: " << lock.error() << "\n";
         tell_before_ending(lock.result() == data_folder_lock::outcome::held_elsewhere
-                               ? "Pelmora is already open on its data folder (" + data_dir.string() +
-                                     "). Only one can use it at a time."
-                               : "Pelmora cannot use its data folder: " + lock.error() + ".");
+                               ? fill(shell_text::already_open, {{"folder", data_dir.string()}})
+                               : fill(shell_text::cannot_use_folder, {{"reason", lock.error()}}));
         return 1;
     }
 
     const SDL_Point size = desktop::initial_window_size();
     SDL_Window* window = SDL_CreateWindow(
-        "Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+        std::string(text_of(shell_text::app_name)).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "pelmora: cannot open a window: " << SDL_GetError() << "\n";

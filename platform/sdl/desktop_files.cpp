@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frame/shell_texts.hpp"
 #include "storage/backup.hpp"
 #include "storage/file_layer.hpp"
 #include "storage/save_notice.hpp"
@@ -74,8 +75,7 @@ std::optional<fs::path> desktop_files::folder() const {
 void desktop_files::keep_file(std::string_view name, std::string_view contents) {
     const std::optional<fs::path> into = folder();
     if (!into) {
-        messages_.show_message(std::string(name) +
-                               " could not be saved: there is no home folder to save it in.");
+        messages_.show_message(fill(shell_text::no_home_folder, {{"file", name}}));
         return;
     }
     std::error_code error;
@@ -87,39 +87,42 @@ void desktop_files::keep_file(std::string_view name, std::string_view contents) 
     error = data_folder_ ? files->write_new(file, contents, *data_folder_ / "savedata.ini")
                          : files->write_atomically(file, contents);
     if (error) {
-        messages_.show_message(file.filename().string() + " could not be saved in " +
-                               into->string() + ": " + save_problem_cause(error) + ".");
+        messages_.show_message(fill(shell_text::not_saved_in,
+                                    {{"file", file.filename().string()},
+                                     {"folder", into->string()},
+                                     {"reason", save_problem_cause(error)}}));
         return;
     }
-    messages_.show_message("Saved " + file.filename().string() + " in " + into->string() + ".");
+    messages_.show_message(fill(shell_text::saved_in, {{"file", file.filename().string()},
+                                                        {"folder", into->string()}}));
 }
 
 void desktop_files::choose_backup() {
     const std::optional<fs::path> from = folder();
     const std::optional<fs::path> backup = from ? newest_backup(*from) : std::nullopt;
     if (!backup) {
-        messages_.show_message(
-            "No backup to restore: Restore reads the newest pelmora-backup file in " +
-            (from ? from->string() : std::string("the documents folder")) +
-            ", where Backup saves one. Any other file: pelmora restore FILE.");
+        const std::string folder =
+            from ? from->string() : std::string(text_of(shell_text::documents_folder));
+        messages_.show_message(fill(shell_text::no_backup, {{"folder", folder}}));
         return;
     }
     const std::string name = backup->filename().string();
     shown_.ask_confirmation(
-        "Restore this backup?",
-        "Restore " + name + " from " + backup->parent_path().string() +
-            "? It replaces your training record; the file it replaces is kept in the data "
-            "folder as:\r\n" +
-            (data_folder_ ? next_kept_copy_name(*make_posix_file_layer(), *data_folder_)
-                          : kept_copy_name(1)),
-        "Restore", "Cancel", [this, file = *backup, name](bool confirmed) {
+        text_of(shell_text::restore_heading),
+        fill(shell_text::restore_question,
+             {{"file", name},
+              {"folder", backup->parent_path().string()},
+              {"kept", data_folder_ ? next_kept_copy_name(*make_posix_file_layer(), *data_folder_)
+                                    : kept_copy_name(1)}}),
+        text_of(shell_text::restore_button), text_of(shell_text::cancel),
+        [this, file = *backup, name](bool confirmed) {
             if (!confirmed) return;
             std::string problem;
             const std::optional<std::string> bytes =
                 read_backup_file(*make_posix_file_layer(), file, problem);
             if (!bytes) {
-                messages_.show_message(name + " was not restored: " + problem +
-                                       ". Your save file is as it was.");
+                messages_.show_message(
+                    fill(shell_text::not_restored, {{"file", name}, {"reason", problem}}));
                 return;
             }
             if (restore_) restore_(*bytes, name);

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "app/overlays.hpp"
 #include "frame/services.hpp"
-#include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
 

@@ -7,7 +7,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/sdl/reminder_texts.hpp"
+#include "frame/shell_texts.hpp"
+
 #include "platform/sdl/session_reminders.hpp"
 #include "platform/sdl/window_activation.hpp"
 
@@ -254,10 +255,9 @@ void desktop_reminders::tell_handover_trouble() {
     if (!outcome || outcome->empty()) return;
     // Said once a run: the next day's handover would only say it again.
     told_handover_trouble_ = true;
-    SDL_Log("pelmora: %s; %.*s", outcome->c_str(),
-            static_cast<int>(reminders_only_while_open_text.size()),
-            reminders_only_while_open_text.data());
-    shown_.show_reminder("Pelmora", reminders_only_while_open_text);
+    const std::string_view told = text_of(shell_text::reminders_only_while_open);
+    SDL_Log("pelmora: %s; %.*s", outcome->c_str(), static_cast<int>(told.size()), told.data());
+    shown_.show_reminder(text_of(shell_text::app_name), told);
 }
 
 void desktop_reminders::schedule(double fire_time, std::string_view title,

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <thread>
 
+#include "app/overlays.hpp"
 #include "frame/services.hpp"
 #include "platform/sdl/local_files.hpp"
-#include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
 

@@ -6,8 +6,9 @@
 //   the debug log through SDL_Log, links through the system browser, the
 //   screensaver kept off, random picks from the system's random device and
 //   the system's name; beside them, each in its own file, the click and the
-//   rest's cues (desktop_sound), reminders (desktop_reminders), the social
-//   network (local_social) and house adverts (house_adverts).
+//   rest's cues (desktop_sound), reminders (desktop_reminders) and the social
+//   network (local_social); the house adverts and the question's dialog are
+//   the app's own overlays (app/house_adverts.hpp, app/overlay_dialog.hpp).
 // Lacks: a native dialog (the question is an overlay in the window); an
 //   answer from the browser once a link is handed to it.
 
@@ -19,9 +20,10 @@
 #include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/desktop_reminders.hpp"
 #include "platform/sdl/desktop_sound.hpp"
-#include "platform/sdl/house_adverts.hpp"
+#include "app/house_adverts.hpp"
+#include "app/overlay_dialog.hpp"
+#include "app/overlays.hpp"
 #include "platform/sdl/local_social.hpp"
-#include "platform/sdl/overlays.hpp"
 #include "storage/store_with_delete_hook.hpp"
 
 namespace pelmora::desktop {
@@ -29,18 +31,6 @@ namespace pelmora::desktop {
 class local_clock final : public clock_source {
 public:
     double now() override;
-};
-
-class overlay_dialog final : public question_dialog {
-public:
-    explicit overlay_dialog(overlays& shown) : shown_(shown) {}
-    int ask(std::string_view prompt, int default_value) override {
-        return shown_.ask(prompt, default_value);
-    }
-    bool take_answer(dialog_answer& answer) override { return shown_.take_answer(answer); }
-
-private:
-    overlays& shown_;
 };
 
 class desktop_messages final : public message_box {

@@ -20,9 +20,9 @@
 #include <mutex>
 #include <vector>
 
+#include "app/rest_cues.hpp"
 #include "frame/services.hpp"
 #include "frame/sounds.hpp"
-#include "training_day/rest_cues.hpp"
 
 namespace pelmora::desktop {
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/focus_ring.hpp"
 
-#include <string>
-#include <vector>
+#include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
 
@@ -12,32 +11,22 @@ void add_button_ring(scene& out, renderer& drawing, const draw_list& frame, std:
     add_focus_ring(out, x, y, w, h);
 }
 
-scene over_the_frame(const overlays& shown, const focus_model& focus, bool keyboard_used,
+scene over_the_frame(const overlays& shown, const focus_model& focus, bool ring,
                      renderer& drawing, const draw_list& frame) {
     scene out;
-    const std::optional<std::size_t> at = keyboard_used ? focus.focused() : std::nullopt;
+    const std::optional<std::size_t> at = ring ? focus.focused() : std::nullopt;
     // A screen's ring goes under the banner and reminders; an overlay's over it.
     if (at && !focus.overlay_open()) add_button_ring(out, drawing, frame, focus.screen().buttons[*at].op);
-    scene overlay = shown.draw(drawing);
-    out.insert(out.end(), overlay.begin(), overlay.end());
+    scene over = draw_overlays(shown, drawing);
+    out.insert(out.end(), over.begin(), over.end());
     if (at && focus.overlay_open()) {
-        const std::vector<overlay_button> buttons = shown.focus_buttons();
-        if (*at < buttons.size()) {
-            const area& a = buttons[*at].where;
+        const std::optional<overlay_view> view = shown.view();
+        if (view && *at < view->controls.size()) {
+            const area& a = view->controls[*at].where;
             add_focus_ring(out, a.x, a.y, a.w, a.h);
         }
     }
     return out;
-}
-
-void follow_overlays(focus_model& focus, const overlays& shown) {
-    if (!shown.modal_open()) {
-        focus.overlay_gone();
-        return;
-    }
-    std::vector<std::string> labels;
-    for (const overlay_button& b : shown.focus_buttons()) labels.push_back(b.label);
-    focus.overlay_shown(shown.modal_id(), std::move(labels), shown.focus_start(), shown.focus_back());
 }
 
 }  // namespace pelmora::desktop

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "app/overlays.hpp"
 #include "frame/canvas.hpp"
 #include "frame/focus.hpp"
-#include "platform/sdl/overlays.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/scene.hpp"
 
@@ -18,12 +18,10 @@ namespace pelmora::desktop {
 // The ring around the op of the frame that drew the focused button.
 void add_button_ring(scene& out, renderer& drawing, const draw_list& frame, std::size_t op);
 
-// What shows over the frame: the overlays, and the ring once the keyboard is
-// in use, around the focused button of the overlay on show or of the screen.
-scene over_the_frame(const overlays& shown, const focus_model& focus, bool keyboard_used,
+// What shows over the frame: the overlays, and the ring while it shows (once
+// the keyboard is in use), around the focused control of the overlay on show
+// or the focused button of the screen.
+scene over_the_frame(const overlays& shown, const focus_model& focus, bool ring,
                      renderer& drawing, const draw_list& frame);
-
-// Keeps the focus's overlay layer in step with the overlay on show.
-void follow_overlays(focus_model& focus, const overlays& shown);
 
 }  // namespace pelmora::desktop

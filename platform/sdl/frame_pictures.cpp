@@ -12,18 +12,19 @@ bool frame_pictures::write_png(const draw_list& draws, const screen_overlays& sh
         error = camera_->error();
         return false;
     }
-    overlays over;
-    if (shown.banner) over.show_banner();
-    // The field holds the question's default, as the dialog shows it.
-    if (shown.question) over.ask(*shown.question, shown.question_default);
-    if (shown.message) over.show_message(*shown.message);
-    scene shown_over = over.draw(camera_->drawing());
-    if (shown.focused) {
-        scene ring;
-        add_button_ring(ring, camera_->drawing(), draws, *shown.focused);
-        shown_over.insert(shown_over.begin(), ring.begin(), ring.end());
+    scene over;
+    // A screen's ring goes under the overlays; an overlay's over them.
+    if (shown.focused) add_button_ring(over, camera_->drawing(), draws, *shown.focused);
+    if (shown.shown) {
+        const scene drawn = draw_overlays(*shown.shown, camera_->drawing());
+        over.insert(over.end(), drawn.begin(), drawn.end());
+        const std::optional<overlay_view> view = shown.shown->view();
+        if (shown.focused_control && view && *shown.focused_control < view->controls.size()) {
+            const area& a = view->controls[*shown.focused_control].where;
+            add_focus_ring(over, a.x, a.y, a.w, a.h);
+        }
     }
-    camera_->draw(draws, shown_over);
+    camera_->draw(draws, over);
     return camera_->write_png(file, error);
 }
 

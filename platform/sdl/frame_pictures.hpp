@@ -4,10 +4,8 @@
 //
 // Implements: the runner's frame recorder with the desktop renderer drawing
 //   offscreen (software, no display needed): the frame's draw list, then the
-//   banner advert, the open question (its prompt, an empty field) and the
-//   last message as the window would show them.
-// Lacks: the interstitial and the consent overlay, which the simulated
-//   services never show.
+//   overlays on show and the focus ring, as the window would show them.
+// Lacks: the app bar's strip above the game area.
 
 #include <memory>
 

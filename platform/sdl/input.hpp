@@ -15,8 +15,8 @@
 #include <optional>
 #include <utility>
 
+#include "app/overlays.hpp"
 #include "frame/focus.hpp"
-#include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
 

@@ -4,15 +4,6 @@
 
 namespace pelmora::desktop {
 
-void local_social::request_login(const std::vector<std::string>&) {
-    if (shown_.consent_open()) return;
-    // A login still to be answered is not decided, whatever the last answer was.
-    status_ = login_status::idle;
-    shown_.ask_consent([this](bool allowed) {
-        status_ = allowed ? login_status::authorised : login_status::denied;
-    });
-}
-
 int local_social::send_request(std::string_view path, std::string_view method,
                                const post_fields& fields) {
     const int id = next_request_++;

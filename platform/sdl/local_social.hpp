@@ -14,27 +14,26 @@
 #include <string_view>
 #include <vector>
 
+#include "app/consent_login.hpp"
 #include "frame/services.hpp"
 #include "platform/sdl/local_files.hpp"
-#include "platform/sdl/overlays.hpp"
 
 namespace pelmora::desktop {
 
 class local_social final : public social_network {
 public:
     local_social(const std::filesystem::path& data_dir, overlays& shown)
-        : outbox_(data_dir), shown_(shown) {}
+        : outbox_(data_dir), login_(shown) {}
     void init() override {}
-    pelmora::login_status login_status() override { return status_; }
-    void request_login(const std::vector<std::string>& permissions) override;
+    pelmora::login_status login_status() override { return login_.status(); }
+    void request_login(const std::vector<std::string>&) override { login_.request(); }
     int send_request(std::string_view path, std::string_view method,
                      const post_fields& fields) override;
     post_outcome post_result(int request_id) override;
 
 private:
     outbox_file outbox_;
-    overlays& shown_;
-    pelmora::login_status status_ = pelmora::login_status::idle;
+    consent_login login_;
     std::map<int, post_outcome> outcomes_;
     int next_request_ = 1;
 };

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "frame/date_time.hpp"
+#include "frame/shell_texts.hpp"
 #include "platform/sdl/local_files.hpp"
-#include "platform/sdl/reminder_texts.hpp"
 #include "platform/sdl/session_reminders.hpp"
 #include "platform/sdl/window_activation.hpp"
 #include "storage/data_folder_lock.hpp"
@@ -86,7 +86,7 @@ public:
         note_ = notify_notification_new(reminder.title.c_str(), reminder.body.c_str(), nullptr);
         notify_notification_set_hint(note_, "desktop-entry", g_variant_new_string(PELMORA_APP_ID));
         loop_ = g_main_loop_new(nullptr, FALSE);
-        const std::string label(start_workout_text);
+        const std::string label(text_of(shell_text::start_workout));
         // "default" is a click on the notification itself.
         for (const char* action : {"default", "start-workout"})
             notify_notification_add_action(note_, action, label.c_str(), on_action, this, nullptr);

@@ -21,7 +21,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.hpp"
+#include "app/app_session.hpp"
+#include "app/app_state_json.hpp"
+#include "app/consent_login.hpp"
+#include "app/house_adverts.hpp"
+#include "app/overlay_dialog.hpp"
+#include "app/overlays.hpp"
 #include "frame/build_settings.hpp"
 #include "frame/button_labels.hpp"
 #include "frame/date_time.hpp"
@@ -31,12 +36,12 @@
 #include "frame/frame_pace.hpp"
 #include "frame/rooms.hpp"
 #include "frame/services.hpp"
+#include "frame/shell_texts.hpp"
 #include "frame/sounds.hpp"
 #include "platform/web/web_file_layer.hpp"
 #include "storage/backup.hpp"
 #include "storage/ini_file_store.hpp"
 #include "storage/store_with_delete_hook.hpp"
-#include "training_day/rest_cues.hpp"
 
 namespace pelmora::web {
 namespace {
@@ -45,10 +50,6 @@ namespace {
 // A sound of frame/sounds.hpp, by its place there.
 EM_JS(void, js_play, (int sound), { pelmoraWeb.play(sound); });
 EM_JS(double, js_now, (), { return pelmoraWeb.now(); });
-EM_JS(void, js_ask, (int id, const char* prompt, int default_value), {
-    pelmoraWeb.ask(id, UTF8ToString(prompt), default_value);
-});
-EM_JS(void, js_message, (const char* text), { pelmoraWeb.message(UTF8ToString(text)); });
 EM_JS(void, js_debug_log, (const char* line), { pelmoraWeb.debugLog(UTF8ToString(line)); });
 EM_JS(void, js_open_link, (const char* url), { pelmoraWeb.openLink(UTF8ToString(url)); });
 EM_JS(void, js_keep_awake, (), { pelmoraWeb.keepAwake(); });
@@ -58,42 +59,29 @@ EM_JS(void, js_schedule, (double fire_time, const char* title, const char* body,
 EM_JS(void, js_cancel_reminders, (), { pelmoraWeb.cancelReminders(); });
 EM_JS(double, js_random, (), { return pelmoraWeb.random(); });
 EM_JS(int, js_is_ios, (), { return pelmoraWeb.isIos() ? 1 : 0; });
-EM_JS(void, js_social_init, (), { pelmoraWeb.social.init(); });
-// A malloc'd copy of the login status's text.
-EM_JS(char*, js_social_status, (), {
-    const text = pelmoraWeb.social.status();
+// A malloc'd copy of the login answer the page kept from an earlier visit,
+// empty for none.
+EM_JS(char*, js_social_kept_login, (), {
+    const text = String(pelmoraWeb.social.keptLogin() || "");
     const bytes = lengthBytesUTF8(text) + 1;
     const copy = _malloc(bytes);
     stringToUTF8(text, copy, bytes);
     return copy;
 });
-EM_JS(void, js_social_login, (const char* permissions), {
-    pelmoraWeb.social.requestLogin(JSON.parse(UTF8ToString(permissions)));
+EM_JS(void, js_social_keep_login, (const char* status), {
+    pelmoraWeb.social.keepLogin(UTF8ToString(status));
 });
 EM_JS(int, js_social_post, (const char* path, const char* method, const char* fields), {
     return pelmoraWeb.social.post(UTF8ToString(path), UTF8ToString(method),
                                   JSON.parse(UTF8ToString(fields))) ? 1 : 0;
 });
-EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.ads.init(JSON.parse(UTF8ToString(units))); });
-EM_JS(void, js_ads_banner, (), { pelmoraWeb.ads.addBanner(); });
-EM_JS(void, js_ads_load, (), { pelmoraWeb.ads.loadInterstitial(); });
-// A malloc'd copy of the interstitial status's text.
-EM_JS(char*, js_ads_status, (), {
-    const text = pelmoraWeb.ads.status();
-    const bytes = lengthBytesUTF8(text) + 1;
-    const copy = _malloc(bytes);
-    stringToUTF8(text, copy, bytes);
-    return copy;
-});
-EM_JS(void, js_ads_show, (), { pelmoraWeb.ads.showInterstitial(); });
-EM_JS(void, js_set_full_version_link, (const char* url), {
-    pelmoraWeb.setFullVersionLink(UTF8ToString(url));
-});
+EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.adUnits(JSON.parse(UTF8ToString(units))); });
+EM_JS(void, js_announce, (const char* text), { pelmoraWeb.announce(UTF8ToString(text)); });
 // The rest's cues ahead, as JSON [[frames on, sound], ...] (a sound by its
-// place in frame/sounds.hpp) counted from the last frame of the batch, and
-// the set that follows the rest.
-EM_JS(void, js_rest_began, (const char* moments, int next_set), {
-    pelmoraWeb.restBegan(JSON.parse(UTF8ToString(moments)), next_set);
+// place in frame/sounds.hpp) counted from the step's last frame, and what a
+// notice of the rest's end says of the set that follows.
+EM_JS(void, js_rest_began, (const char* moments, const char* next_set), {
+    pelmoraWeb.restBegan(JSON.parse(UTF8ToString(moments)), UTF8ToString(next_set));
 });
 EM_JS(void, js_rest_ended_early, (), { pelmoraWeb.restEndedEarly(); });
 // The bytes are copied out of the core's memory at once.
@@ -101,19 +89,12 @@ EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, js_choose_backup, (), { pelmoraWeb.chooseBackup(); });
-EM_JS(void, js_frame_done, (const char* draw_list, int length, const char* focus, const char* room), {
-    pelmoraWeb.frameDone(UTF8ToString(draw_list, length), UTF8ToString(focus), UTF8ToString(room));
+EM_JS(void, js_frame_done, (const char* draw_list, int length, const char* focus, const char* room,
+                            const char* shown, const char* reading), {
+    pelmoraWeb.frameDone(UTF8ToString(draw_list, length), UTF8ToString(focus), UTF8ToString(room),
+                         UTF8ToString(shown), UTF8ToString(reading));
 });
 // clang-format on
-
-// The page names statuses by their text forms; one it has no word for is
-// taken as the first, the one every backend starts at.
-template <class Status, std::size_t count>
-Status status_from_page(char* text, const status_texts<Status, count>& texts) {
-    const std::optional<Status> status = status_of(texts, text);
-    std::free(text);
-    return status.value_or(texts[0].first);
-}
 
 std::string json_list(const std::vector<std::string>& items) {
     std::string out = "[";
@@ -135,30 +116,15 @@ public:
     double now() override { return js_now(); }
 };
 
-class web_dialog final : public question_dialog {
-public:
-    int ask(std::string_view prompt, int default_value) override {
-        const int id = next_id_++;
-        js_ask(id, std::string(prompt).c_str(), default_value);
-        return id;
-    }
-    bool take_answer(dialog_answer& answer) override {
-        if (arrived_.empty()) return false;
-        answer = arrived_.front();
-        arrived_.pop_front();
-        return true;
-    }
-    void arrive(const dialog_answer& answer) { arrived_.push_back(answer); }
-
-private:
-    int next_id_ = 1;
-    std::deque<dialog_answer> arrived_;
-};
-
+// Messages are the app's own overlays; the console keeps the debug log.
 class web_messages final : public message_box {
 public:
-    void show_message(std::string_view text) override { js_message(std::string(text).c_str()); }
+    explicit web_messages(overlays& shown) : shown_(shown) {}
+    void show_message(std::string_view text) override { shown_.show_message(text); }
     void debug_log(std::string_view line) override { js_debug_log(std::string(line).c_str()); }
+
+private:
+    overlays& shown_;
 };
 
 class web_links final : public link_opener {
@@ -193,17 +159,27 @@ public:
     bool is_ios() const override { return js_is_ios() != 0; }
 };
 
-// The login is a consent the page asks for; a post is kept in a local
-// outbox, so it has ended (well or not) the moment it is sent.
+// The login is the app's consent (app/consent_login.hpp); its answer is kept
+// in the page for the next visit. A post is kept in the page's local outbox,
+// so it has ended (well or not) the moment it is sent.
 class web_social final : public social_network {
 public:
-    void init() override { js_social_init(); }
-    pelmora::login_status login_status() override {
-        return status_from_page(js_social_status(), login_status_texts);
+    explicit web_social(overlays& shown)
+        : login_(shown, [](pelmora::login_status answer) {
+              js_social_keep_login(std::string(status_text(answer)).c_str());
+          }) {}
+    void init() override {
+        // A consent still open is the user's to answer; an older answer kept
+        // from before does not stand for it.
+        if (login_.asking()) return;
+        char* kept = js_social_kept_login();
+        const std::optional<pelmora::login_status> answer = status_of(login_status_texts, kept);
+        std::free(kept);
+        if (answer == login_status::authorised || answer == login_status::denied)
+            login_.set_status(*answer);
     }
-    void request_login(const std::vector<std::string>& permissions) override {
-        js_social_login(json_list(permissions).c_str());
-    }
+    pelmora::login_status login_status() override { return login_.status(); }
+    void request_login(const std::vector<std::string>&) override { login_.request(); }
     int send_request(std::string_view path, std::string_view method,
                      const post_fields& fields) override {
         std::string object = "{";
@@ -226,29 +202,39 @@ public:
     }
 
 private:
+    consent_login login_;
     std::map<int, post_outcome> outcomes_;
     int next_request_ = 1;
 };
 
+// The house adverts of the app's own (app/house_adverts.hpp); the page only
+// notes the units it was given.
 class web_adverts final : public adverts {
 public:
+    explicit web_adverts(overlays& shown) : house_(shown) {}
     void init(const std::vector<std::string>& units) override { js_ads_init(json_list(units).c_str()); }
-    void add_banner() override { js_ads_banner(); }
-    void load_interstitial() override { js_ads_load(); }
-    pelmora::interstitial_status interstitial_status() override {
-        return status_from_page(js_ads_status(), interstitial_status_texts);
-    }
-    void show_interstitial() override { js_ads_show(); }
+    void add_banner() override { house_.add_banner(); }
+    void load_interstitial() override { house_.load_interstitial(); }
+    pelmora::interstitial_status interstitial_status() override { return house_.interstitial_status(); }
+    void show_interstitial() override { house_.show_interstitial(); }
+
+private:
+    house_adverts house_;
 };
 
-// A kept file is downloaded; the backup to restore comes from the page's
-// file picker, through pelmora_restore.
+// A kept file is downloaded, and the user told where it went; the backup to
+// restore comes from the page's file picker, through pelmora_restore.
 class web_files final : public file_exchange {
 public:
+    explicit web_files(message_box& messages) : messages_(messages) {}
     void keep_file(std::string_view name, std::string_view contents) override {
         js_keep_file(std::string(name).c_str(), contents.data(), static_cast<int>(contents.size()));
+        messages_.show_message(fill(shell_text::downloaded, {{"file", name}}));
     }
     void choose_backup() override { js_choose_backup(); }
+
+private:
+    message_box& messages_;
 };
 
 // Every localStorage key of the app's starts so: the save file's (one key a
@@ -265,24 +251,28 @@ struct web_platform {
                                std::to_string(repair.written));
         });
         store.set_observer(&saves);
+        shown.set_link_opener([this](std::string_view url) { links.open_link(url); });
     }
     web_platform(const web_platform&) = delete;
     web_platform& operator=(const web_platform&) = delete;
 
     services& platform() { return services_; }
 
+    // What shows over the screens, as on every shell: the page shows its
+    // dialogs, banner and toast from the model's description.
+    overlays shown;
     web_sound sound;
     web_clock clock;
-    web_dialog dialog;
-    web_messages messages;
+    overlay_dialog dialog{shown};
+    web_messages messages{shown};
     web_links links;
     web_power power;
     web_notifications notifications;
     web_random random;
     web_system system;
-    web_social social;
-    web_adverts ads;
-    web_files files;
+    web_social social{shown};
+    web_adverts ads{shown};
+    web_files files{messages};
     ini_file_store store;
     // The user is told in the page; the console keeps every failure.
     save_notice saves{messages, [this](const save_problem&, const std::string& cause) {
@@ -297,13 +287,7 @@ private:
 
 struct running_app {
     web_platform platform;
-    app the_app{platform.platform()};
-    rest_cue_watch rest_cues;
-    focus_model focus;
-    // What the page shows now; frames that change none of it send nothing.
-    draw_list sent;
-    std::string sent_focus, sent_room;
-    bool any_sent = false;
+    app_session session{platform.platform(), platform.shown};
 };
 
 std::unique_ptr<running_app> running;
@@ -323,6 +307,8 @@ const std::vector<std::int16_t>* sound_samples(int id, int rate) {
     }
     return &found->second[static_cast<std::size_t>(id)];
 }
+
+void send_frame();
 
 void append_whole(std::string& out, const char* key, long long value) {
     out += ",\"";
@@ -412,6 +398,79 @@ std::string constants_json() {
     return out + "}";
 }
 
+// The shells' texts that the page's own elements show, by their roles
+// (frame/shell_texts.hpp). The dialogs take theirs from each overlay; they
+// are named here too, so that the page's fonts are cut to carry them from
+// its first moment, as they carry every text of the page's own.
+constexpr std::pair<std::string_view, shell_text> page_texts[] = {
+    {"app_name", shell_text::app_name},
+    {"app_bar_name", shell_text::app_bar_name},
+    {"banner_name", shell_text::banner_name},
+    {"advert_heading", shell_text::advert_heading},
+    {"advert_text", shell_text::advert_text},
+    {"question_error", shell_text::question_error},
+    {"loading", shell_text::loading},
+    {"start_failed", shell_text::start_failed},
+    {"ok", shell_text::ok},
+    {"cancel", shell_text::cancel},
+    {"consent_heading", shell_text::consent_heading},
+    {"consent_text", shell_text::consent_text},
+    {"allow", shell_text::allow},
+    {"deny", shell_text::deny},
+    {"advert_get", shell_text::advert_get},
+    {"start_workout", shell_text::start_workout},
+    {"reminders_heading", shell_text::reminders_heading},
+    {"reminders_only_while_page_open", shell_text::reminders_only_while_page_open},
+    {"rest_over", shell_text::rest_over},
+};
+
+std::string texts_json() {
+    std::string out = "{";
+    for (const auto& [role, text] : page_texts) {
+        if (out.size() > 1) out += ',';
+        append_json_string(out, role);
+        out += ':';
+        append_json_string(out, text_of(text));
+    }
+    return out + "}";
+}
+
+// What the page shows of a frame, sent when it differs from what it shows.
+void send_frame() {
+    app_session& session = running->session;
+    const screen_frame& frame = session.frame();
+    const std::string list = draw_list_json_text(frame.last_frame());
+    const focus_model& focus = session.focus();
+    const std::string focused = focus_json_text(focus.screen(), focus.screen_focused());
+    const std::string room(room_name(frame.current_room()));
+    const std::string shown = overlays_json_text(running->platform.shown);
+    const std::string reading = description_json_text(session.description());
+    js_frame_done(list.c_str(), static_cast<int>(list.size()), focused.c_str(), room.c_str(),
+                  shown.c_str(), reading.c_str());
+}
+
+// The sound of a rest cue (frame/sounds.hpp).
+sound cue_sound(rest_cue cue) {
+    return cue == rest_cue::rest_over ? sound::sound_rest_over : sound::sound_last_seconds;
+}
+
+// A rest that began or ended early, for the page's sound module, which
+// places the cues on the audio clock: the step says when they come.
+void tell_rest(const step_outputs& out) {
+    if (out.rest.what == rest_news::kind::began) {
+        std::string moments = "[";
+        for (const rest_cue_moment& moment : out.rest.moments) {
+            if (moments.size() > 1) moments += ",";
+            moments += "[" + std::to_string(moment.frames_on) + "," +
+                       std::to_string(static_cast<int>(cue_sound(moment.cue))) + "]";
+        }
+        moments += "]";
+        js_rest_began(moments.c_str(), out.next_set_text.c_str());
+    } else if (out.rest.what == rest_news::kind::ended_early) {
+        js_rest_ended_early();
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::web
 
@@ -423,123 +482,76 @@ extern "C" {
 // first unit that opens it.
 EMSCRIPTEN_KEEPALIVE void pelmora_start() {
     if (running) return;
-    // The house banner and interstitial advertise the full version.
-    pelmora::web::js_set_full_version_link(
-        std::string(pelmora::build_settings::full_version_link).c_str());
     running = std::make_unique<pelmora::web::running_app>();
-    running->the_app.launch();
+    running->session.launch();
 }
 
-// Runs count frames (a tab that was hidden catches up in one call) and sends
-// the last one's draw list if the page does not paint it already.
+// Runs count frames (a tab that was hidden catches up in one call), carries
+// out what they call for, and sends the frame if the page does not show it
+// already.
 EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (!running) return;
-    pelmora::screen_frame& frame = running->the_app.frame();
-    // Frames run back to back after an absence sound their last cue alone,
-    // not a burst of the ones the absence missed.
-    pelmora::rest_cue cue = pelmora::rest_cue::none;
-    // Of what the batch changed about the rest, the last; a rest that began
-    // has its cues counted from the batch's last frame, whose moment the
-    // page's clock knows.
-    pelmora::rest_news news;
-    for (int i = 0; i < count; ++i) {
-        running->the_app.run_frame();
-        if (const auto now = running->rest_cues.after_frame(frame); now != pelmora::rest_cue::none)
-            cue = now;
-        if (const pelmora::rest_news& told = running->rest_cues.news();
-            told.what != pelmora::rest_news::kind::none) {
-            news = told;
-            for (pelmora::rest_cue_moment& moment : news.moments) moment.frames_on -= count - 1 - i;
-        }
-        running->focus.frame_drawn(frame.focus_now());
-    }
-    if (news.what == pelmora::rest_news::kind::began) {
-        std::string moments = "[";
-        for (const pelmora::rest_cue_moment& moment : news.moments) {
-            if (moments.size() > 1) moments += ",";
-            const pelmora::sound cue_sound = moment.cue == pelmora::rest_cue::rest_over
-                                                 ? pelmora::sound::sound_rest_over
-                                                 : pelmora::sound::sound_last_seconds;
-            moments += "[" + std::to_string(moment.frames_on) + "," +
-                       std::to_string(static_cast<int>(cue_sound)) + "]";
-        }
-        moments += "]";
-        pelmora::web::js_rest_began(moments.c_str(), running->the_app.values().set);
-    } else if (news.what == pelmora::rest_news::kind::ended_early) {
-        pelmora::web::js_rest_ended_early();
-    }
-    if (cue != pelmora::rest_cue::none)
-        running->platform.sound.play(cue == pelmora::rest_cue::rest_over
-                                         ? pelmora::sound::sound_rest_over
-                                         : pelmora::sound::sound_last_seconds);
-    const pelmora::draw_list& drawn = frame.last_frame();
-    std::string focus = pelmora::focus_json_text(running->focus.screen(), running->focus.focused());
-    std::string room(pelmora::room_name(frame.current_room()));
-    if (running->any_sent && drawn == running->sent && focus == running->sent_focus &&
-        room == running->sent_room)
-        return;
-    running->sent = drawn;
-    running->sent_focus = std::move(focus);
-    running->sent_room = std::move(room);
-    running->any_sent = true;
-    const std::string list = pelmora::draw_list_json_text(drawn);
-    pelmora::web::js_frame_done(list.c_str(), static_cast<int>(list.size()),
-                                running->sent_focus.c_str(), running->sent_room.c_str());
+    const pelmora::step_outputs out = running->session.run_frames(count);
+    pelmora::web::tell_rest(out);
+    if (out.cue != pelmora::rest_cue::none)
+        running->platform.sound.play(pelmora::web::cue_sound(out.cue));
+    if (out.announcement) pelmora::web::js_announce(out.announcement->c_str());
+    if (out.changed) pelmora::web::send_frame();
 }
 
 // A key of keyboard focus, by its place in focus_key_names (tab, shift-tab,
-// enter, space, escape, up, down, left, right), with the button the page's
-// focus is on (-1: none); gives the index of the button focused afterwards,
-// or -1. A press it makes is handed out in the next frame. The page's
-// dialogs take their own keys.
+// enter, space, escape, up, down, left, right; -1 for none), with the
+// control of the top layer the page's focus is on (-1: none); gives the
+// index of the control focused afterwards, or -1. A press it makes is
+// handed out in the next frame.
 EMSCRIPTEN_KEEPALIVE int pelmora_key(int key_index, int focused) {
     if (!running) return -1;
-    pelmora::focus_model& focus = running->focus;
-    if (focused >= 0) focus.focus(static_cast<std::size_t>(focused));
-    if (key_index >= 0 && key_index < static_cast<int>(pelmora::focus_key_names.size())) {
-        const pelmora::focus_key key =
-            pelmora::focus_key_names[static_cast<std::size_t>(key_index)].first;
-        // Escape leaves the history view as its Back does.
-        if (key == pelmora::focus_key::escape && running->the_app.history_open()) {
-            running->the_app.back();
-            return -1;
-        }
-        const pelmora::focus_step step = focus.key(key);
-        if (step.what == pelmora::focus_step::kind::press) running->the_app.press(step.x, step.y);
-    }
-    const auto now = focus.focused();
+    pelmora::app_session& session = running->session;
+    if (focused >= 0) session.focus_on(static_cast<std::size_t>(focused));
+    if (key_index >= 0 && key_index < static_cast<int>(pelmora::focus_key_names.size()))
+        session.key(pelmora::focus_key_names[static_cast<std::size_t>(key_index)].first);
+    const auto now = session.focus().focused();
     return now ? static_cast<int>(*now) : -1;
 }
 
-// A button activated as a screen reader or the keyboard does it: a press at
-// its centre, in the next frame.
+// A control of the top layer (an overlay on show, else the screen)
+// activated as a screen reader or the page's button does it.
 EMSCRIPTEN_KEEPALIVE void pelmora_activate(int index) {
-    if (!running || index < 0) return;
-    pelmora::focus_model& focus = running->focus;
-    const auto& buttons = focus.screen().buttons;
-    if (static_cast<std::size_t>(index) >= buttons.size()) return;
-    focus.focus(static_cast<std::size_t>(index));
-    running->the_app.press(buttons[static_cast<std::size_t>(index)].x,
-                           buttons[static_cast<std::size_t>(index)].y);
+    if (running && index >= 0) running->session.activate(static_cast<std::size_t>(index));
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmora_press(double x, double y) {
-    if (running) running->the_app.press(x, y);
+    if (running) running->session.press(x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void pelmora_answer(int id, int confirmed, int value) {
-    if (running) running->platform.dialog.arrive({id, confirmed != 0, value});
+// The question answered with what the page's own field holds.
+EMSCRIPTEN_KEEPALIVE void pelmora_answer_typed(const char* text) {
+    if (running) running->session.answer_typed(text);
+}
+
+// The banner's button, and the toast's.
+EMSCRIPTEN_KEEPALIVE void pelmora_banner() {
+    if (running) running->platform.shown.press_banner();
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_toast_closed() {
+    if (running) running->platform.shown.close_toast();
+}
+
+// A reminder that came due, shown as the app's toast.
+EMSCRIPTEN_KEEPALIVE void pelmora_reminder_due(const char* title, const char* body) {
+    if (running) running->platform.shown.show_reminder(title, body);
 }
 
 // The app bar's button of this label (see app/app_bar.hpp), and Escape.
 EMSCRIPTEN_KEEPALIVE void pelmora_app_bar(const char* label) {
     if (!running) return;
     if (const pelmora::app_bar_button* button = pelmora::find_app_bar_button(label))
-        running->the_app.press_app_bar(button->action);
+        running->session.press_app_bar(button->action);
 }
 
 EMSCRIPTEN_KEEPALIVE void pelmora_back() {
-    if (running) running->the_app.back();
+    if (running) running->session.back();
 }
 
 // A backup the user chose in the file picker, named `name`: checked, put in
@@ -548,8 +560,37 @@ EMSCRIPTEN_KEEPALIVE void pelmora_restore(const char* bytes, int length, const c
     if (!running || length < 0) return;
     const pelmora::restore_result result = pelmora::restore_backup(
         running->platform.store, std::string_view(bytes, static_cast<std::size_t>(length)), name);
-    if (result.restored) running->the_app.restart_now();
+    if (result.restored) running->session.restart_now();
     running->platform.messages.show_message(result.message);
+}
+
+// A chosen backup the browser could not read, and why, in its own words.
+EMSCRIPTEN_KEEPALIVE void pelmora_restore_failed(const char* name, const char* reason) {
+    if (running)
+        running->platform.messages.show_message(
+            pelmora::fill(pelmora::shell_text::not_read, {{"file", name}, {"reason", reason}}));
+}
+
+// The overlays as they show now, for the page's dialogs between frames
+// (app/app_state_json.hpp).
+EMSCRIPTEN_KEEPALIVE const char* pelmora_overlays() {
+    std::string& out = pelmora::web::reply;
+    out = running ? pelmora::overlays_json_text(running->platform.shown) : std::string("null");
+    return out.c_str();
+}
+
+// The house interstitial's status text, for the page's checks.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_advert_status() {
+    if (!running) return "";
+    return pelmora::status_text(running->platform.shown.interstitial_status()).data();
+}
+
+// The texts of the page's own elements by their roles, the same before and
+// after pelmora_start; the build writes the loading line and the one for a
+// core that cannot start into the page from here (tools/first_screen.mjs).
+EMSCRIPTEN_KEEPALIVE const char* pelmora_texts() {
+    static const std::string text = pelmora::web::texts_json();
+    return text.c_str();
 }
 
 // The rules the page shares with the core, as JSON, the same before and after
@@ -587,43 +628,13 @@ EMSCRIPTEN_KEEPALIVE int pelmora_save_pending() {
     return running->platform.store.save_before_exit() ? 0 : 1;
 }
 
-// The room, the kinds of the live controllers and of those the history view
-// holds paused, and the app bar's buttons, as JSON: the page builds its bar
-// from it, and its checks read it.
+// The app's state in the one form the headless dump writes too
+// (app/app_state_json.hpp): the page builds its bar from it, and its checks
+// read it.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_state() {
     std::string& out = pelmora::web::reply;
-    out = "{\"room\":";
-    if (!running) return (out += "null}").c_str();
-    pelmora::screen_frame& frame = running->the_app.frame();
-    pelmora::append_json_string(out, pelmora::room_name(frame.current_room()));
-    out += ",\"frames\":";
-    out += std::to_string(frame.frames_run());
-    const auto list = [&](const char* key, const std::vector<std::string_view>& kinds) {
-        out += ",\"";
-        out += key;
-        out += "\":[";
-        bool first = true;
-        for (const std::string_view kind : kinds) {
-            if (!first) out += ',';
-            first = false;
-            pelmora::append_json_string(out, kind);
-        }
-        out += ']';
-    };
-    list("kinds", frame.live_kinds());
-    list("paused", frame.paused_kinds());
-    out += frame.view_open() ? ",\"view\":true" : ",\"view\":false";
-    out += ",\"appbar\":[";
-    for (const pelmora::app_bar_button& button : pelmora::app_bar_buttons) {
-        if (&button != pelmora::app_bar_buttons) out += ',';
-        out += "{\"label\":";
-        pelmora::append_json_string(out, button.label);
-        out += ",\"name\":";
-        pelmora::append_json_string(out, button.accessible_name);
-        const bool open = button.action == pelmora::app_bar_action::history && frame.view_open();
-        out += open ? ",\"open\":true}" : ",\"open\":false}";
-    }
-    return (out += "]}").c_str();
+    out = running ? pelmora::app_state_json_text(running->session.frame()) : std::string("{\"room\":null}");
+    return out.c_str();
 }
 
 }  // extern "C"

@@ -40,10 +40,9 @@ set(cases
   "pelmora_headless|app/app.hpp|builds"
   "pelmora_headless|platform/sdl/desktop.hpp|refused"
   "pelmora_headless|menu/start_control.hpp|refused"
-  # The desktop sees app/ and below, the rest cues' one header, and no screen.
-  "pelmora_platform_sdl|app/app.hpp|builds"
+  # The desktop sees app/ and below, and no screen.
+  "pelmora_platform_sdl|app/app_session.hpp|builds"
   "pelmora_platform_sdl|SDL.h|builds"
-  "pelmora_platform_sdl|training_day/rest_cues.hpp|builds"
   "pelmora_platform_sdl|training_day/rest_screen.hpp|refused"
   "pelmora_platform_sdl|records/record_pages.hpp|refused"
   "pelmora_platform_sdl|headless/headless_runner.hpp|refused"

@@ -26,6 +26,10 @@ def cases(binary, folder):
     data = str(folder / "data")
     headless = ["--headless", "--data-dir", data, "--seed", "1"]
     with_script = headless + ["--script", str(script)]
+    # The binary's first pages: the whole of a sanitizer build is past the
+    # most a script may hold, and that limit is told before any line is read.
+    binary_start = folder / "binary.start"
+    binary_start.write_bytes(pathlib.Path(binary).read_bytes()[:4096])
     # (what is given, arguments, texts standard error must hold)
     return [
         ("a folder as the script", headless + NOW + ["--script", str(folder)],
@@ -37,7 +41,7 @@ def cases(binary, folder):
          ["cannot read the script '/proc/self/mem'", "Input/output error"]),
         ("a device that never ends", headless + NOW + ["--script", "/dev/zero"],
          ["cannot read the script '/dev/zero'", "more than 64 MiB"]),
-        ("a binary file as the script", headless + NOW + ["--script", str(binary)],
+        ("a binary file as the script", headless + NOW + ["--script", str(binary_start)],
          ["script line 1 '\\x7FELF", "holds a NUL byte"]),
         ("a year with a sign", with_script + ["--now", "+026-03-05T21:30:00"],
          ["--now takes a local time YYYY-MM-DDTHH:MM:SS, not '+026-03-05T21:30:00'"]),

@@ -13,6 +13,7 @@
 
 #include "app/app.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/overlays.hpp"
 #include "platform/sdl/session_reminders.hpp"
 #include "storage/ini_file_store.hpp"
 
@@ -62,7 +63,7 @@ protected:
     std::vector<std::string> outbox() { return lines_of("outbox.jsonl"); }
     bool shows(std::string_view text) {
         fixed_measure measure;
-        for (const scene_op& op : platform.shown.draw(measure))
+        for (const scene_op& op : draw_overlays(platform.shown, measure))
             if (const auto* label = std::get_if<label_op>(&op); label && label->text == text)
                 return true;
         return false;

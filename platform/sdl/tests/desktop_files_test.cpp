@@ -9,6 +9,7 @@
 
 #include "platform/sdl/desktop_files.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/overlays.hpp"
 #include "platform/sdl/snapshot.hpp"
 #include "storage/backup.hpp"
 #include "tests/support/file_bytes.hpp"
@@ -30,7 +31,7 @@ protected:
     // The text of the message on show, and OK on it.
     std::string take_message() {
         std::string text;
-        scene drawn = shown.draw(measure);
+        scene drawn = draw_overlays(shown, measure);
         for (const scene_op& op : drawn)
             if (const auto* label = std::get_if<label_op>(&op); label && label->text != "OK")
                 text += (text.empty() ? "" : " ") + label->text;
@@ -121,7 +122,7 @@ TEST_F(DesktopFiles, TheKeptCopyIsNamedOnALineOfItsOwn) {
     ASSERT_TRUE(fonts.ok()) << fonts.error();
     const auto lines = [&] {
         std::vector<std::string> found;
-        for (const scene_op& op : shown.draw(fonts.drawing()))
+        for (const scene_op& op : draw_overlays(shown, fonts.drawing()))
             if (const auto* label = std::get_if<label_op>(&op)) found.push_back(label->text);
         return found;
     };

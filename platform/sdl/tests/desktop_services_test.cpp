@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "frame/shell_texts.hpp"
 #include "platform/sdl/desktop_services.hpp"
-#include "platform/sdl/reminder_texts.hpp"
 
 namespace pelmora::desktop {
 namespace {
@@ -134,11 +134,6 @@ TEST(DesktopReminders, AReminderScheduledWhileTheStartLooksIsKept) {
     EXPECT_EQ(std::filesystem::file_size(dir / "reminders.jsonl"), 0u);
 }
 
-struct fixed_measure : text_measure {
-    double line_width(int, std::string_view line) override { return 10.0 * line.size(); }
-    double line_height(int) override { return 20; }
-};
-
 // When the session cannot take the reminder the user is told once, in a
 // banner, that reminders show only while the app is open; a reset's
 // handover says nothing.
@@ -158,20 +153,15 @@ TEST(DesktopReminders, AReminderTheSessionCannotTakeIsToldOnce) {
     };
     reminders.schedule(47002, "Time to Workout!", "one", "daily_reward");
     settle();
-    fixed_measure measure;
-    const auto banners = [&] {
-        int count = 0;
-        for (const scene_op& op : shown.draw(measure))
-            if (const auto* label = std::get_if<label_op>(&op);
-                label && label->text == reminders_only_while_open_text)
-                ++count;
-        return count;
+    // The toast on show, which the window draws (its drawing is the overlays' tests').
+    const auto told = [&shown] {
+        return shown.toast() && shown.toast()->body == text_of(shell_text::reminders_only_while_open);
     };
-    EXPECT_EQ(banners(), 1);
+    EXPECT_TRUE(told());
     EXPECT_TRUE(shown.press(320, 60));
     reminders.schedule(47004, "Time to Workout!", "two", "daily_reward");
     settle();
-    EXPECT_EQ(banners(), 0) << "told once a run";
+    EXPECT_FALSE(told()) << "told once a run";
     reminders.cancel_all();
     settle();
     EXPECT_EQ(handed, (std::vector<std::optional<double>>{47002.0, 47004.0, std::nullopt}));
@@ -272,23 +262,6 @@ TEST(BackgroundNotifier, QuittingDoesNotWaitOnAStuckDesktop) {
     // Once the call returns, the thread left behind ends by itself.
     release.set_value();
     EXPECT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-}
-
-TEST(HouseAdverts, TheInterstitialIsReadyAFewSecondsAfterLoading) {
-    overlays shown;
-    house_adverts ads(shown);
-    ads.init({"a", "b"});
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::idle);
-    ads.load_interstitial();
-    for (int frame = 1; frame < 90; ++frame) {
-        ads.tick();
-        ASSERT_EQ(ads.interstitial_status(), interstitial_status::loading) << frame;
-    }
-    ads.tick();
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::ready);
-    ads.show_interstitial();
-    EXPECT_TRUE(shown.modal_open());
-    EXPECT_EQ(ads.interstitial_status(), interstitial_status::shown);
 }
 
 // Waits for a condition the sound's thread brings about, for at most 10 s.

@@ -22,8 +22,10 @@ TEST(FramePictures, AScreenshotShowsTheFrameWithTheOpenQuestionOverIt) {
     const auto file = std::filesystem::temp_directory_path() / "pelmora_question_shot.png";
     std::filesystem::remove(file);
     frame_pictures pictures;
+    overlays over;
+    over.ask("How many sit-ups can you do?", 10);
     screen_overlays shown;
-    shown.question = "How many sit-ups can you do?";
+    shown.shown = &over;
     std::string error;
     const draw_list frame{text_op{font_title, text_align::center, text_colour::black, 320, 60,
                                   "Pelmora"}};

@@ -159,7 +159,7 @@ TEST_F(WindowPainter, PaintsEveryChangeAndNothingElseAcrossADay) {
         shown.tick();
         kept.drawing().fit(kept.width(), kept.height(), strip);
         // The bar's History button shows pressed for a while, as if opened.
-        screen_picture now{app.draws(), shown.draw(kept.drawing()),
+        screen_picture now{app.draws(), draw_overlays(shown, kept.drawing()),
                            draw_app_bar(kept.drawing(), kept.drawing().box(), kept.width(),
                                         frame >= 100 && frame < 110)};
         const bool changed = now.frame != last.frame || now.overlays != last.overlays ||

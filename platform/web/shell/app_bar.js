@@ -3,7 +3,6 @@
 // no frame, and the bar shows which of its views is open.
 import { beforeInput } from './clock.js';
 import { coreRunning, coreState, pressAppBar } from './core.js';
-import { dialogOpen } from './dialogs.js';
 import { $ } from './dom.js';
 import { wakeAudio } from './sound.js';
 
@@ -25,9 +24,9 @@ export function buildAppBar() {
   }
 }
 
+// An open dialog answers first (the core leaves the screen under it as it is).
 function press(label) {
-  // An open dialog answers first; the screen under it must not move.
-  if (!coreRunning() || dialogOpen()) return;
+  if (!coreRunning()) return;
   wakeAudio();
   beforeInput();
   pressAppBar(label);

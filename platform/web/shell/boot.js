@@ -7,30 +7,31 @@
 import { buildAppBar, updateAppBar } from './app_bar.js';
 import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
 import {
-  answer, coreConstants, coreRunning, coreState, loadCore, runFrames, soundSamples, startCore, wireLastSave,
+  activate, advertStatus, answerTyped, closeToast, coreConstants, coreOverlays, coreRunning, coreState, coreTexts,
+  focusKey, loadCore, pressBanner, runFrames, soundSamples, startCore, wireLastSave,
 } from './core.js';
-import { ask, dialogOpen, message, returnFocusTo, whenAnswered, wireDialogs } from './dialogs.js';
+import { dialogOpen, returnFocusTo, showOverlays, useCalls, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPainted, frameFocus, frameText, isPainted, labelInk, labelOf, paint,
+  askPaint, firstFaces, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk, labelOf, paint,
   prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
-import { focusScreen, takeFocusWhen, updateView } from './screen_view.js';
+import { announce, focusScreen, takeFocusWhen, updateView } from './screen_view.js';
 import { restBegan, restEndedEarly } from './rest_notice.js';
 import { clicksPlayed, cuesPlayed, cuesScheduled, cuesSounded, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
-import { ads, interstitialPending, useAdvertConstants, wireAdverts } from './services/adverts.js';
+import { adUnits } from './services/adverts.js';
 import { nowDateTime, useUnixEpoch } from './services/date_time.js';
 import { debugLinesLogged, debugLog, isIos, keepAwake, random, wireDevice } from './services/device.js';
 import { chooseBackup, filesKept, keepFile, useLargestBackup, wireFiles } from './services/files.js';
-import { linksOpened, openLink, setFullVersionLink } from './services/links.js';
-import { cancelReminders, remindersKept, schedule, startReminders, wireReminders } from './services/reminders.js';
-import { postsKept, social, useLoginStatuses, wireSocial } from './services/social.js';
+import { linksOpened, openLink } from './services/links.js';
+import { cancelReminders, remindersKept, schedule, startReminders } from './services/reminders.js';
+import { postsKept, social, useLoginStatuses } from './services/social.js';
 
 // ---- the save file, one localStorage item per file ----------------------------
 
@@ -49,17 +50,55 @@ window.addEventListener('storage', (event) => {
 // ---- wiring -------------------------------------------------------------------
 
 let coreFirstFrame = null;
+let constants = null;
 
-whenShown((ops, focus) => {
-  updateView(ops, focus);
+whenShown((ops, focus, reading) => {
+  updateView(ops, focus, reading);
   followHistory();
 });
 takeFocusWhen(() => !dialogOpen());
 returnFocusTo(() => focusScreen(frameFocus()));
-whenAnswered((id, confirmed, value) => {
-  beforeInput();
-  answer(id, confirmed, value);
+
+// The dialogs' controls act through the core, and show at once what it
+// made of them.
+const shownNow = () => showOverlays(coreOverlays());
+useCalls({
+  act(index) {
+    beforeInput();
+    activate(index);
+    shownNow();
+  },
+  typed(text) {
+    beforeInput();
+    answerTyped(text);
+    shownNow();
+  },
+  key(name, index) {
+    beforeInput();
+    const now = focusKey(constants.focus_keys.indexOf(name), index);
+    shownNow();
+    return now;
+  },
+  banner: pressBanner,
+  toastClosed() {
+    closeToast();
+    shownNow();
+  },
 });
+
+// The words of the page's own elements, the core's (pelmora_texts): the
+// build puts them inside the page, for the moment before the core runs.
+let texts = null;
+function useTexts(given) {
+  if (!given) return;
+  texts = given;
+  $('appbar').setAttribute('aria-label', texts.app_bar_name);
+  $('stage').setAttribute('aria-label', texts.app_name);
+  $('banner').setAttribute('aria-label', texts.banner_name);
+  $('banner-heading').textContent = texts.advert_heading;
+  $('banner-text').textContent = texts.advert_text;
+  $('question-error').textContent = texts.question_error;
+}
 
 // Runs frames for the clock; whether the screen changed.
 function runFramesShown(count) {
@@ -72,7 +111,8 @@ function runFramesShown(count) {
 }
 
 // Every module takes the rules it shares with the core from the core itself.
-function useConstants(constants) {
+function useConstants(given) {
+  constants = given;
   const design = designSize();
   useDesignSize(constants.design_width, constants.design_height);
   if (!design || design.width !== constants.design_width || design.height !== constants.design_height) layout();
@@ -84,7 +124,6 @@ function useConstants(constants) {
   setUpClock(constants, runFramesShown, askPaint);
   useCoreNames(constants);
   useUnixEpoch(constants.unix_epoch_date_time);
-  useAdvertConstants(constants);
   useLargestBackup(constants.largest_backup);
 }
 
@@ -93,9 +132,6 @@ function wire() {
   window.addEventListener('resize', layout);
   wirePainting();
   wireDialogs();
-  wireSocial();
-  wireAdverts();
-  wireReminders();
   wireFiles();
   wireDevice();
   wireLastSave();
@@ -117,6 +153,7 @@ function boot() {
   const first = firstScreen();
   if (first && first.design) useDesignSize(first.design.width, first.design.height);
   if (first) useFonts(first.fonts, first.placeholder);
+  if (first) useTexts(first.texts);
   wire();
   layout();
   if (first) {
@@ -141,7 +178,10 @@ function boot() {
   if (pictures) {
     Promise.all([font, pictures]).then(() => {
       if (coreRunning() || frameText() !== '[]') return;
-      showFrame(first.frame);
+      // Its texts as the core reads them; its buttons wait for the core, as
+      // presses do.
+      const reading = first.reading ? { ...first.reading, items: first.reading.items.filter((item) => !('button' in item)) } : undefined;
+      showFrame(first.frame, undefined, reading && JSON.stringify(reading));
       paint();
       // Screen readers still hear that the app is loading.
       if (isPainted()) $('loading').classList.add('visually-hidden');
@@ -152,8 +192,9 @@ function boot() {
   // here, out of the first paint's way.
   Promise.all([font, sizes]).then(loadCore).then(() => {
     useConstants(coreConstants());
-    startReminders();
+    useTexts(coreTexts());
     startCore();
+    startReminders();
     buildAppBar();
     // The first frame runs now, so that its pictures are known and
     // fetched; the frame clock starts with it.
@@ -170,7 +211,7 @@ function boot() {
     scheduleTick();
     setTimeout(afterFirstPaint, 0);
   }).catch((e) => {
-    $('loading').textContent = 'Pelmora could not start: ' + e;
+    $('loading').textContent = texts ? texts.start_failed.replace('{reason}', String(e)) : String(e);
     throw e;
   });
 }
@@ -179,13 +220,12 @@ window.pelmoraWeb = {
   boot,
   store,
   social,
-  ads,
+  adUnits,
   play,
   restBegan,
   restEndedEarly,
+  announce,
   now: nowDateTime,
-  ask,
-  message,
   debugLog,
   openLink,
   keepAwake,
@@ -193,10 +233,10 @@ window.pelmoraWeb = {
   cancelReminders,
   random,
   isIos,
-  setFullVersionLink,
-  frameDone(list, focus, roomName) {
-    showFrame(list, focus);
+  frameDone(list, focus, roomName, overlays, reading) {
+    showFrame(list, focus, reading);
     takeRoom(roomName);
+    showOverlays(JSON.parse(overlays));
   },
   keepFile,
   chooseBackup,
@@ -214,7 +254,9 @@ window.pelmoraDebug = {
   cues: cuesPlayed,
   cuesScheduled,
   cuesSounded,
-  interstitialPending,
+  interstitialPending: () => constants !== null && advertStatus() === constants.interstitial_statuses.loading,
+  overlays: coreOverlays,
+  reading: frameReading,
   debugLines: debugLinesLogged,
   openedLinks: linksOpened,
   reminders: remindersKept,

@@ -66,8 +66,15 @@ function withCoreText(text, use) {
 
 // The rules the page shares with the core (web_main.cpp's pelmora_constants).
 export const coreConstants = () => json(core._pelmora_constants());
-// The room, the live kinds, the app bar's buttons; null before the core runs.
+// The texts of the page's own elements by their roles (pelmora_texts).
+export const coreTexts = () => json(core._pelmora_texts());
+// The frames run, the room, the live kinds, the app bar's buttons
+// (app/app_state_json.hpp); null before the core runs.
 export const coreState = () => (core ? json(core._pelmora_state()) : null);
+// The overlays as they show now; null before the core runs.
+export const coreOverlays = () => (core ? json(core._pelmora_overlays()) : null);
+// The house interstitial's status text.
+export const advertStatus = () => (core ? core.UTF8ToString(core._pelmora_advert_status()) : '');
 
 // A sound's samples at a rate as the core rendered them, signed 16-bit: a
 // copy out of the core's memory; null before the core runs or where it has
@@ -97,20 +104,40 @@ export function press(x, y) {
   if (core) core._pelmora_press(x, y);
 }
 
-// A focus key by its place in the core's order, with the button the page's
-// focus is on (-1: none); the button focused afterwards, or -1.
+// A focus key by its place in the core's order, with the control of the top
+// layer (the overlay on show, else the screen) the page's focus is on (-1:
+// none); the control focused afterwards, or -1.
 export const focusKey = (index, focused) => (core ? core._pelmora_key(index, focused) : -1);
 
 export function activate(index) {
   if (core) core._pelmora_activate(index);
 }
 
-export function answer(id, confirmed, value) {
-  if (core) core._pelmora_answer(id, confirmed ? 1 : 0, value);
+// The question answered with what the page's own field holds.
+export function answerTyped(text) {
+  if (core) withCoreText(text, (copy) => core._pelmora_answer_typed(copy));
+}
+
+export function pressBanner() {
+  if (core) core._pelmora_banner();
+}
+
+export function closeToast() {
+  if (core) core._pelmora_toast_closed();
+}
+
+// A reminder that came due, shown as the app's toast.
+export function reminderDue(title, body) {
+  if (core) withCoreText(title, (t) => withCoreText(body, (b) => core._pelmora_reminder_due(t, b)));
 }
 
 export function pressAppBar(label) {
   if (core) withCoreText(label, (text) => core._pelmora_app_bar(text));
+}
+
+// A chosen backup the browser could not read, and why.
+export function restoreFailed(name, reason) {
+  if (core) withCoreText(name, (n) => withCoreText(reason, (r) => core._pelmora_restore_failed(n, r)));
 }
 
 // A chosen backup's bytes and its file name, handed over and freed again.

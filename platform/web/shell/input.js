@@ -85,6 +85,7 @@ export function followHistory() {
   }
 }
 
+// Back is Escape: the overlay on show takes it first, as the core decides.
 function onPopState() {
   if (ignoredPops > 0) {
     ignoredPops--;

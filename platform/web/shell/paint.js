@@ -44,6 +44,7 @@ const canvas = $('screen');
 const context = canvas.getContext('2d');
 let lastDrawList = '[]';
 let lastFocus = '{"screen":0,"focus":null,"back":null,"buttons":[]}';
+let lastReading = '{"screen":0,"items":[]}';
 let painted = '';
 let viewed = '';
 let firstPaint = null;
@@ -54,15 +55,18 @@ let shown = () => {};
 export const firstFaces = () => fontFaces.filter((face, role) => ['body', 'label', 'small_label']
   .includes(fontRoles[role]));
 
-// The frame to show next, as the core sent it: its draw list and its focus
-// (frame/draw_list_json.hpp, frame/focus.hpp), both JSON.
-export function showFrame(list, focus) {
+// The frame to show next, as the core sent it: its draw list, its focus and
+// its reading order (frame/draw_list_json.hpp, app/app_state_json.hpp), all JSON.
+export function showFrame(list, focus, reading) {
   lastDrawList = list;
   if (focus !== undefined) lastFocus = focus;
+  if (reading !== undefined) lastReading = reading;
 }
 
 export const frameText = () => lastDrawList;
 export const frameFocus = () => JSON.parse(lastFocus);
+export const frameReading = () => JSON.parse(lastReading);
+const viewKey = () => lastFocus + lastReading;
 export const isPainted = () => painted === lastDrawList;
 export const firstPainted = () => firstPaint;
 
@@ -71,7 +75,7 @@ export function repaint() {
   painted = '';
 }
 
-// Called after each paint with the draw list's ops and the focus.
+// Called after each paint with the draw list's ops, the focus and the reading order.
 export function whenShown(callback) {
   shown = callback;
 }
@@ -272,7 +276,7 @@ function facesReady(ops) {
 }
 
 export function paint() {
-  if (painted === lastDrawList && viewed === lastFocus) return;
+  if (painted === lastDrawList && viewed === viewKey()) return;
   const ops = JSON.parse(lastDrawList);
   // The screen for keyboards waits with the canvas, so that the two agree.
   if (!facesReady(ops)) return;
@@ -307,15 +311,15 @@ export function paint() {
     firstPaint = ops;
     performance.mark('pelmora-first-paint');
   }
-  viewed = lastFocus;
-  shown(ops, JSON.parse(lastFocus));
+  viewed = viewKey();
+  shown(ops, JSON.parse(lastFocus), JSON.parse(lastReading));
 }
 
 // A paint in the browser's next animation frame, if the frame to show is
 // not the one on the canvas.
 let paintAsked = false;
 export function askPaint() {
-  if (paintAsked || (painted === lastDrawList && viewed === lastFocus)) return;
+  if (paintAsked || (painted === lastDrawList && viewed === viewKey())) return;
   paintAsked = true;
   requestAnimationFrame(() => {
     paintAsked = false;

@@ -1,8 +1,9 @@
-// The screen for keyboards and screen readers: the painted screen's texts
-// in reading order, out of sight over the canvas, and a real button (a
-// spot) over each button the canvas draws, named by its label and placed on
-// it. The focused button of the core takes the page's focus; the countdowns
-// are told in a live region.
+// The screen for keyboards and screen readers: the painted screen as the
+// core reads it (its headings, texts and buttons in reading order,
+// frame/screen_description.hpp), the texts out of sight over the canvas and
+// a real button (a spot) over each button the canvas draws, named by its
+// label and placed on it. The focused button of the core takes the page's
+// focus; what the core announces goes to a live region.
 import { $ } from './dom.js';
 import { extentOf } from './paint.js';
 
@@ -12,7 +13,6 @@ const view = $('screen-view');
 let spots = [];
 let viewScreen = -1;
 let viewShape = '';
-let bigNumber = null;
 let focusWhenFree = false;
 let mayTakeFocus = () => true;
 
@@ -30,33 +30,6 @@ function boxOf(op) {
 
 export function announce(text) {
   $('announcer').textContent = text;
-}
-
-function lineOf(texts) {
-  return texts.map((op) => op.text.replace(/\r\n/g, ' ').trim()).filter((t) => t).join(' ');
-}
-
-// The texts in reading order, lines at one height joined, and the buttons
-// in the core's order (also reading order) where they stand among them.
-function readingOrder(ops, focus) {
-  const buttonOps = new Set(focus.buttons.map((b) => b.op));
-  const texts = ops.filter((op, i) => op.op === 'text' && !buttonOps.has(i))
-    .sort((a, b) => a.y - b.y || a.x - b.x);
-  const lines = [];
-  for (const op of texts) {
-    const last = lines[lines.length - 1];
-    if (last && last[0].y === op.y) last.push(op);
-    else lines.push([op]);
-  }
-  const items = [];
-  let next = 0;
-  focus.buttons.forEach((button, index) => {
-    const box = boxOf(ops[button.op]);
-    while (next < lines.length && lines[next][0].y < box.y) items.push({ line: lines[next++] });
-    items.push({ button, index, box });
-  });
-  while (next < lines.length) items.push({ line: lines[next++] });
-  return items;
 }
 
 function placeSpot(spot, box) {
@@ -79,22 +52,23 @@ function makeSpot(index) {
   return spot;
 }
 
-// The view made to match a painted draw list and the core's focus.
-export function updateView(ops, focus) {
-  const items = readingOrder(ops, focus);
-  const shape = items.map((item) => (item.button ? 'b' + item.button.label : item.line[0].font === 1 ? 'h' : 'p')).join('|');
+// The view made to match a painted draw list, the core's focus and its
+// reading order.
+export function updateView(ops, focus, reading) {
+  const items = reading.items;
+  const shape = items.map((item) => ('button' in item ? 'b' + item.button : 'heading' in item ? 'h' : 'p')).join('|');
   const newScreen = focus.screen !== viewScreen;
   if (shape !== viewShape || newScreen) {
     const hadFocus = view.contains(document.activeElement);
     const nodes = [];
     spots = [];
     for (const item of items) {
-      if (item.button) {
+      if ('button' in item) {
         const spot = makeSpot(item.index);
         spots[item.index] = spot;
         nodes.push(spot);
       } else {
-        const text = document.createElement(item.line[0].font === 1 ? 'h1' : 'p');
+        const text = document.createElement('heading' in item ? 'h1' : 'p');
         text.className = 'visually-hidden';  // the canvas shows it
         nodes.push(text);
       }
@@ -105,24 +79,17 @@ export function updateView(ops, focus) {
   }
   items.forEach((item, i) => {
     const node = view.children[i];
-    if (!item.button) {
-      const text = lineOf(item.line);
+    if (!('button' in item)) {
+      const text = 'heading' in item ? item.heading : item.text;
       if (node.textContent !== text) node.textContent = text;
       return;
     }
-    if (node.firstChild.textContent !== item.button.label) node.firstChild.textContent = item.button.label;
-    if (item.button.selected === undefined) node.removeAttribute('aria-pressed');
-    else node.setAttribute('aria-pressed', String(item.button.selected));
-    placeSpot(node, item.box);
+    const button = focus.buttons[item.index];
+    if (node.firstChild.textContent !== item.button) node.firstChild.textContent = item.button;
+    if (!button || button.selected === undefined) node.removeAttribute('aria-pressed');
+    else node.setAttribute('aria-pressed', String(button.selected));
+    if (ops[item.op]) placeSpot(node, boxOf(ops[item.op]));
   });
-
-  // The rest countdown and the set's count are told when the screen opens
-  // and in the countdown's last 3 seconds, never every second.
-  const big = ops.find((op) => op.op === 'text' && op.font === 0);
-  const number = big ? big.text : null;
-  if (newScreen && number !== null) announce(lineOf(ops.filter((op) => op.op === 'text' && op.font !== 1)));
-  else if (number !== null && number !== bigNumber && Number(number) <= 3) announce(number);
-  bigNumber = number;
   viewScreen = focus.screen;
   if (focusWhenFree && mayTakeFocus()) focusScreen(focus);
 }

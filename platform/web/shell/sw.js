@@ -36,13 +36,13 @@ self.addEventListener('fetch', (event) => {
 // same names and the same shape of a reminder); where the browser has
 // Periodic Background Sync it wakes this worker now and then, which shows
 // the newest of those due as one notification and takes them out of the
-// list, as the page's start would have.
+// list, as the page's start would have. Its action says what the entry
+// says (the core's words, which the page wrote in with it); one from a page
+// that wrote none has no action, and a click on it still opens the page.
 const DATABASE = 'pelmora';
 const LISTS = 'lists';
 const LIST_KEY = 'reminders';
 const SYNC_TAG = 'pelmora-reminders';
-// reminder_texts.js's, which this worker cannot import.
-const START_WORKOUT = 'Start workout';
 
 function isReminder(entry) {
   return entry !== null && typeof entry === 'object' && !Array.isArray(entry) &&
@@ -86,12 +86,14 @@ function showDue(db, now) {
   }).then(() => {
     if (!due.length) return null;
     const latest = due.reduce((a, b) => (b.fire >= a.fire ? b : a));
+    const actions = typeof latest.action === 'string' && latest.action
+      ? [{ action: 'start-workout', title: latest.action }] : [];
     return self.registration.showNotification(latest.title, {
       body: latest.body,
       data: latest.data,
       tag: 'pelmora-' + latest.data,
       icon: 'icon-192.png',
-      actions: [{ action: 'start-workout', title: START_WORKOUT }],
+      actions,
     }).then(() => changeList(db, (entries) => entries.filter((r) => !due.some((d) => isReminder(r) && r.id === d.id))));
   });
 }

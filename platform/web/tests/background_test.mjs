@@ -119,7 +119,7 @@ async function hiddenRest(context, url) {
     const at = await page.evaluate((dy) => pelmoraDebug.designToPage(320, dy), y);
     await page.mouse.click(at.x, at.y);
   };
-  const kinds = () => page.evaluate(() => pelmoraDebug.state().kinds);
+  const kinds = () => page.evaluate(() => pelmoraDebug.state().controllers);
   await tap(637);
   await tap(750);
   await page.waitForTimeout(700);

@@ -50,18 +50,18 @@ const drawList = (page) => page.evaluate(() => pelmoraDebug.drawList());
 const texts = async (page) => (await drawList(page)).filter((op) => op.op === 'text');
 
 async function waitForScreen(page, kind, timeout = 5000) {
-  await page.waitForFunction((k) => pelmoraDebug.state().kinds.includes(k), kind, { timeout });
-  return (await state(page)).frames;
+  await page.waitForFunction((k) => pelmoraDebug.state().controllers.includes(k), kind, { timeout });
+  return (await state(page)).frame;
 }
 
 // Waits until the screen that appeared at frame `since` is armed.
 async function waitArmed(page, since) {
-  await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, since + ARMING_FRAMES + 1);
+  await page.waitForFunction((f) => pelmoraDebug.state().frame >= f, since + ARMING_FRAMES + 1);
 }
 
 async function waitFrames(page, count) {
-  const now = (await state(page)).frames;
-  await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, now + count);
+  const now = (await state(page)).frame;
+  await page.waitForFunction((f) => pelmoraDebug.state().frame >= f, now + count);
 }
 
 async function tapDesign(page, x, y) {
@@ -81,7 +81,7 @@ async function historyOverSet(page) {
   await waitForScreen(page, 'history_control');
   await waitFrames(page, 2);
   const seen = await state(page);
-  check(seen.view && seen.paused.includes('training_control_2') && seen.kinds.length === 1,
+  check(seen.room === 'room_history' && seen.paused.includes('training_control_2') && seen.controllers.length === 1,
     `the app bar opens the history view with the set screen paused (${JSON.stringify(seen)})`);
   check(await page.locator('#appbar button[data-label="History"]').getAttribute('aria-pressed') === 'true',
     'the History button shows pressed while the view is open');
@@ -104,7 +104,7 @@ async function historyOverSet(page) {
   await waitForScreen(page, 'training_control_2');
   await waitFrames(page, 2);
   const after = await state(page);
-  check(!after.view && after.paused.length === 0, 'Escape closes the view');
+  check(after.room !== 'room_history' && after.paused.length === 0, 'Escape closes the view');
   check(JSON.stringify(await drawList(page)) === JSON.stringify(before), 'the set screen comes back as it was');
 }
 
@@ -157,10 +157,18 @@ async function axeCheck(page, name) {
 
 const button = (page, name) => page.getByRole('button', { name, exact: true });
 
+// The button is found afresh as it is waited for: the screen before may
+// have had one of the same name, which goes with it.
 async function waitFocused(page, name) {
   const wanted = button(page, name);
-  await wanted.waitFor();
-  await page.waitForFunction((el) => el === document.activeElement, await wanted.elementHandle(), { timeout: 5000 });
+  const until = Date.now() + 5000;
+  for (;;) {
+    await wanted.waitFor();
+    const handle = await wanted.elementHandle().catch(() => null);
+    if (handle && await handle.evaluate((el) => el === document.activeElement).catch(() => false)) return;
+    if (Date.now() > until) throw new Error(`the focus is not on ${name}`);
+    await page.waitForTimeout(50);
+  }
 }
 
 // On the screen `kind`, once armed: the focus is on `name`, and Enter takes it.
@@ -320,7 +328,7 @@ async function hiddenTabCountsOn(page) {
       window.__gap = Math.max(window.__gap, now - last);
       last = now;
     }, 50);
-    return { frames: pelmoraDebug.state().frames, at: performance.now() };
+    return { frames: pelmoraDebug.state().frame, at: performance.now() };
   });
   const shown = await countdownShown(page);
   await page.evaluate(() => {
@@ -328,7 +336,7 @@ async function hiddenTabCountsOn(page) {
     while (performance.now() < end);
   });
   await waitFrames(page, 1);
-  const after = await page.evaluate(() => ({ frames: pelmoraDebug.state().frames, at: performance.now(), gap: window.__gap }));
+  const after = await page.evaluate(() => ({ frames: pelmoraDebug.state().frame, at: performance.now(), gap: window.__gap }));
   const frames = after.frames - before.frames;
   const expected = ((after.at - before.at) / 1000) * 30;
   check(after.gap >= 2500, `the page was stopped for ${(after.gap / 1000).toFixed(1)} s`);
@@ -342,9 +350,9 @@ async function hiddenTabCountsOn(page) {
 // press on it is still taken at once.
 async function quietScreen(page) {
   await page.waitForTimeout(2000);
-  const before = await page.evaluate(() => ({ wakes: pelmoraDebug.wakes(), frames: pelmoraDebug.state().frames, at: performance.now() }));
+  const before = await page.evaluate(() => ({ wakes: pelmoraDebug.wakes(), frames: pelmoraDebug.state().frame, at: performance.now() }));
   await page.waitForTimeout(2000);
-  const after = await page.evaluate(() => ({ wakes: pelmoraDebug.wakes(), frames: pelmoraDebug.state().frames, at: performance.now() }));
+  const after = await page.evaluate(() => ({ wakes: pelmoraDebug.wakes(), frames: pelmoraDebug.state().frame, at: performance.now() }));
   const seconds = (after.at - before.at) / 1000;
   const frames = after.frames - before.frames;
   const wakes = after.wakes - before.wakes;
@@ -363,7 +371,7 @@ async function quietScreen(page) {
       window.__turn = null;
       const from = performance.now();
       const watch = () => {
-        if (pelmoraDebug.state().kinds.includes(kind) && pelmoraDebug.painted()) window.__turn = performance.now() - from;
+        if (pelmoraDebug.state().controllers.includes(kind) && pelmoraDebug.painted()) window.__turn = performance.now() - from;
         else requestAnimationFrame(watch);
       };
       requestAnimationFrame(watch);
@@ -492,7 +500,7 @@ async function backupsAcross(page, url) {
       (await savedBytes(page)).equals(readFileSync(webBackup)),
     'a second restore keeps its replaced file as savedata.ini.before-restore-2 and the first copy as it was');
     since = await waitForScreen(page, 'start_control');
-    check(!(await state(page)).view, 'the app starts again at the main menu after a restore');
+    check((await state(page)).room === 'room_start', 'the app starts again at the main menu after a restore');
     await tapElement(page, '#message-ok');
 
     // A file that is no backup changes nothing.
@@ -558,18 +566,19 @@ async function contentSecurityPolicy(page, url) {
   violations.splice(before);
 }
 
-// The page's own overlays and stores, driven as the core would drive them.
+// The page's overlays and stores as the app drives them: the banner, the
+// consent and its answer kept, the message of a post, the placement question.
 async function pageServices(page, url) {
-  await open(page, url, 'services');
+  const menuFrame = await open(page, url, 'services');
 
   const counted = await page.evaluate(async () => {
-    const start = [pelmoraDebug.state().frames, performance.now()];
+    const start = [pelmoraDebug.state().frame, performance.now()];
     await new Promise((done) => setTimeout(done, 2000));
-    return (pelmoraDebug.state().frames - start[0]) / ((performance.now() - start[1]) / 1000);
+    return (pelmoraDebug.state().frame - start[0]) / ((performance.now() - start[1]) / 1000);
   });
   check(Math.abs(counted - 30) <= 2, `the app runs 30 frames a second (${counted.toFixed(1)})`);
 
-  await page.evaluate(() => pelmoraWeb.ads.addBanner());
+  // The house banner, which the app adds at its start, opens the store page.
   const pages = page.context().pages().length;
   await tapElement(page, '#banner-button');
   await page.waitForFunction((n) => pelmoraDebug.openedLinks().length === 1, pages);
@@ -577,7 +586,28 @@ async function pageServices(page, url) {
     'the house banner opens the full version\'s store page');
   for (const other of page.context().pages()) if (other !== page) await other.close();
 
-  await page.evaluate(() => pelmoraWeb.message('Your Record Have Been Posted To Facebook!'));
+  // The login is the app's consent, asked by a share from the record page.
+  const kept = () => page.evaluate(() => JSON.parse(localStorage.getItem('pelmora/login')));
+  const posts = (await page.evaluate(() => pelmoraDebug.outbox())).length;
+  check(await kept() === null, 'no login is kept before the first answer');
+  let since = await tapThrough(page, 'services-main-menu', menuFrame, 780, 'record_control');
+  await waitArmed(page, since);
+  await tapDesign(page, 320, 750);
+  await page.locator('#consent').waitFor({ state: 'visible' });
+  await screenshot(page, 'login-consent');
+  await axeCheck(page, 'the login consent');
+  await tapElement(page, '#consent-deny');
+  await page.locator('#consent').waitFor({ state: 'hidden' });
+  check(await kept() === 'DENIED', 'Deny keeps the login DENIED');
+  // The denied share ends at its next poll, 30 frames on; a share before
+  // that would post beside the next one.
+  await waitFrames(page, 40);
+  await tapDesign(page, 320, 750);
+  await page.locator('#consent').waitFor({ state: 'visible' });
+  await tapElement(page, '#consent-allow');
+  check(await kept() === 'AUTHORISED', 'Allow keeps the login AUTHORISED');
+
+  // The post it allows tells so in a message.
   await page.locator('#message').waitFor({ state: 'visible' });
   check(await page.locator('[role=alertdialog]').textContent().then((t) => t.includes('Your Record Have Been Posted')) &&
     await page.evaluate(() => document.activeElement.id === 'message-ok'),
@@ -586,31 +616,35 @@ async function pageServices(page, url) {
   await screenshot(page, 'message');
   await tapElement(page, '#message-ok');
   await page.locator('#message').waitFor({ state: 'hidden' });
-
-  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'IDLE', 'the login starts IDLE');
-  await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
-  await page.locator('#consent').waitFor({ state: 'visible' });
-  await screenshot(page, 'login-consent');
-  await axeCheck(page, 'the login consent');
-  await tapElement(page, '#consent-deny');
-  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'DENIED', 'Deny makes the login DENIED');
-  await page.evaluate(() => pelmoraWeb.social.requestLogin(['publish_stream']));
-  await tapElement(page, '#consent-allow');
-  check(await page.evaluate(() => pelmoraWeb.social.status()) === 'AUTHORISED', 'Allow makes the login AUTHORISED');
-  const posted = await page.evaluate(() => pelmoraWeb.social.post('me/feed', 'POST', { message: 'I have done a total of 21 reps' }));
   const outbox = await page.evaluate(() => pelmoraDebug.outbox());
-  check(posted && outbox.length === 1 && outbox[0].path === 'me/feed' && outbox[0].fields.message.includes('21 reps'),
-    'a post is kept in the local outbox');
+  check(outbox.length === posts + 1 && outbox[outbox.length - 1].path === 'me/feed' &&
+    outbox[outbox.length - 1].fields.message.startsWith('I have done a total of'),
+  'a post is kept in the local outbox');
 
-  await page.evaluate(() => pelmoraWeb.ask(999, 'How many?', 10));
+  // The placement question of a first visit, in the page's own field.
+  const save = await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'));
+  await page.evaluate(() => localStorage.removeItem('pelmora/savedata.ini'));
+  since = await open(page, url, 'first-visit');
+  await tapThrough(page, 'first-visit-main-menu', since, 640, 'training_control');
   await page.locator('#question').waitFor({ state: 'visible' });
   check(await page.evaluate(() => document.activeElement.id === 'question-value'), 'the question focuses its entry field');
+  const cancel = await page.locator('#question-cancel').boundingBox();
+  const ok = await page.locator('#question-ok').boundingBox();
+  check(cancel.x + cancel.width <= ok.x, 'Cancel stands left of OK, as on the desktop');
+  await screenshot(page, 'question-buttons');
+  await page.locator('#question-value').fill('1.5');
+  await page.keyboard.press('Enter');
+  await page.locator('#question-error').waitFor({ state: 'visible' });
+  check(await page.locator('#question').isVisible() &&
+    (await page.locator('#question-error').textContent()) === 'Please enter a whole number.',
+  'an entry that is no whole number is refused with a message and the question stays');
   await page.locator('#question-value').fill('');
   await page.keyboard.press('Enter');
-  check(await page.locator('#question-error').isVisible() && await page.locator('#question').isVisible(),
-    'an empty entry is refused with a message and the question stays');
-  await page.keyboard.press('Escape');
   await page.locator('#question').waitFor({ state: 'hidden' });
+  await waitFrames(page, 2);
+  check(/^Progress=111$/m.test(await page.evaluate(() => localStorage.getItem('pelmora/savedata.ini'))),
+    'an empty entry answers the question\'s own 10, as on the desktop');
+  await page.evaluate((text) => localStorage.setItem('pelmora/savedata.ini', text), save);
 
   // A reminder that fell due while the page was closed shows at the next start.
   await page.evaluate(() => localStorage.setItem('pelmora/reminders', JSON.stringify([
@@ -727,7 +761,7 @@ async function pageOnATestClock(context, url, before = () => {}) {
     await tapDesign(page, 320, y);
     await run(100);
   };
-  const kinds = async () => (await state(page)).kinds;
+  const kinds = async () => (await state(page)).controllers;
   return { page, run, tap, kinds };
 }
 
@@ -746,7 +780,7 @@ async function sharingAfterDenial(context, url) {
     await run(100);
     const first = await page.locator('#consent').isVisible();
     const consent = await page.locator('#consent-text').textContent();
-    check(first && consent.includes('post on your timeline') && !consent.includes('publish_stream'),
+    check(first && consent.includes('post your training record') && !consent.includes('publish_stream'),
       `the consent says what it allows in words ("${consent}")`);
     const deny = await page.locator('#consent-deny').boundingBox();
     const allow = await page.locator('#consent-allow').boundingBox();
@@ -768,14 +802,6 @@ async function sharingAfterDenial(context, url) {
     'Allow then posts the record and tells so');
     await screenshot(page, 'posted-after-denial');
     await tapElement(page, '#message-ok');
-
-    await page.evaluate(() => pelmoraWeb.ask(998, 'How many?', 10));
-    await page.locator('#question').waitFor({ state: 'visible' });
-    const cancel = await page.locator('#question-cancel').boundingBox();
-    const ok = await page.locator('#question-ok').boundingBox();
-    check(cancel.x + cancel.width <= ok.x, 'Cancel stands left of OK, as on the desktop');
-    await screenshot(page, 'question-buttons');
-    await page.keyboard.press('Escape');
   } finally {
     await page.close();
   }
@@ -943,9 +969,9 @@ async function longDate(page, url) {
   const longest = Math.max(...drawn.flatMap((op) => op.text.split('\r\n').map((line) => [...line].length)));
   check(longest <= 320, `no line handed to the page is longer than 320 characters (${longest})`);
   const rate = await page.evaluate(async () => {
-    const start = [pelmoraDebug.state().frames, performance.now()];
+    const start = [pelmoraDebug.state().frame, performance.now()];
     await new Promise((done) => setTimeout(done, 2000));
-    return (pelmoraDebug.state().frames - start[0]) / ((performance.now() - start[1]) / 1000);
+    return (pelmoraDebug.state().frame - start[0]) / ((performance.now() - start[1]) / 1000);
   });
   await screenshot(page, 'record-page-long-date');
   check(Math.abs(rate - 30) <= 2, `the record page still runs 30 frames a second (${rate.toFixed(1)})`);

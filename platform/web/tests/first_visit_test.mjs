@@ -120,11 +120,11 @@ async function laterScreenWaitsForItsFaces(browser, url) {
   await page.waitForFunction(() => performance.getEntriesByName('pelmora-first-paint').length > 0,
     null, { timeout: 30000 });
   const band = (await page.evaluate(() => pelmoraDebug.drawList())).find((op) => op.op === 'image' && op.image === 'img_record');
-  const armedAt = (await page.evaluate(() => pelmoraDebug.state())).frames + 16;
-  await page.waitForFunction((f) => pelmoraDebug.state().frames >= f, armedAt);
+  const armedAt = (await page.evaluate(() => pelmoraDebug.state())).frame + 16;
+  await page.waitForFunction((f) => pelmoraDebug.state().frame >= f, armedAt);
   const at = await page.evaluate(([x, y]) => pelmoraDebug.designToPage(x, y), [band.x, band.y]);
   await page.touchscreen.tap(at.x, at.y);
-  await page.waitForFunction(() => pelmoraDebug.state().kinds.includes('record_control'), null, { timeout: 5000 });
+  await page.waitForFunction(() => pelmoraDebug.state().controllers.includes('record_control'), null, { timeout: 5000 });
   // (A screenshot would wait for the held faces: the canvas's own pixels.)
   const picture = () => page.evaluate(() => document.getElementById('screen').toDataURL());
   await page.waitForTimeout(100);

@@ -62,7 +62,7 @@ async function playCase(browser, url, { key, value, entries }) {
     if (await page.locator('#interstitial').isVisible()) await page.click('#interstitial-close');
     for (const y of DAY_TAPS) await tap(y);
     const day = await page.evaluate(async () => ({
-      kinds: pelmoraDebug.state().kinds,
+      kinds: pelmoraDebug.state().controllers,
       save: localStorage.getItem('pelmora/savedata.ini'),
       reminders: await pelmoraDebug.reminders(),
     }));

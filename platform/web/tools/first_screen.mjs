@@ -2,15 +2,18 @@
 // one frame, and writes the pictures that frame draws, one a line: the page
 // carries those inside images.json, so that its first paint waits for no
 // picture of its own. It also writes the texts the first paint draws (the
-// frame's texts, its buttons' labels, the app bar's labels) as a JSON list:
+// frame's texts, its buttons' labels, the app bar's labels) and the page's
+// own texts as a JSON list:
 // the fonts' first parts hold just their characters. And it writes that
 // frame's draw list as the core gave it, with the core's design size:
 //   {"frame": "<the draw list>", "design": {"width": ..., "height": ...},
-//    "fonts": [...], "placeholder": {...}}
+//    "reading": {...}, "texts": {"loading": ..., ...}, "fonts": [...], "placeholder": {...}}
 // The page paints it while the core is still on its way, and the core's
 // own first frame, drawn from the same start, then leaves the canvas as it
-// is. The font roles' faces and the placeholder go beside it, for the same
-// paint.
+// is. Beside it go the frame's reading order as the core gives it, the
+// texts of the page's own elements (pelmora_texts: the loading line and the
+// one for a core that cannot start show before the core runs), and the font
+// roles' faces and the placeholder, for the same paint.
 //   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS OUT_FRAME
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -35,24 +38,24 @@ class EmptyStorage {
 
 const { makeStore } = await import(pathToFileURL(storeFile).href);
 let drawList = null;
+let reading = null;
 // The page's services as a first visit meets them, before any answer.
 const services = {
   store: makeStore(new EmptyStorage()),
-  social: { init() {}, status: () => 'IDLE', requestLogin() {}, post: () => true },
-  ads: { init() {}, addBanner() {}, loadInterstitial() {}, status: () => 'Idle', showInterstitial() {} },
+  social: { keptLogin: () => null, keepLogin() {}, post: () => true },
+  adUnits() {},
   play() {},
+  announce() {},
   now: () => 46000, // a day in 2025 as a date-time number
-  ask() {},
-  message() {},
   debugLog() {},
   openLink() {},
   keepAwake() {},
   schedule() {},
   random: () => 0,
   isIos: () => false,
-  setFullVersionLink() {},
-  frameDone(list) {
+  frameDone(list, focus, room, overlays, order) {
     drawList = list;
+    reading = JSON.parse(order);
   },
 };
 // A service this runner does not know stops the build with its name.
@@ -79,9 +82,13 @@ try {
     .map((op) => (op.frames > 1 ? `${op.image}_${op.frame}` : op.image)))];
   writeFileSync(out, pictures.join('\n') + '\n');
   const state = JSON.parse(core.UTF8ToString(core._pelmora_state()));
+  const pageTexts = JSON.parse(core.UTF8ToString(core._pelmora_texts()));
+  // The page's own texts (the loading line shows from its first moment, the
+  // others once the core runs) are carried by the first parts as well.
   const texts = [...ops.filter((op) => op.op === 'text').map((op) => op.text),
     ...ops.filter((op) => op.op === 'image' && op.label).map((op) => op.label),
-    ...state.appbar.map((button) => button.label)];
+    ...state.appbar.map((button) => button.label),
+    ...Object.entries(pageTexts).filter(([role]) => role !== 'start_failed').map(([, text]) => text)];
   writeFileSync(textsOut, JSON.stringify([...new Set(texts)], null, 1) + '\n');
   const constants = JSON.parse(core.UTF8ToString(core._pelmora_constants()));
   const design = { width: constants.design_width, height: constants.design_height };
@@ -90,7 +97,7 @@ try {
   // draws in before the core is there to say.
   const { fonts, placeholder } = constants;
   if (!Array.isArray(fonts) || !fonts.length || !placeholder) throw new Error('the core gives no font roles');
-  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, fonts, placeholder }) + '\n');
+  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, reading, texts: pageTexts, fonts, placeholder }) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

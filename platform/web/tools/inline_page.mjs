@@ -64,7 +64,11 @@ const inlineScript = (text) => `<script>${text.trimEnd().replace(/<\/script/gi, 
 replaceOnce('<script src="pelmora.js"></script>', inlineScript(await minified('the page\'s script', readFileSync(scriptFile, 'utf8'))));
 // Every '<' of the JSON is written as its escape, so that no text of it
 // can end the element it stands in.
-const firstScreen = JSON.stringify(JSON.parse(readFileSync(firstScreenFile, 'utf8'))).replace(/</g, '\\u003c');
+const first = JSON.parse(readFileSync(firstScreenFile, 'utf8'));
+const firstScreen = JSON.stringify(first).replace(/</g, '\\u003c');
+// The loading line shows before any script runs; it is the core's text too.
+const escaped = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+replaceOnce('<p id="loading" role="status"></p>', `<p id="loading" role="status">${escaped(first.texts.loading)}</p>`);
 replaceOnce('<script id="first-screen" type="application/json">{}</script>',
   `<script id="first-screen" type="application/json">${firstScreen}</script>`);
 writeFileSync(out, html);

@@ -1,10 +1,9 @@
 // The files the user keeps outside the app: an export or a backup the core
-// hands over is downloaded, and the backup to restore comes from the file
-// picker, at most the core's limit of it read (the core refuses anything
-// larger, and so sees that this one is).
+// hands over is downloaded (the core tells the user so), and the backup to
+// restore comes from the file picker, at most the core's limit of it read
+// (the core refuses anything larger, and so sees that this one is).
 import { beforeInput } from '../clock.js';
-import { coreRunning, restoreBackup } from '../core.js';
-import { message } from '../dialogs.js';
+import { coreRunning, restoreBackup, restoreFailed } from '../core.js';
 import { $ } from '../dom.js';
 import { repaint } from '../paint.js';
 
@@ -24,7 +23,6 @@ export function keepFile(name, bytes) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-  message(name + ' is downloaded: your browser keeps it with your downloads.');
 }
 
 export function chooseBackup() {
@@ -40,7 +38,10 @@ function restoreChosen() {
     beforeInput();
     restoreBackup(new Uint8Array(buffer), file.name);
     repaint();
-  }).catch((e) => message(file.name + ' could not be read: ' + e));
+  }).catch((e) => {
+    beforeInput();
+    restoreFailed(file.name, String(e));
+  });
 }
 
 export const filesKept = () => keptFiles.slice();

@@ -1,9 +1,11 @@
 // The reminder scheduler: each reminder the core schedules is kept in the
 // page's list of reminders and armed as a timer; when it falls due it is a
-// system notification where the user allowed them, else a banner in the
-// page. One that fell due while the page was closed shows at the next start,
-// or earlier, where the browser has Periodic Background Sync, from the
-// service worker (sw.js), which reads the same list.
+// system notification where the user allowed them, else the app's toast
+// (app/overlays.hpp). One that fell due while the page was closed shows at
+// the next start, or earlier, where the browser has Periodic Background
+// Sync, from the service worker (sw.js), which reads the same list: each
+// entry carries the words of its notification's action, the core's, since
+// the worker has no core to ask.
 //
 // The list lives in IndexedDB, where the service worker can read it; the
 // page kept it in localStorage before, and that value is read once, through
@@ -12,8 +14,7 @@
 // of another shape in it (another version of the page, a hand edit) stays
 // in its place through every change of the page's own entries; a stored
 // value that is no list at all is left as it is.
-import { $ } from '../dom.js';
-import { NO_BACKGROUND_TEXT, REMINDERS_TITLE } from '../reminder_texts.js';
+import { coreTexts, reminderDue } from '../core.js';
 import { storedValue } from '../stored_values.js';
 import { epochMsOf } from './date_time.js';
 
@@ -140,10 +141,9 @@ function notify(reminder) {
   return Promise.resolve().then(() => new Notification(reminder.title, options));
 }
 
+// Shown with the next frame the core sends.
 function showReminderBanner(title, body) {
-  $('reminder-title').textContent = title;
-  $('reminder-body').textContent = body;
-  $('reminder').hidden = false;
+  reminderDue(title, body);
 }
 
 function deliver(reminder) {
@@ -186,7 +186,8 @@ function registerBackgroundSync() {
 function tellWithoutBackground() {
   if (told.read()) return;
   told.write(true);
-  showReminderBanner(REMINDERS_TITLE, NO_BACKGROUND_TEXT);
+  const texts = coreTexts();
+  showReminderBanner(texts.reminders_heading, texts.reminders_only_while_page_open);
 }
 
 function askToNotify() {
@@ -205,7 +206,10 @@ function askToNotify() {
 // A reminder with the same data as one still to come takes its place, as a
 // phone's scheduler replaces a notification of the same id.
 export function schedule(fireTime, title, body, data) {
-  const reminder = { id: Date.now() + '-' + Math.random().toString(36).slice(2, 8), fire: epochMsOf(fireTime), title, body, data };
+  const reminder = {
+    id: Date.now() + '-' + Math.random().toString(36).slice(2, 8), fire: epochMsOf(fireTime), title, body, data,
+    action: coreTexts().start_workout,
+  };
   change((entries) => {
     const kept = without((r) => {
       if (r.data !== data) return false;
@@ -226,7 +230,8 @@ export function cancelReminders() {
   change(without(() => true));
 }
 
-// At start: what fell due while the page was closed shows in the page.
+// At start, once the core runs: what fell due while the page was closed
+// shows in the page.
 export function startReminders() {
   const now = Date.now();
   let latest = null;
@@ -244,9 +249,3 @@ export function startReminders() {
 // The kept list as it reads, once every change asked for is made; for the
 // page's checks.
 export const remindersKept = () => queue.then(() => memory);
-
-export function wireReminders() {
-  $('reminder-ok').addEventListener('click', () => {
-    $('reminder').hidden = true;
-  });
-}

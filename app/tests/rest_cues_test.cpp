@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/rest_cues.hpp"
 #include "tests/support/screen_test_support.hpp"
-#include "training_day/rest_cues.hpp"
 
 namespace pelmora {
 namespace {
@@ -40,7 +40,7 @@ protected:
         look();
     }
     void look() {
-        const rest_cue cue = watch.after_frame(app.session().app().frame());
+        const rest_cue cue = watch.after_frame(app.session().app().frame().facts_now());
         if (cue == rest_cue::none) return;
         const std::optional<text_op> count = big_number();
         cues.push_back({count ? std::stoi(count->text) : 0, cue});
@@ -97,7 +97,7 @@ TEST_F(RestCues, TheCuesToldAtTheStartComeInTheFramesTold) {
     std::vector<rest_cue_moment> heard_then;
     for (long frame = 1; frame <= 61 * 30; ++frame) {
         app.frames(1);
-        const rest_cue cue = watch.after_frame(app.session().app().frame());
+        const rest_cue cue = watch.after_frame(app.session().app().frame().facts_now());
         if (cue != rest_cue::none) heard_then.push_back({frame, cue});
         EXPECT_EQ(watch.news().what, rest_news::kind::none) << "frame " << frame;
     }

@@ -1,6 +1,4 @@
-#include "training_day/rest_cues.hpp"
-
-#include "training_day/rest_screen.hpp"
+#include "app/rest_cues.hpp"
 
 namespace pelmora {
 namespace {
@@ -16,9 +14,6 @@ rest_cue cue_between(int before, int shown) {
     if (shown == 0 && before == 1) return rest_cue::rest_over;
     return rest_cue::none;
 }
-
-// The rest countdown's unit (training_day/rest_screen.cpp).
-constexpr int frames_per_rest_unit = 30;
 }  // namespace
 
 std::vector<rest_cue_moment> rest_cue_moments(int shown, int frames_per_unit) {
@@ -31,16 +26,15 @@ std::vector<rest_cue_moment> rest_cue_moments(int shown, int frames_per_unit) {
     return moments;
 }
 
-rest_cue rest_cue_watch::after_frame(const screen_frame& frame) {
-    int shown = 0;
-    for (const controller* live : frame.live_controllers())
-        if (live->kind() == training_control_3::kind_name)
-            shown = static_cast<const training_control_3*>(live)->units_left();
+rest_cue rest_cue_watch::after_frame(const screen_facts& facts) {
+    const int shown = facts.countdown.value_or(0);
     const int before = shown_;
     shown_ = shown;
     news_ = {};
-    if (before == 0 && shown > 0)
-        news_ = {rest_news::kind::began, rest_cue_moments(shown, frames_per_rest_unit)};
+    // A countdown that does not say how long each number shows cannot be
+    // planned ahead; its cues still come frame by frame.
+    if (before == 0 && shown > 0 && facts.countdown_unit_frames)
+        news_ = {rest_news::kind::began, rest_cue_moments(shown, *facts.countdown_unit_frames)};
     else if (before > 1 && shown == 0)
         news_.what = rest_news::kind::ended_early;
     return cue_between(before, shown);

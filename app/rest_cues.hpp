@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "frame/screen_frame.hpp"
+#include "frame/screen_facts.hpp"
 
 namespace pelmora {
 
 // A cue beyond the screen as a rest ends: one in each of the countdown's last
-// three seconds, and one as it runs out and the next set opens. The platform
-// layers play them (a sound unlike the click, a vibration where the device
-// has one); the countdown itself draws and clicks as it always has.
+// three seconds, and one as it runs out and the next set opens. The shells
+// sound them (a sound unlike the click, a vibration where the device has
+// one); the countdown itself draws and clicks as it always has.
 enum class rest_cue { none, last_seconds, rest_over };
 
 // A cue ahead of time: the frames from the one that told of it to the one
@@ -35,11 +35,12 @@ struct rest_news {
 // rule the watch applies frame by frame.
 std::vector<rest_cue_moment> rest_cue_moments(int shown, int frames_per_unit);
 
-// Watches the rest countdown's own numbers, frame by frame.
+// Watches the number the live screen counts down, frame by frame.
 class rest_cue_watch {
 public:
-    // After each frame: the cue that frame calls for, if any.
-    rest_cue after_frame(const screen_frame& frame);
+    // After each frame, with what the live screen tells: the cue that frame
+    // calls for, if any.
+    rest_cue after_frame(const screen_facts& facts);
     // What the last after_frame saw change about the rest.
     const rest_news& news() const { return news_; }
 
