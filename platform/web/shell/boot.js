@@ -20,7 +20,8 @@ import {
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
 import { announce, focusScreen, takeFocusWhen, updateView } from './screen_view.js';
-import { clicksPlayed, cuesPlayed, play, useSounds } from './sound.js';
+import { restBegan, restEndedEarly } from './rest_notice.js';
+import { clicksPlayed, cuesPlayed, cuesScheduled, cuesSounded, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -221,6 +222,8 @@ window.pelmoraWeb = {
   social,
   adUnits,
   play,
+  restBegan,
+  restEndedEarly,
   announce,
   now: nowDateTime,
   debugLog,
@@ -249,6 +252,8 @@ window.pelmoraDebug = {
   clicks: clicksPlayed,
   wakes: wakesTaken,
   cues: cuesPlayed,
+  cuesScheduled,
+  cuesSounded,
   interstitialPending: () => constants !== null && advertStatus() === constants.interstitial_statuses.loading,
   overlays: coreOverlays,
   reading: frameReading,
