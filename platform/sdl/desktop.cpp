@@ -35,6 +35,7 @@
 #include "platform/sdl/focus_ring.hpp"
 #include "platform/sdl/frame_clock.hpp"
 #include "platform/sdl/input.hpp"
+#include "platform/sdl/window_activation.hpp"
 #include "platform/sdl/window_output.hpp"
 #include "platform/sdl/system_colour_scheme.hpp"
 #include "platform/sdl/window_painter.hpp"
@@ -53,6 +54,12 @@ using desktop::window_output;
 using desktop::window_painter;
 
 constexpr long frames_between_reminder_checks = 30;
+
+// The event the window's bus name sends to have the window come forward.
+Uint32 raise_event() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
 
 bool display_named() {
     const char* x11 = std::getenv("DISPLAY");
@@ -104,7 +111,13 @@ public:
                 std::optional<theme> fixed_theme)
         : window_(window), output_(output), painter_(output.drawing(), output.keeps_pixels()),
           fixed_theme_(fixed_theme),
-          store_(data_dir), platform_(data_dir, store_),
+          store_(data_dir), platform_(data_dir, store_, desktop::session_handover_for(data_dir)),
+          activation_(data_dir,
+                      [type = raise_event()] {
+                          SDL_Event raise{};
+                          raise.type = type;
+                          SDL_PushEvent(&raise);
+                      }),
           saves_(platform_.messages, [](const save_problem&, const std::string& cause) {
               SDL_Log("pelmora: the save file failed: %s", cause.c_str());
           }),
@@ -152,6 +165,8 @@ private:
     const Uint32 scheme_event_ = SDL_RegisterEvents(1);
     ini_file_store store_;
     desktop::desktop_platform platform_;
+    // A reminder's "Start workout" raises this window through its bus name.
+    desktop::window_activation activation_;
     save_notice saves_;
     app_session session_;
     bool running_ = true;
@@ -194,6 +209,12 @@ int window_loop::run() {
 void window_loop::take(const SDL_Event& event) {
     if (event.type == SDL_QUIT) running_ = false;
     if (event.type == scheme_event_) look_again_ = true;
+    if (event.type == raise_event()) {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+        if (log_presses_) std::cerr << "pelmora: raised" << std::endl;
+        return;
+    }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -19,6 +19,7 @@
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/frame_pictures.hpp"
+#include "platform/sdl/notify_due.hpp"
 #endif
 
 namespace {
@@ -102,6 +103,14 @@ int main(int argc, char** argv) {
                         "the folder of savedata.ini (default: the window's)");
         commands[sub] = form.command;
     }
+#ifdef PELMORA_DESKTOP
+    // What the user's session runs at a reminder's moment while the app is closed.
+    std::string notify_data_dir;
+    CLI::App* notify_due = cli.add_subcommand(
+        "notify-due", "show the reminders that are due as a desktop notification, and exit");
+    notify_due->add_option("--data-dir", notify_data_dir,
+                           "the folder of savedata.ini (default: the window's)");
+#endif
     cli.require_subcommand(0, 1);
 
     try {
@@ -130,6 +139,22 @@ int main(int argc, char** argv) {
         if (folder.empty()) return fail(name + " needs --data-dir DIR: there is no home folder");
         return pelmora::run_data_command(command, command_file, folder);
     }
+
+#ifdef PELMORA_DESKTOP
+    if (notify_due->parsed()) {
+        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed"})
+            if (cli.count(other) > 0)
+                return fail(std::string("notify-due takes only --data-dir, not ") + other);
+        if ((notify_due->count("--data-dir") > 0 && notify_data_dir.empty()) ||
+            (cli.count("--data-dir") > 0 && options.data_dir.empty()))
+            return fail("--data-dir takes a folder, not an empty name");
+        std::filesystem::path folder = notify_data_dir;
+        if (folder.empty()) folder = options.data_dir;
+        if (folder.empty()) folder = pelmora::default_data_folder();
+        if (folder.empty()) return fail("notify-due needs --data-dir DIR: there is no home folder");
+        return pelmora::desktop::run_notify_due(folder);
+    }
+#endif
 
     static const std::map<std::string, system_kind> systems = {
         {"ios", system_kind::ios}, {"android", system_kind::android},

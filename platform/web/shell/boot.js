@@ -21,7 +21,8 @@ import {
 import { addSizes, forgetImages, loadImagesOf, requestAllImages, takeSprite } from './pictures.js';
 import { followTheme, shownTheme } from './theme.js';
 import { announce, focusScreen, takeFocusWhen, updateView } from './screen_view.js';
-import { clicksPlayed, cuesPlayed, play, useSounds } from './sound.js';
+import { restBegan, restEndedEarly } from './rest_notice.js';
+import { clicksPlayed, cuesPlayed, cuesScheduled, cuesSounded, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -230,6 +231,8 @@ window.pelmoraWeb = {
   social,
   adUnits,
   play,
+  restBegan,
+  restEndedEarly,
   announce,
   now: nowDateTime,
   debugLog,
@@ -259,6 +262,8 @@ window.pelmoraDebug = {
   clicks: clicksPlayed,
   wakes: wakesTaken,
   cues: cuesPlayed,
+  cuesScheduled,
+  cuesSounded,
   interstitialPending: () => constants !== null && advertStatus() === constants.interstitial_statuses.loading,
   overlays: coreOverlays,
   reading: frameReading,
