@@ -11,7 +11,11 @@ void step_outputs::merge(const step_outputs& later) {
     changed = changed || later.changed;
 }
 
-app_session::app_session(services& platform, overlays& shown) : app_(platform), shown_(shown) {}
+app_session::app_session(services& platform, overlays& shown) : app_(platform), shown_(shown) {
+    std::vector<std::string> bar;
+    for (const app_bar_button& button : app_bar_buttons) bar.emplace_back(button.label);
+    focus_.app_bar_shown(std::move(bar));
+}
 
 step_outputs app_session::run_frames(long long count) {
     step_outputs out;
@@ -94,6 +98,8 @@ focus_step app_session::key(focus_key k) {
     if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
     if (step.what == focus_step::kind::press) app_.press(step.x, step.y);
     if (step.what == focus_step::kind::overlay_button) shown_.activate(step.button);
+    if (step.what == focus_step::kind::app_bar_button && step.button < std::size(app_bar_buttons))
+        app_.press_app_bar(app_bar_buttons[step.button].action);
     return step;
 }
 

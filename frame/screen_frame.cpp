@@ -116,7 +116,7 @@ screen_focus screen_frame::focus_now() const {
     if (!screen) return out;
     out.screen = screen->serial_;
     out.roles = screen->focus_;
-    out.buttons = focus_buttons(canvas_.ops(), areas);
+    out.buttons = focus_buttons(canvas_.ops(), areas, out.roles.text_buttons);
     return out;
 }
 

@@ -50,10 +50,10 @@ struct history_button {
     history_action action;
 };
 constexpr history_button buttons[] = {
-    {"Export CSV", {{40, 220}, {730, 790}}, history_action::export_csv},
-    {"Backup", {{230, 410}, {730, 790}}, history_action::back_up},
-    {"Restore", {{420, 600}, {730, 790}}, history_action::restore},
-    {"Back", {{40, 600}, {810, 880}}, history_action::back},
+    {history_button_labels[0], {{40, 220}, {730, 790}}, history_action::export_csv},
+    {history_button_labels[1], {{230, 410}, {730, 790}}, history_action::back_up},
+    {history_button_labels[2], {{420, 600}, {730, 790}}, history_action::restore},
+    {history_button_labels[3], {{40, 600}, {810, 880}}, history_action::back},
 };
 constexpr double button_border = 3;
 
@@ -245,6 +245,10 @@ void history_control::back_up() {
         return;
     }
     platform().files.keep_file("pelmora-backup-" + iso_date(today()) + ".ini", *bytes);
+}
+
+void history_control::press_areas(std::vector<open_box>& areas) const {
+    for (const history_button& b : buttons) areas.push_back(b.box);
 }
 
 void history_control::on_press(double x, double y) {

@@ -12,14 +12,21 @@
 
 namespace pelmora {
 
+inline constexpr std::string_view history_button_labels[] = {"Export CSV", "Backup", "Restore",
+                                                             "Back"};
+
 class history_control : public controller {
 public:
     static constexpr std::string_view kind_name = "history_control";
+    // Focus starts on the first of its actions; Escape is Back.
+    static constexpr focus_roles focus{std::nullopt, std::nullopt, history_button_labels,
+                                       history_button_labels[0], history_button_labels[3]};
 
 protected:
     void on_creation() override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
 
 private:
     long long today();

@@ -29,7 +29,7 @@ area app_bar_button_area(std::size_t index) {
 }
 
 scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width,
-                   bool history_open) {
+                   bool history_open, std::optional<std::size_t> focused) {
     scene out;
     const double from = -box.left / box.scale;
     const double to = (output_width - box.left) / box.scale;
@@ -49,6 +49,7 @@ scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width
                                pressed ? of(palette_colour::deep) : colour{255, 255, 255, 255},
                                a.x + a.w / 2, a.y + (a.h - measure.line_height(font_label)) / 2,
                                std::string(button.label)});
+        if (focused == i) add_focus_ring(out, a.x, a.y, a.w, a.h, true);
     }
     return out;
 }

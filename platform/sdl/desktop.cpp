@@ -211,6 +211,8 @@ void window_loop::take(const SDL_Event& event) {
     if (const auto k = desktop::focus_key_of(event)) {
         const focus_step step = session_.key(*k);
         if (step.what == focus_step::kind::press) log_press(step.x, step.y);
+        if (step.what == focus_step::kind::app_bar_button && log_presses_)
+            std::cerr << "pelmora: app bar press" << std::endl;
         look_again_ = true;
     } else if (const auto key = desktop::key_of(event)) {
         // The question's digits, minus and backspace.
@@ -257,7 +259,9 @@ void window_loop::show() {
         frame,
         desktop::over_the_frame(platform_.shown, session_.focus(), session_.ring_shown(), drawing,
                                 frame),
-        desktop::draw_app_bar(drawing, drawing.box(), width, session_.history_open())};
+        desktop::draw_app_bar(drawing, drawing.box(), width, session_.history_open(),
+                              session_.ring_shown() ? session_.focus().app_bar_focused()
+                                                    : std::nullopt)};
     const desktop::window_painter::outcome painted =
         painter_.paint(picture, width, height, desktop::app_bar_height);
     if (painted.painted) output_.show(painted.area, painted.whole);

@@ -157,7 +157,9 @@ std::vector<std::string> wrap_text(text_measure& measure, int font, std::string_
 // A ring around a focused button whose face covers (x, y, w, h): dark ink
 // outside a white line, so it stands at 3:1 or more against light and dark
 // surroundings alike.
-void add_focus_ring(scene& out, double x, double y, double w, double h);
+// On the app bar's dark ground the ring is white over a gap of that ground,
+// so it stands out there as the dark ring does on the screens' white.
+void add_focus_ring(scene& out, double x, double y, double w, double h, bool on_dark = false);
 
 // The lines of a CR LF text.
 std::vector<std::string_view> split_lines(std::string_view text);
