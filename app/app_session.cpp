@@ -77,6 +77,38 @@ bool app_session::press(double x, double y) {
     return true;
 }
 
+bool app_session::held_area::holds(double x, double y) const {
+    if (half_open) return x >= left && x < right && y >= top && y < bottom;
+    return x > left && x < right && y > top && y < bottom;
+}
+
+void app_session::press_down(double x, double y) {
+    held_press held{x, y, std::nullopt, shown_.takes_press(x, y), 0};
+    if (held.over_overlay) {
+        held.layer = shown_.modal_id();
+        if (const std::optional<area> a = shown_.control_at(x, y))
+            held.on = held_area{a->x, a->y, a->x + a->w, a->y + a->h, true};
+    } else {
+        const std::vector<open_box> areas = app_.frame().press_areas_now();
+        held.layer = focus().screen().screen;
+        for (const open_box& box : areas)
+            if (box.holds(x, y)) held.on = held_area{box.x.low, box.y.low, box.x.high, box.y.high, false};
+    }
+    held_ = held;
+}
+
+bool app_session::press_up(double x, double y) {
+    if (!held_) return false;
+    const held_press held = *held_;
+    held_.reset();
+    if (held.on) {
+        const long layer = held.over_overlay ? shown_.modal_id() : focus().screen().screen;
+        if (layer != held.layer || !held.on->holds(x, y)) return false;
+    }
+    last_press_ = std::pair{held.x, held.y};
+    return press(held.x, held.y);
+}
+
 focus_step app_session::key(focus_key k) {
     input_ = true;
     // Escape leaves the history view as its Back does; an overlay open over

@@ -126,6 +126,11 @@ public:
     // Handles a press in design units; true when an overlay took it, so the
     // screens must not get it.
     bool press(double x, double y);
+    // Whether a press here goes to the overlays (a modal takes every one).
+    bool takes_press(double x, double y) const;
+    // The control a press here acts on: a button or key of the modal on
+    // show, the toast, the banner.
+    std::optional<area> control_at(double x, double y) const;
     // True when an overlay took the key.
     bool key(key_press k);
     // Once a frame: the interstitial loads.

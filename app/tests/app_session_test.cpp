@@ -198,5 +198,67 @@ TEST_F(AppSession, AScreenReadersActivationPressesAButtonOrActsOnTheOverlay) {
     EXPECT_FALSE(shown.modal_open());
 }
 
+// Pointer cancellation: a held press reaches the screens as it is let go,
+// and only inside the band it went down in. The main menu's Training band
+// is y in (600, 680) on its centre line.
+struct held_case {
+    const char* name;
+    double down_x, down_y, up_x, up_y;
+    bool clicks;      // the press reached the screens
+    bool to_training; // and acted on Training
+};
+
+class HeldPress : public AppSession, public ::testing::WithParamInterface<held_case> {};
+
+TEST_P(HeldPress, CountsOnlyWhenLetGoInsideTheButtonItWentDownOn) {
+    const held_case& c = GetParam();
+    session.run_frames(15);
+    const std::size_t clicks = platform.log.count("click");
+    session.press_down(c.down_x, c.down_y);
+    session.run_frames(3);  // held: nothing yet
+    EXPECT_EQ(platform.log.count("click"), clicks);
+    session.press_up(c.up_x, c.up_y);
+    session.run_frames(2);
+    EXPECT_EQ(platform.log.count("click"), clicks + (c.clicks ? 1 : 0));
+    EXPECT_EQ(session.frame().current_room() == room::room_training, c.to_training);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, HeldPress,
+    ::testing::Values(held_case{"LetGoWhereItWentDown", 320, 640, 320, 640, true, true},
+                      held_case{"LetGoElsewhereInTheBand", 320, 640, 200, 610, true, true},
+                      held_case{"SlidOff300Units", 320, 640, 320, 940, false, false},
+                      held_case{"SlidOntoTheNextButton", 320, 640, 320, 710, false, false},
+                      held_case{"OnNoButtonOnlyClicksWhereverLetGo", 320, 100, 320, 640, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The arming counts to the release: a press that went down on a young set
+// screen and comes up once it is armed acts.
+TEST_F(AppSession, AHeldPressActsWhenLetGoOnAnArmedScreen) {
+    tap(320, 640);  // Training
+    session.run_frames(1);
+    tap(320, 750);  // Start today
+    ASSERT_EQ(screens(), std::vector<std::string>{"training_control_2"});
+    session.press_down(320, 850);  // Done, in the set screen's first frame
+    session.run_frames(20);
+    session.press_up(320, 850);
+    session.run_frames(1);
+    EXPECT_EQ(screens(), std::vector<std::string>{"training_control_3"});
+}
+
+// An overlay's control is held the same way: sliding off OK keeps the
+// message, letting go on it closes the message.
+TEST_F(AppSession, AHeldPressOnAnOverlaysButtonCountsOnlyOnIt) {
+    session.run_frames(2);
+    shown.show_message("Saved a.csv in /tmp.");
+    const area ok = overlays::ok_button();
+    session.press_down(ok.x + 10, ok.y + 10);
+    session.press_up(ok.x + 10, ok.y + ok.h + 40);
+    EXPECT_TRUE(shown.modal_open());
+    session.press_down(ok.x + 10, ok.y + 10);
+    session.press_up(ok.x + ok.w - 10, ok.y + 10);
+    EXPECT_FALSE(shown.modal_open());
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -183,6 +183,15 @@ if [ "$mode" = keys ]; then
     key_to Return training_control_5       # Just right
 else
     click 560 50                           # its Close: the overlay takes the press at once
+    # Training held, slid 300 units down and let go: nothing opens.
+    mark=$(wc -l < "$log")
+    read -r hx hy < <(design_point 320 640)
+    xdotool mousemove --window "$wid" "$hx" "$hy" mousedown 1
+    wait_frames 20
+    xdotool mousemove --window "$wid" "$hx" $((hy + 300 * HEIGHT / 1200)) mouseup 1
+    wait_frames 20
+    tail -n +"$((mark + 1))" "$log" | grep -q -E "^pelmora: frame [0-9]+.* training_control( |\$)" &&
+        fail "Training slid off and let go opened the workout overview"
     press_to 320 640 training_control      # Training: the overview asks the placement question
     # Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
     # and the overlay takes each at once; the answer reaches the overview in the
