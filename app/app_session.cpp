@@ -25,7 +25,7 @@ step_outputs app_session::run_frames(long long count) {
         shown_.tick();
         const screen_facts facts = frame.facts_now();
         if (const rest_cue cue = cues_.after_frame(facts); cue != rest_cue::none) out.cue = cue;
-        if (auto told = told_.after_frame(facts, frame.last_frame())) out.announcement = std::move(told);
+        if (auto told = told_.after_frame(facts, frame)) out.announcement = std::move(told);
     }
 
     // What the shell shows, against what the last step handed out. The
@@ -167,7 +167,8 @@ void app_session::activate(std::size_t index) {
 }
 
 screen_description app_session::description() {
-    return describe_screen(app_.frame().last_frame(), focus().screen());
+    return describe_screen(app_.frame().last_frame(), focus().screen(),
+                           app_.frame().alternatives_now());
 }
 
 }  // namespace pelmora

@@ -272,6 +272,7 @@ std::optional<overlay_view> overlays::view() const {
         v.text = q->prompt;
         v.field = q->field;
         v.error = q->error;
+        if (q->error) v.alert = text_of(shell_text::question_error);
         v.controls = {{overlay_control::kind::field, q->prompt, {}, field_box(), false},
                       button(shell_text::cancel, cancel_button(), false),
                       button(shell_text::ok, ok_button(), true)};

@@ -66,6 +66,8 @@ struct overlay_view {
     std::string text;
     std::string field;   // the question's number as typed
     bool error = false;  // the question: what was typed is not a whole number
+    // What a screen reader is told at once, as an alert: the question's error.
+    std::string alert;
     std::vector<overlay_control> controls;
     std::size_t start = 0;  // where focus starts
     std::size_t back = 0;   // what Escape (and the page's Back) takes

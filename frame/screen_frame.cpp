@@ -129,6 +129,19 @@ std::vector<open_box> screen_frame::press_areas_now() const {
     return areas;
 }
 
+std::vector<text_alternative> screen_frame::alternatives_now() const {
+    std::vector<open_box> areas;
+    std::vector<text_alternative> out;
+    if (const controller* screen = live_screen(areas)) screen->describe(out);
+    return out;
+}
+
+long screen_frame::live_screen_serial() const {
+    std::vector<open_box> areas;
+    const controller* screen = live_screen(areas);
+    return screen ? screen->serial_ : 0;
+}
+
 screen_facts screen_frame::facts_now() const {
     // Only a screen that counts something tells anything; asking each live
     // controller costs no more than a call, every frame.

@@ -94,6 +94,11 @@ public:
     screen_focus focus_now() const;
     // Every band and box the live controllers' press hooks test now.
     std::vector<open_box> press_areas_now() const;
+    // What the live screen says in place of some of its texts (controller::describe).
+    std::vector<text_alternative> alternatives_now() const;
+    // The live screen's serial, as keyboard focus counts screens; 0 while a
+    // screen has drawn nothing yet.
+    long live_screen_serial() const;
     // What the live screen tells of itself now (frame/screen_facts.hpp),
     // with its serial; nothing while no live screen tells anything.
     screen_facts facts_now() const;

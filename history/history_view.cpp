@@ -7,6 +7,7 @@
 
 #include "frame/bands.hpp"
 #include "frame/design_space.hpp"
+#include "frame/shell_texts.hpp"
 #include "history/history_csv.hpp"
 #include "storage/save_notice.hpp"
 
@@ -189,6 +190,35 @@ draw_list history_layout(const history_summary& summary) {
     draw_figures(c, summary);
     draw_buttons(c);
     return c.ops();
+}
+
+text_alternative chart_alternative(const history_summary& s) {
+    text_alternative out;
+    // The caption line, the axis labels, "Best" and the dates under the bars.
+    out.top = caption_y;
+    out.bottom = date_label_y;
+    if (s.bars.empty()) {
+        out.text = caption(s) + ": No training days yet";
+        return out;
+    }
+    text_table table;
+    table.caption = caption(s) + ": " +
+                    fill(shell_text::chart_caption,
+                         {{"bars", amount_text(static_cast<double>(s.bars.size()))},
+                          {"first", short_date(*s.first_day)},
+                          {"last", short_date(*s.last_day)},
+                          {"highest", amount_text(s.highest_bar)}});
+    table.headers = {std::string(text_of(s.weeks_per_bar == 0 ? shell_text::chart_day_header
+                                                              : shell_text::chart_weeks_header)),
+                     std::string(text_of(shell_text::chart_reps_header))};
+    for (const chart_bar& bar : s.bars)
+        table.rows.push_back({short_date(bar.first_day), amount_text(bar.reps)});
+    out.table = std::move(table);
+    return out;
+}
+
+void history_control::describe(std::vector<text_alternative>& out) const {
+    out.push_back(chart_alternative(summary_));
 }
 
 long long history_control::today() {

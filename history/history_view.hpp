@@ -27,6 +27,7 @@ protected:
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
     void press_areas(std::vector<open_box>& areas) const override;
+    void describe(std::vector<text_alternative>& out) const override;
 
 private:
     long long today();
@@ -45,5 +46,8 @@ private:
 
 // The ops of the view for a summary, as it draws them every frame.
 draw_list history_layout(const history_summary& summary);
+// The chart as a screen reader reads it: its caption, then a table of each
+// bar's day (or first day of its weeks) and repetitions.
+text_alternative chart_alternative(const history_summary& summary);
 
 }  // namespace pelmora

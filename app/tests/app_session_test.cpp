@@ -105,24 +105,29 @@ TEST_F(AppSession, ARestRunsOutWithItsCuesOrItsLastCueAloneWhenCaughtUp) {
     }
     EXPECT_EQ(cues, (std::vector<rest_cue>{rest_cue::last_seconds, rest_cue::last_seconds,
                                            rest_cue::last_seconds, rest_cue::rest_over}));
-    EXPECT_EQ(told, (std::vector<std::string>{"3", "2", "1", "Please Complete 3"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"3", "2", "1",
+                                              "Set 2 of 3: Upper Abs Workout, 3 repetitions"}));
     ASSERT_EQ(screens(), std::vector<std::string>{"training_control_2"});
 
     tap(320, 850);  // Done on set 2: the second rest, caught up at once
     const step_outputs caught_up = session.run_frames(60 * 30);
     EXPECT_EQ(caught_up.cue, rest_cue::rest_over);
-    EXPECT_EQ(caught_up.announcement, "Please Complete 3");
+    EXPECT_EQ(caught_up.announcement, "Set 3 of 3: Abs + Full Body Workout, 3 repetitions");
     EXPECT_EQ(screens(), std::vector<std::string>{"training_control_2"});
 }
 
-TEST_F(AppSession, ACountIsToldWhenItsScreenOpensAndNoOtherScreenIsTold) {
-    EXPECT_FALSE(frames(20).announcement) << "the main menu";
-    EXPECT_FALSE(tap(320, 640).announcement) << "Training";
-    EXPECT_FALSE(session.run_frames(1).announcement) << "the overview";
-    EXPECT_EQ(tap(320, 750).announcement, "Please Complete 4");
+// A screen with a count is told as it opens; every other new screen empties
+// what was told (an empty announcement), once.
+TEST_F(AppSession, ACountIsToldWhenItsScreenOpensAndAnyOtherScreenEmptiesWhatWasTold) {
+    EXPECT_EQ(frames(20).announcement, "") << "the main menu";
+    EXPECT_FALSE(frames(5).announcement) << "the same screen, once more";
+    EXPECT_FALSE(tap(320, 640).announcement) << "Training: the overview opens at the frame's end";
+    EXPECT_EQ(session.run_frames(1).announcement, "") << "the overview";
+    EXPECT_EQ(tap(320, 750).announcement, "Set 1 of 3: Lower Abs Workout, 4 repetitions");
     EXPECT_FALSE(frames(40).announcement);
-    EXPECT_FALSE(tap(320, 750).announcement) << "the tutorial has no count";
-    EXPECT_EQ(tap(320, 850).announcement, "Please Complete 4") << "back from the tutorial";
+    EXPECT_EQ(tap(320, 750).announcement, "") << "the tutorial has no count";
+    EXPECT_EQ(tap(320, 850).announcement, "Set 1 of 3: Lower Abs Workout, 4 repetitions")
+        << "back from the tutorial";
     EXPECT_EQ(tap(320, 850).announcement, "Now Rest For 60 Seconds");
     EXPECT_FALSE(frames(30 * 40).announcement) << "no second before the last three";
 }

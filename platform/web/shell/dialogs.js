@@ -55,6 +55,8 @@ function fill(modal) {
     // What the user types stays; the core's field comes in as it opens,
     // and with the error, what was refused.
     if (!shown || shown.id !== modal.id || modal.error) input.value = modal.field;
+    // The error is the core's alert, which the element's role tells at once.
+    $('question-error').textContent = modal.alert;
     $('question-error').hidden = !modal.error;
     if (modal.error) {
       input.setAttribute('aria-invalid', 'true');

@@ -246,6 +246,13 @@ async function keyboardDay(page, url) {
   const question = page.getByRole('dialog', { name: /how many sit ups/ });
   await question.waitFor({ state: 'visible' });
   await axeCheck(page, 'the placement question');
+  // A number that is no whole number is refused with an alert.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('1.5');
+  await page.keyboard.press('Enter');
+  const alert = page.getByRole('alert');
+  await alert.waitFor({ state: 'visible' });
+  check(await alert.textContent() === 'Please enter a whole number.', 'the question\'s error is an alert');
   await page.keyboard.press('Control+A');
   await page.keyboard.type(String(PLACEMENT_ANSWER));
   await page.keyboard.press('Enter');
@@ -261,7 +268,10 @@ async function keyboardDay(page, url) {
   await enterOn(page, 'training_control', since, 'Start Today', 'keys-workout-overview', false);
   for (let set = 1; set <= 3; set++) {
     since = await waitForScreen(page, 'training_control_2');
-    await page.waitForFunction(() => document.getElementById('announcer').textContent.includes('Please Complete'));
+    await page.waitForFunction((n) => document.getElementById('announcer').textContent ===
+      `Set ${n} of 3: ${['Lower Abs Workout', 'Upper Abs Workout', 'Abs + Full Body Workout'][n - 1]}, 7 repetitions`, set);
+    check(await page.locator('#screen-view p', { hasText: /^Set \d of 3: .*, 7 repetitions$/ }).count() === 1,
+      `set ${set} reads its set, exercise and count as one line`);
     if (set === 1) {
       // A screen paused under the view counts its arming only while it is
       // live: the view opens over an armed set.
@@ -285,6 +295,13 @@ async function keyboardDay(page, url) {
   check(keyed !== null && withoutNextWorkout(keyed) === withoutNextWorkout(tapped),
     'the day by keyboard leaves the save file of the day by taps (but for the next day\'s time)');
 
+  // The record rows are a table with column headers, and the live region
+  // holds nothing of the last set.
+  check(await page.locator('#screen-view table th[scope=col]').allTextContents().then((t) => t.join('|')) === 'Last 35 Training Days|Reps Done' &&
+    await page.locator('#screen-view table tbody tr').count() === 1,
+  'record page 1 reads its rows as a table under two column headers');
+  check(await page.evaluate(() => document.getElementById('announcer').textContent) === '',
+    'a new screen without a count empties the live region');
   // The record pages by their Next and Previous.
   await enterOn(page, 'record_control', since, 'Continue', 'record page 1');
   since = await waitForScreen(page, 'start_control');
