@@ -44,6 +44,11 @@ function framesDue(now) {
 // The frames due now; the first call starts the clock.
 export const takeDueFrames = () => framesDue(performance.now());
 
+// When the last frame taken was due (performance.now()'s clock), whenever it
+// ran: a frame run late in a hidden tab was still due at its own moment.
+export const lastFrameDueMs = () => clockStart + (framesTaken - 1) * frameMs;
+export const frameLengthMs = () => frameMs;
+
 // A screen that has shown the same for a second and a half (a record
 // page, the settings) still runs 30 frames a second of the app's time,
 // but the page wakes for them only four times a second and runs them
