@@ -23,7 +23,11 @@ void step_outputs::merge(const step_outputs& later) {
     frames += later.frames;
 }
 
-app_session::app_session(services& platform, overlays& shown) : app_(platform), shown_(shown) {}
+app_session::app_session(services& platform, overlays& shown) : app_(platform), shown_(shown) {
+    std::vector<std::string> bar;
+    for (const app_bar_button& button : app_bar_buttons) bar.emplace_back(button.label);
+    focus_.app_bar_shown(std::move(bar));
+}
 
 step_outputs app_session::run_frames(long long count) {
     step_outputs out;
@@ -43,7 +47,7 @@ step_outputs app_session::run_frames(long long count) {
                          {{"set", std::to_string(app_.values().set)},
                           {"sets", std::to_string(training_control_2::sets_in_a_day)}});
         }
-        if (auto told = told_.after_frame(facts, frame.last_frame())) out.announcement = std::move(told);
+        if (auto told = told_.after_frame(facts, frame)) out.announcement = std::move(told);
     }
     out.frames = count;
 
@@ -96,6 +100,38 @@ bool app_session::press(double x, double y) {
     return true;
 }
 
+bool app_session::held_area::holds(double x, double y) const {
+    if (half_open) return x >= left && x < right && y >= top && y < bottom;
+    return x > left && x < right && y > top && y < bottom;
+}
+
+void app_session::press_down(double x, double y) {
+    held_press held{x, y, std::nullopt, shown_.takes_press(x, y), 0};
+    if (held.over_overlay) {
+        held.layer = shown_.modal_id();
+        if (const std::optional<area> a = shown_.control_at(x, y))
+            held.on = held_area{a->x, a->y, a->x + a->w, a->y + a->h, true};
+    } else {
+        const std::vector<open_box> areas = app_.frame().press_areas_now();
+        held.layer = focus().screen().screen;
+        for (const open_box& box : areas)
+            if (box.holds(x, y)) held.on = held_area{box.x.low, box.y.low, box.x.high, box.y.high, false};
+    }
+    held_ = held;
+}
+
+bool app_session::press_up(double x, double y) {
+    if (!held_) return false;
+    const held_press held = *held_;
+    held_.reset();
+    if (held.on) {
+        const long layer = held.over_overlay ? shown_.modal_id() : focus().screen().screen;
+        if (layer != held.layer || !held.on->holds(x, y)) return false;
+    }
+    last_press_ = std::pair{held.x, held.y};
+    return press(held.x, held.y);
+}
+
 focus_step app_session::key(focus_key k) {
     input_ = true;
     // Escape leaves the history view as its Back does; an overlay open over
@@ -117,6 +153,8 @@ focus_step app_session::key(focus_key k) {
     if (step.what != focus_step::kind::nothing) keyboard_used_ = true;
     if (step.what == focus_step::kind::press) app_.press(step.x, step.y);
     if (step.what == focus_step::kind::overlay_button) shown_.activate(step.button);
+    if (step.what == focus_step::kind::app_bar_button && step.button < std::size(app_bar_buttons))
+        app_.press_app_bar(app_bar_buttons[step.button].action);
     return step;
 }
 
@@ -152,7 +190,8 @@ void app_session::activate(std::size_t index) {
 }
 
 screen_description app_session::description() {
-    return describe_screen(app_.frame().last_frame(), focus().screen());
+    return describe_screen(app_.frame().last_frame(), focus().screen(),
+                           app_.frame().alternatives_now());
 }
 
 }  // namespace pelmora

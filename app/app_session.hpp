@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/announcements.hpp"
 #include "app/app.hpp"
@@ -67,6 +68,19 @@ public:
     // A press on the game area, in design units: an overlay on show takes
     // it, or it goes to the screens (then true). It hides the focus ring.
     bool press(double x, double y);
+    // A pointer or finger on the game area, held (pointer cancellation): it
+    // went down here, and nothing reaches the app yet.
+    void press_down(double x, double y);
+    // It came up here: the press counts when it comes up inside the button
+    // (the band, box or overlay control) it went down on, on the same screen
+    // or overlay, and is then handed on as press() at the point it went down;
+    // one that went down on no button only clicks, and counts wherever it
+    // comes up. True when the screens got it.
+    bool press_up(double x, double y);
+    // It slid off the game area or the system took it: nothing reaches the app.
+    void press_cancelled() { held_.reset(); }
+    // Where the last press that press_up let through went down.
+    std::optional<std::pair<double, double>> last_press() const { return last_press_; }
     // A key of keyboard focus; what it did.
     focus_step key(focus_key k);
     // A key that types into the question's field (digits, minus, backspace,
@@ -111,6 +125,20 @@ public:
 
 private:
     void follow_overlays();
+    // The button a held press is in, as a box of the design space.
+    struct held_area {
+        double left, top, right, bottom;
+        bool half_open;  // an overlay's: its left and top edges are in it
+        bool holds(double x, double y) const;
+    };
+    struct held_press {
+        double x = 0, y = 0;
+        std::optional<held_area> on;  // none: it went down on no button
+        bool over_overlay = false;
+        long layer = 0;  // the screen's serial or the overlay's id it went down on
+    };
+    std::optional<held_press> held_;
+    std::optional<std::pair<double, double>> last_press_;
 
     pelmora::app app_;
     overlays& shown_;

@@ -80,6 +80,7 @@ void write_modal(std::string& out, const overlay_view& view) {
     modal.text("text", view.text);
     modal.text("field", view.field);
     modal.flag("error", view.error);
+    modal.text("alert", view.alert);
     modal.number("start", static_cast<double>(view.start));
     modal.number("back", static_cast<double>(view.back));
     std::string& list = modal.raw("controls");
@@ -159,6 +160,27 @@ std::string description_json_text(const screen_description& description) {
             switch (item.what) {
                 case description_item::kind::heading: one.text("heading", item.text); break;
                 case description_item::kind::text: one.text("text", item.text); break;
+                case description_item::kind::table: {
+                    std::string& table = one.raw("table");
+                    object_writer t(table);
+                    t.text("caption", item.table.caption);
+                    std::vector<std::string_view> headers(item.table.headers.begin(),
+                                                          item.table.headers.end());
+                    t.texts("headers", headers);
+                    std::string& rows = t.raw("rows");
+                    rows += '[';
+                    for (std::size_t r = 0; r < item.table.rows.size(); ++r) {
+                        if (r > 0) rows += ',';
+                        rows += '[';
+                        for (std::size_t c = 0; c < item.table.rows[r].size(); ++c) {
+                            if (c > 0) rows += ',';
+                            append_json_string(rows, item.table.rows[r][c]);
+                        }
+                        rows += ']';
+                    }
+                    rows += ']';
+                    break;
+                }
                 case description_item::kind::button:
                     one.text("button", item.text);
                     one.number("index", static_cast<double>(item.button));

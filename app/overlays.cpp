@@ -272,6 +272,7 @@ std::optional<overlay_view> overlays::view() const {
         v.text = q->prompt;
         v.field = q->field;
         v.error = q->error;
+        if (q->error) v.alert = text_of(shell_text::question_error);
         v.controls = {{overlay_control::kind::field, q->prompt, {}, field_box(), false},
                       button(shell_text::cancel, cancel_button(), false),
                       button(shell_text::ok, ok_button(), true)};
@@ -310,6 +311,36 @@ void overlays::activate(std::size_t index) {
         return;
     }
     press(c.where.x + c.where.w / 2, c.where.y + c.where.h / 2);
+}
+
+bool overlays::takes_press(double x, double y) const {
+    if (!modals_.empty()) return true;
+    return (!reminders_.empty() && reminder_area().holds(x, y)) ||
+           (banner_ && banner_area().holds(x, y));
+}
+
+std::optional<area> overlays::control_at(double x, double y) const {
+    const auto in = [&](area a) -> std::optional<area> {
+        if (a.holds(x, y)) return a;
+        return std::nullopt;
+    };
+    if (modals_.empty()) {
+        if (!reminders_.empty() && reminder_area().holds(x, y)) return reminder_area();
+        if (banner_ && banner_area().holds(x, y)) return banner_area();
+        return std::nullopt;
+    }
+    const modal& front = modals_.front();
+    if (front.index() == 3) {  // the interstitial
+        if (const auto a = in(interstitial_close())) return a;
+        return in(interstitial_get());
+    }
+    if (const auto a = in(ok_button())) return a;
+    if (front.index() == 1) return std::nullopt;  // a message has OK alone
+    if (const auto a = in(cancel_button())) return a;
+    if (front.index() == 0)  // the question's keys
+        for (int i = 0; i <= 11; ++i)
+            if (const auto a = in(key_area(i))) return a;
+    return std::nullopt;
 }
 
 bool overlays::press(double x, double y) {

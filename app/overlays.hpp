@@ -66,6 +66,8 @@ struct overlay_view {
     std::string text;
     std::string field;   // the question's number as typed
     bool error = false;  // the question: what was typed is not a whole number
+    // What a screen reader is told at once, as an alert: the question's error.
+    std::string alert;
     std::vector<overlay_control> controls;
     std::size_t start = 0;  // where focus starts
     std::size_t back = 0;   // what Escape (and the page's Back) takes
@@ -126,6 +128,11 @@ public:
     // Handles a press in design units; true when an overlay took it, so the
     // screens must not get it.
     bool press(double x, double y);
+    // Whether a press here goes to the overlays (a modal takes every one).
+    bool takes_press(double x, double y) const;
+    // The control a press here acts on: a button or key of the modal on
+    // show, the toast, the banner.
+    std::optional<area> control_at(double x, double y) const;
     // True when an overlay took the key.
     bool key(key_press k);
     // Once a frame: the interstitial loads.

@@ -10,6 +10,7 @@
 #include "frame/globals.hpp"
 #include "frame/rooms.hpp"
 #include "frame/save_unit.hpp"
+#include "frame/screen_description.hpp"
 #include "frame/screen_facts.hpp"
 #include "frame/services.hpp"
 
@@ -69,6 +70,11 @@ protected:
     // What the screen tells of itself now (frame/screen_facts.hpp): a kind
     // fills in the facts it has and leaves the others alone.
     virtual void tell(screen_facts& facts) const { (void)facts; }
+    // What a screen reader reads in place of some of the texts the screen
+    // draws (frame/screen_description.hpp), asked only when the screen is
+    // read: the set's count with its exercise, the record pages' rows as
+    // a table, the history's chart as a table.
+    virtual void describe(std::vector<text_alternative>& out) const { (void)out; }
 
     // The new controller joins the current room and its creation hook runs
     // before this call returns.

@@ -44,10 +44,14 @@ std::optional<focus_key> focus_key_named(std::string_view name);
 // starts on a new screen, and what Escape activates. A kind declares
 //   static constexpr focus_roles focus{image::img_start_today, image::img_main_menu};
 // A screen without a way back ignores Escape, so a stray key never abandons
-// a workout.
+// a workout. A screen of our own that draws its buttons as boxes with a
+// label (the history view) names those labels, and its roles by label.
 struct focus_roles {
     std::optional<image> main_action;
     std::optional<image> way_back;
+    std::span<const std::string_view> text_buttons{};
+    std::string_view main_text{};
+    std::string_view way_back_text{};
 };
 
 struct focus_button {
@@ -62,8 +66,10 @@ struct focus_button {
 // right. A drawn button counts only where one of the areas, the bands and
 // boxes that the screen's press hooks test, holds the point it is drawn at;
 // it is pressed at that area's centre, or at its drawn place along an axis
-// the area leaves open.
-std::vector<focus_button> focus_buttons(const draw_list& drawn, std::span<const open_box> areas);
+// the area leaves open. A text is a button where the catalogue names it (the
+// page turns) or where the screen lists it among its text buttons.
+std::vector<focus_button> focus_buttons(const draw_list& drawn, std::span<const open_box> areas,
+                                        std::span<const std::string_view> text_buttons = {});
 
 // What the live screen offers the focus after a frame.
 struct screen_focus {
@@ -79,6 +85,7 @@ struct focus_step {
         moved,           // the focus moved
         press,           // a press at (x, y) is to be handed out
         overlay_button,  // the overlay's button `button` is activated
+        app_bar_button,  // the app bar's button `button` is activated
     } what = kind::nothing;
     double x = 0;
     double y = 0;
@@ -96,6 +103,11 @@ public:
                        std::optional<std::size_t> back);
     // The overlay is gone: the screen has the focus again.
     void overlay_gone();
+    // The app bar's buttons, by label, in their order. They stand before the
+    // screen's in the cycle, as the bar stands above the screen: Tab from the
+    // screen's last button reaches the bar's first, and from the bar's last
+    // the screen's first. While an overlay is open the bar is out of reach.
+    void app_bar_shown(std::vector<std::string> labels);
 
     focus_step key(focus_key k);
     // Focus on a button of the top layer, as a pointer or screen reader
@@ -109,6 +121,9 @@ public:
     std::optional<std::size_t> focused() const;
     // The focused button's label, empty for none.
     std::string_view focused_label() const;
+    // The app bar's focused button, when the focus is on the bar (then
+    // focused() is empty).
+    std::optional<std::size_t> app_bar_focused() const;
     // The screen's focused button, also while an overlay has the focus.
     std::optional<std::size_t> screen_focused() const { return screen_index(); }
     std::size_t overlay_size() const { return overlay_ ? overlay_->labels.size() : 0; }
@@ -126,11 +141,14 @@ private:
     };
 
     std::optional<std::size_t> screen_index() const;
+    focus_step overlay_key(focus_key k);
     std::optional<std::size_t> start_of(const screen_focus& s) const;
 
     screen_focus screen_;
     bool screen_seen_ = false;
     std::string focused_;  // the screen's focused button, by label: it lasts across frames
+    std::vector<std::string> app_bar_;
+    std::optional<std::size_t> bar_focused_;
     std::optional<overlay_layer> overlay_;
     bool announce_ = false;
 };

@@ -1,6 +1,8 @@
 #include "frame/screen_description.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "frame/fonts.hpp"
@@ -113,7 +115,35 @@ std::string spoken_line(const std::vector<const text_op*>& texts) {
     return line;
 }
 
-screen_description describe_screen(const draw_list& drawn, const screen_focus& focus) {
+namespace {
+
+// The drawn texts of one stretch as a table: the first line its headers,
+// each text in the column nearest its x.
+text_table table_of(const std::vector<std::vector<const text_op*>>& lines,
+                    const std::vector<double>& columns) {
+    text_table table;
+    const auto cells_of = [&](const std::vector<const text_op*>& line) {
+        std::vector<std::string> cells(columns.size());
+        for (const text_op* op : line) {
+            std::size_t nearest = 0;
+            for (std::size_t c = 1; c < columns.size(); ++c)
+                if (std::abs(op->x - columns[c]) < std::abs(op->x - columns[nearest])) nearest = c;
+            if (!cells[nearest].empty()) cells[nearest] += ' ';
+            cells[nearest] += spoken_line({op});
+        }
+        return cells;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0) table.headers = cells_of(lines[i]);
+        else table.rows.push_back(cells_of(lines[i]));
+    }
+    return table;
+}
+
+}  // namespace
+
+screen_description describe_screen(const draw_list& drawn, const screen_focus& focus,
+                                   const std::vector<text_alternative>& alternatives) {
     screen_description out;
     out.screen = focus.screen;
 
@@ -138,28 +168,60 @@ screen_description describe_screen(const draw_list& drawn, const screen_focus& f
         for (std::size_t j = i; j > 0 && before(texts[j], texts[j - 1]); --j)
             std::swap(texts[j], texts[j - 1]);
 
-    // Texts at the height of a line's first are read with it.
+    // Texts at the height of a line's first are read with it; those in a
+    // stretch the screen says otherwise go to that stretch.
+    struct entry {
+        double y;
+        description_item item;
+    };
+    std::vector<entry> entries;
+    std::vector<std::vector<std::vector<const text_op*>>> stretch_lines(alternatives.size());
     std::vector<std::vector<const text_op*>> lines;
+    const auto stretch_of = [&](double y) -> std::optional<std::size_t> {
+        for (std::size_t a = 0; a < alternatives.size(); ++a)
+            if (y >= alternatives[a].top && y <= alternatives[a].bottom) return a;
+        return std::nullopt;
+    };
     for (const std::size_t i : texts) {
         const text_op& op = text_at(i);
+        if (const auto a = stretch_of(op.y)) {
+            auto& in = stretch_lines[*a];
+            if (!in.empty() && in.back().front()->y == op.y) in.back().push_back(&op);
+            else in.push_back({&op});
+            continue;
+        }
         if (!lines.empty() && lines.back().front()->y == op.y) lines.back().push_back(&op);
         else lines.push_back({&op});
     }
+    for (const auto& line : lines)
+        entries.push_back({line.front()->y,
+                           {line.front()->font == font_title ? description_item::kind::heading
+                                                             : description_item::kind::text,
+                            spoken_line(line), 0, 0, {}}});
+    for (std::size_t a = 0; a < alternatives.size(); ++a) {
+        const text_alternative& alt = alternatives[a];
+        if (!alt.text.empty())
+            entries.push_back({alt.top, {description_item::kind::text, alt.text, 0, 0, {}}});
+        if (alt.table)
+            entries.push_back({alt.top, {description_item::kind::table, {}, 0, 0, *alt.table}});
+        else if (!alt.columns.empty() && !stretch_lines[a].empty())
+            entries.push_back({alt.top, {description_item::kind::table, {}, 0, 0,
+                                         table_of(stretch_lines[a], alt.columns)}});
+    }
+    // The lines are in order; a stretch's entries go in where they stand.
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        for (std::size_t j = i; j > 0 && entries[j].y < entries[j - 1].y; --j)
+            std::swap(entries[j], entries[j - 1]);
+
     std::size_t next = 0;
-    const auto add_line = [&] {
-        const std::vector<const text_op*>& line = lines[next++];
-        out.items.push_back({line.front()->font == font_title ? description_item::kind::heading
-                                                              : description_item::kind::text,
-                             spoken_line(line), 0, 0});
-    };
-    // Each button goes after the lines that start above its box.
+    // Each button goes after the entries that start above its box.
     for (std::size_t b = 0; b < focus.buttons.size(); ++b) {
         const focus_button& button = focus.buttons[b];
         const double top = button.op < drawn.size() ? button_top(drawn[button.op]) : 0;
-        while (next < lines.size() && lines[next].front()->y < top) add_line();
-        out.items.push_back({description_item::kind::button, std::string(button.label), b, button.op});
+        while (next < entries.size() && entries[next].y < top) out.items.push_back(entries[next++].item);
+        out.items.push_back({description_item::kind::button, std::string(button.label), b, button.op, {}});
     }
-    while (next < lines.size()) add_line();
+    while (next < entries.size()) out.items.push_back(entries[next++].item);
     return out;
 }
 

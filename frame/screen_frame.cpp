@@ -106,6 +106,9 @@ const controller* screen_frame::live_screen(std::vector<open_box>& areas) const 
     // A room opened at the end of the last frame has drawn nothing yet: the
     // picture is still the room left, whose bands are gone.
     if (newest && newest->frames_lived_ == 0) return nullptr;
+    // Nor has a screen a view paused, until it draws again: the picture is
+    // still the view's.
+    if (picture_of_view_) return nullptr;
     return newest;
 }
 
@@ -116,8 +119,27 @@ screen_focus screen_frame::focus_now() const {
     if (!screen) return out;
     out.screen = screen->serial_;
     out.roles = screen->focus_;
-    out.buttons = focus_buttons(canvas_.ops(), areas);
+    out.buttons = focus_buttons(canvas_.ops(), areas, out.roles.text_buttons);
     return out;
+}
+
+std::vector<open_box> screen_frame::press_areas_now() const {
+    std::vector<open_box> areas;
+    live_screen(areas);
+    return areas;
+}
+
+std::vector<text_alternative> screen_frame::alternatives_now() const {
+    std::vector<open_box> areas;
+    std::vector<text_alternative> out;
+    if (const controller* screen = live_screen(areas)) screen->describe(out);
+    return out;
+}
+
+long screen_frame::live_screen_serial() const {
+    std::vector<open_box> areas;
+    const controller* screen = live_screen(areas);
+    return screen ? screen->serial_ : 0;
 }
 
 screen_facts screen_frame::facts_now() const {
@@ -204,6 +226,7 @@ void screen_frame::run_frame() {
         if (c.alive_) c.on_step();
     }
     canvas_.begin_frame();
+    picture_of_view_ = false;
     for (std::size_t i = 0; i < controllers_.size(); ++i) {
         controller& c = *controllers_[i];
         if (!c.alive_) continue;
@@ -295,6 +318,7 @@ void screen_frame::close_open_view() {
     const room back = paused_->live;
     paused_.reset();
     room_ = back;
+    picture_of_view_ = true;
     if (observer_) observer_->room_entered(back);
 }
 

@@ -92,6 +92,13 @@ public:
     // and the serial of the newest live screen that takes presses; none
     // (screen 0) while that screen has not drawn a frame yet.
     screen_focus focus_now() const;
+    // Every band and box the live controllers' press hooks test now.
+    std::vector<open_box> press_areas_now() const;
+    // What the live screen says in place of some of its texts (controller::describe).
+    std::vector<text_alternative> alternatives_now() const;
+    // The live screen's serial, as keyboard focus counts screens; 0 while a
+    // screen has drawn nothing yet.
+    long live_screen_serial() const;
     // What the live screen tells of itself now (frame/screen_facts.hpp),
     // with its serial; nothing while no live screen tells anything.
     screen_facts facts_now() const;
@@ -136,6 +143,7 @@ private:
     std::optional<paused_room> paused_;
     std::optional<room> pending_view_;
     bool close_view_pending_ = false;
+    bool picture_of_view_ = false;  // a view closed after the last frame drew it
     bool in_frame_ = false;
     // Controllers ended since the last sweep.
     std::size_t ended_ = 0;

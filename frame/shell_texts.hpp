@@ -31,6 +31,12 @@ enum class shell_text {
     app_bar_name,
     history_label,
     history_name,
+    // What a screen reader reads in place of a screen's picture.
+    set_of_sets,
+    chart_caption,
+    chart_day_header,
+    chart_weeks_header,
+    chart_reps_header,
     // The overlays' buttons and the question.
     ok,
     cancel,
@@ -126,6 +132,21 @@ inline constexpr std::array shell_text_table{
     shell_text_entry{shell_text::history_label, "History", "the app bar's button to the history view"},
     shell_text_entry{shell_text::history_name, "History: progress, export, backup and restore",
                      "what a screen reader calls the History button"},
+
+    shell_text_entry{shell_text::set_of_sets, "Set {set} of {sets}: {exercise}, {repetitions} repetitions",
+                     "read by a screen reader on the set screen in place of its count and picture; "
+                     "{exercise} is the exercise's name as its tutorial shows it, the others numbers"},
+    shell_text_entry{shell_text::chart_caption,
+                     "{bars} bars from {first} to {last}; the highest holds {highest} repetitions",
+                     "caption of the history chart's table for a screen reader; {first} and "
+                     "{last} are dates, the others numbers"},
+    shell_text_entry{shell_text::chart_day_header, "Training day",
+                     "the history chart's table: the column of the days, one bar a day"},
+    shell_text_entry{shell_text::chart_weeks_header, "Weeks from",
+                     "the history chart's table: the column of the weeks' first days, one bar "
+                     "for one or more weeks"},
+    shell_text_entry{shell_text::chart_reps_header, "Repetitions",
+                     "the history chart's table: the column of each bar's repetitions"},
 
     shell_text_entry{shell_text::ok, "OK", "a dialog's button that accepts or closes it"},
     shell_text_entry{shell_text::cancel, "Cancel", "a dialog's button that leaves it unanswered"},

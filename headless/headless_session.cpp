@@ -67,9 +67,12 @@ void headless_session::set_output(std::function<void(const json&)> output) {
 
 void headless_session::launch() { session_.launch(); }
 
-// What the step hands out a shell that plays no sound and speaks to no
-// screen reader has no use for; its events are the platform's own.
-void headless_session::run_frames(long long count) { session_.run_frames(count); }
+// Of what the step hands out, only what a screen reader was last told is
+// kept, for the dump; the events are the platform's own.
+void headless_session::run_frames(long long count) {
+    const step_outputs out = session_.run_frames(count);
+    if (out.announcement) told_ = *out.announcement;
+}
 
 void headless_session::room_entered(room entered) {
     platform_.log.add("room", {{"room", room_name(entered)}});
@@ -85,6 +88,7 @@ json headless_session::dump() {
     dumped["buttons"] = focus_json(now);
     dumped["overlays"] = json::parse(overlays_json_text(shown_));
     dumped["reading"] = json::parse(description_json_text(session_.description()));
+    dumped["told"] = told_;
     return dumped;
 }
 

@@ -78,6 +78,8 @@ public:
     const draw_list& last_frame() { return session_.frame().last_frame(); }
 
 private:
+    // What a screen reader was last told (empty: nothing, or it was emptied).
+    std::string told_;
     void room_entered(room entered) override;
     void restarted() override;
 

@@ -7,6 +7,7 @@
 
 #include "frame/bands.hpp"
 #include "frame/design_space.hpp"
+#include "frame/shell_texts.hpp"
 #include "history/history_csv.hpp"
 #include "storage/save_notice.hpp"
 
@@ -50,10 +51,10 @@ struct history_button {
     history_action action;
 };
 constexpr history_button buttons[] = {
-    {"Export CSV", {{40, 220}, {730, 790}}, history_action::export_csv},
-    {"Backup", {{230, 410}, {730, 790}}, history_action::back_up},
-    {"Restore", {{420, 600}, {730, 790}}, history_action::restore},
-    {"Back", {{40, 600}, {810, 880}}, history_action::back},
+    {history_button_labels[0], {{40, 220}, {730, 790}}, history_action::export_csv},
+    {history_button_labels[1], {{230, 410}, {730, 790}}, history_action::back_up},
+    {history_button_labels[2], {{420, 600}, {730, 790}}, history_action::restore},
+    {history_button_labels[3], {{40, 600}, {810, 880}}, history_action::back},
 };
 constexpr double button_border = 3;
 
@@ -191,6 +192,35 @@ draw_list history_layout(const history_summary& summary) {
     return c.ops();
 }
 
+text_alternative chart_alternative(const history_summary& s) {
+    text_alternative out;
+    // The caption line, the axis labels, "Best" and the dates under the bars.
+    out.top = caption_y;
+    out.bottom = date_label_y;
+    if (s.bars.empty()) {
+        out.text = caption(s) + ": No training days yet";
+        return out;
+    }
+    text_table table;
+    table.caption = caption(s) + ": " +
+                    fill(shell_text::chart_caption,
+                         {{"bars", amount_text(static_cast<double>(s.bars.size()))},
+                          {"first", short_date(*s.first_day)},
+                          {"last", short_date(*s.last_day)},
+                          {"highest", amount_text(s.highest_bar)}});
+    table.headers = {std::string(text_of(s.weeks_per_bar == 0 ? shell_text::chart_day_header
+                                                              : shell_text::chart_weeks_header)),
+                     std::string(text_of(shell_text::chart_reps_header))};
+    for (const chart_bar& bar : s.bars)
+        table.rows.push_back({short_date(bar.first_day), amount_text(bar.reps)});
+    out.table = std::move(table);
+    return out;
+}
+
+void history_control::describe(std::vector<text_alternative>& out) const {
+    out.push_back(chart_alternative(summary_));
+}
+
 long long history_control::today() {
     return static_cast<long long>(std::floor(platform().clock.now()));
 }
@@ -245,6 +275,10 @@ void history_control::back_up() {
         return;
     }
     platform().files.keep_file("pelmora-backup-" + iso_date(today()) + ".ini", *bytes);
+}
+
+void history_control::press_areas(std::vector<open_box>& areas) const {
+    for (const history_button& b : buttons) areas.push_back(b.box);
 }
 
 void history_control::on_press(double x, double y) {

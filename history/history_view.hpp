@@ -12,14 +12,22 @@
 
 namespace pelmora {
 
+inline constexpr std::string_view history_button_labels[] = {"Export CSV", "Backup", "Restore",
+                                                             "Back"};
+
 class history_control : public controller {
 public:
     static constexpr std::string_view kind_name = "history_control";
+    // Focus starts on the first of its actions; Escape is Back.
+    static constexpr focus_roles focus{std::nullopt, std::nullopt, history_button_labels,
+                                       history_button_labels[0], history_button_labels[3]};
 
 protected:
     void on_creation() override;
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
+    void press_areas(std::vector<open_box>& areas) const override;
+    void describe(std::vector<text_alternative>& out) const override;
 
 private:
     long long today();
@@ -38,5 +46,8 @@ private:
 
 // The ops of the view for a summary, as it draws them every frame.
 draw_list history_layout(const history_summary& summary);
+// The chart as a screen reader reads it: its caption, then a table of each
+// bar's day (or first day of its weeks) and repetitions.
+text_alternative chart_alternative(const history_summary& summary);
 
 }  // namespace pelmora

@@ -108,6 +108,15 @@ void record_page::on_press(double x, double y) {
     play_click();
 }
 
+// The history's heading line and its rows read as a table with two column
+// headers, as the page lays them out in two columns.
+void record_page::describe(std::vector<text_alternative>& out) const {
+    const page_rows& rows = rows_of_page[page_ - 1];
+    const double header_y = page_ == 1 ? 450 : 330;
+    out.push_back({header_y, rows.top + row_spacing * (rows.count - 1), {}, std::nullopt,
+                   {date_column_x, reps_column_x}});
+}
+
 void record_page::press_areas(std::vector<open_box>& areas) const {
     for (const record_band& band : bands)
         if (band.pages & page_bit(page_)) areas.push_back({band.x, band.y});

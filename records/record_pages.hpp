@@ -19,6 +19,7 @@ protected:
     void on_press(double x, double y) override;
     void on_draw(canvas& canvas) override;
     void press_areas(std::vector<open_box>& areas) const override;
+    void describe(std::vector<text_alternative>& out) const override;
 
 private:
     void turn_to(int page);

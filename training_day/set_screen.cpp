@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "frame/layout.hpp"
+#include "frame/number_text.hpp"
+#include "frame/shell_texts.hpp"
 #include "training_day/feedback_screen.hpp"
 #include "training_day/rest_screen.hpp"
 #include "storage/save_file.hpp"
@@ -93,6 +95,21 @@ void training_control_2::press_areas(std::vector<open_box>& areas) const {
 // The repetitions it shows, for screen readers.
 void training_control_2::tell(screen_facts& facts) const {
     facts.repetitions = global_values().display;
+}
+
+// The prompt and the count read as the set, its exercise and its count:
+// the picture alone says which exercise it is.
+void training_control_2::describe(std::vector<text_alternative>& out) const {
+    const globals& values = global_values();
+    const std::string set = whole_number_text(values.set);
+    const std::string repetitions = whole_number_text(values.display);
+    out.push_back({prompt.y, count_y,
+                   fill(shell_text::set_of_sets, {{"set", set},
+                                                  {"sets", "3"},
+                                                  {"exercise", exercise_name(values.set)},
+                                                  {"repetitions", repetitions}}),
+                   std::nullopt,
+                   {}});
 }
 
 void training_control_2::on_draw(canvas& canvas) {

@@ -22,6 +22,7 @@ protected:
     void on_draw(canvas& canvas) override;
     void press_areas(std::vector<open_box>& areas) const override;
     void tell(screen_facts& facts) const override;
+    void describe(std::vector<text_alternative>& out) const override;
 
 private:
     void finish_set(int finished, int next);

@@ -37,6 +37,11 @@ constexpr std::array<tutorial_page, 3> pages = {{
 
 }  // namespace
 
+std::string_view exercise_name(int set) {
+    if (set < 1 || set > static_cast<int>(pages.size())) return {};
+    return pages[static_cast<std::size_t>(set - 1)].title;
+}
+
 tutorial_control_1::tutorial_control_1() : tutorial_screen(pages[0]) {}
 tutorial_control_2::tutorial_control_2() : tutorial_screen(pages[1]) {}
 tutorial_control_3::tutorial_control_3() : tutorial_screen(pages[2]) {}

@@ -15,6 +15,10 @@ struct tutorial_page {
     double starting_position_y;
 };
 
+// The name of the exercise of set 1, 2 or 3, as its tutorial shows it;
+// empty for any other set.
+std::string_view exercise_name(int set);
+
 // An exercise tutorial: the exercise's name, how it is done and its starting
 // position. Done brings back a set screen for the same set.
 class tutorial_screen : public controller {

@@ -105,13 +105,14 @@ TEST_F(AppSession, ARestRunsOutWithItsCuesOrItsLastCueAloneWhenCaughtUp) {
     }
     EXPECT_EQ(cues, (std::vector<rest_cue>{rest_cue::last_seconds, rest_cue::last_seconds,
                                            rest_cue::last_seconds, rest_cue::rest_over}));
-    EXPECT_EQ(told, (std::vector<std::string>{"3", "2", "1", "Please Complete 3"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"3", "2", "1",
+                                              "Set 2 of 3: Upper Abs Workout, 3 repetitions"}));
     ASSERT_EQ(screens(), std::vector<std::string>{"training_control_2"});
 
     tap(320, 850);  // Done on set 2: the second rest, caught up at once
     const step_outputs caught_up = session.run_frames(60 * 30);
     EXPECT_EQ(caught_up.cue, rest_cue::rest_over);
-    EXPECT_EQ(caught_up.announcement, "Please Complete 3");
+    EXPECT_EQ(caught_up.announcement, "Set 3 of 3: Abs + Full Body Workout, 3 repetitions");
     EXPECT_EQ(screens(), std::vector<std::string>{"training_control_2"});
 }
 
@@ -147,14 +148,18 @@ TEST_F(AppSession, ARestsCuesAreToldAheadAsItBeginsAndTakenBackOnContinue) {
     EXPECT_EQ(frames(30 * 60).cue, rest_cue::none);
 }
 
-TEST_F(AppSession, ACountIsToldWhenItsScreenOpensAndNoOtherScreenIsTold) {
-    EXPECT_FALSE(frames(20).announcement) << "the main menu";
-    EXPECT_FALSE(tap(320, 640).announcement) << "Training";
-    EXPECT_FALSE(session.run_frames(1).announcement) << "the overview";
-    EXPECT_EQ(tap(320, 750).announcement, "Please Complete 4");
+// A screen with a count is told as it opens; every other new screen empties
+// what was told (an empty announcement), once.
+TEST_F(AppSession, ACountIsToldWhenItsScreenOpensAndAnyOtherScreenEmptiesWhatWasTold) {
+    EXPECT_EQ(frames(20).announcement, "") << "the main menu";
+    EXPECT_FALSE(frames(5).announcement) << "the same screen, once more";
+    EXPECT_FALSE(tap(320, 640).announcement) << "Training: the overview opens at the frame's end";
+    EXPECT_EQ(session.run_frames(1).announcement, "") << "the overview";
+    EXPECT_EQ(tap(320, 750).announcement, "Set 1 of 3: Lower Abs Workout, 4 repetitions");
     EXPECT_FALSE(frames(40).announcement);
-    EXPECT_FALSE(tap(320, 750).announcement) << "the tutorial has no count";
-    EXPECT_EQ(tap(320, 850).announcement, "Please Complete 4") << "back from the tutorial";
+    EXPECT_EQ(tap(320, 750).announcement, "") << "the tutorial has no count";
+    EXPECT_EQ(tap(320, 850).announcement, "Set 1 of 3: Lower Abs Workout, 4 repetitions")
+        << "back from the tutorial";
     EXPECT_EQ(tap(320, 850).announcement, "Now Rest For 60 Seconds");
     EXPECT_FALSE(frames(30 * 40).announcement) << "no second before the last three";
 }
@@ -227,6 +232,68 @@ TEST_F(AppSession, AScreenReadersActivationPressesAButtonOrActsOnTheOverlay) {
 
     shown.show_interstitial();
     session.activate(0);  // Close
+    EXPECT_FALSE(shown.modal_open());
+}
+
+// Pointer cancellation: a held press reaches the screens as it is let go,
+// and only inside the band it went down in. The main menu's Training band
+// is y in (600, 680) on its centre line.
+struct held_case {
+    const char* name;
+    double down_x, down_y, up_x, up_y;
+    bool clicks;      // the press reached the screens
+    bool to_training; // and acted on Training
+};
+
+class HeldPress : public AppSession, public ::testing::WithParamInterface<held_case> {};
+
+TEST_P(HeldPress, CountsOnlyWhenLetGoInsideTheButtonItWentDownOn) {
+    const held_case& c = GetParam();
+    session.run_frames(15);
+    const std::size_t clicks = platform.log.count("click");
+    session.press_down(c.down_x, c.down_y);
+    session.run_frames(3);  // held: nothing yet
+    EXPECT_EQ(platform.log.count("click"), clicks);
+    session.press_up(c.up_x, c.up_y);
+    session.run_frames(2);
+    EXPECT_EQ(platform.log.count("click"), clicks + (c.clicks ? 1 : 0));
+    EXPECT_EQ(session.frame().current_room() == room::room_training, c.to_training);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, HeldPress,
+    ::testing::Values(held_case{"LetGoWhereItWentDown", 320, 640, 320, 640, true, true},
+                      held_case{"LetGoElsewhereInTheBand", 320, 640, 200, 610, true, true},
+                      held_case{"SlidOff300Units", 320, 640, 320, 940, false, false},
+                      held_case{"SlidOntoTheNextButton", 320, 640, 320, 710, false, false},
+                      held_case{"OnNoButtonOnlyClicksWhereverLetGo", 320, 100, 320, 640, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The arming counts to the release: a press that went down on a young set
+// screen and comes up once it is armed acts.
+TEST_F(AppSession, AHeldPressActsWhenLetGoOnAnArmedScreen) {
+    tap(320, 640);  // Training
+    session.run_frames(1);
+    tap(320, 750);  // Start today
+    ASSERT_EQ(screens(), std::vector<std::string>{"training_control_2"});
+    session.press_down(320, 850);  // Done, in the set screen's first frame
+    session.run_frames(20);
+    session.press_up(320, 850);
+    session.run_frames(1);
+    EXPECT_EQ(screens(), std::vector<std::string>{"training_control_3"});
+}
+
+// An overlay's control is held the same way: sliding off OK keeps the
+// message, letting go on it closes the message.
+TEST_F(AppSession, AHeldPressOnAnOverlaysButtonCountsOnlyOnIt) {
+    session.run_frames(2);
+    shown.show_message("Saved a.csv in /tmp.");
+    const area ok = overlays::ok_button();
+    session.press_down(ok.x + 10, ok.y + 10);
+    session.press_up(ok.x + 10, ok.y + ok.h + 40);
+    EXPECT_TRUE(shown.modal_open());
+    session.press_down(ok.x + 10, ok.y + 10);
+    session.press_up(ok.x + ok.w - 10, ok.y + 10);
     EXPECT_FALSE(shown.modal_open());
 }
 

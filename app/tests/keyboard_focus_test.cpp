@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_bar.hpp"
 #include "frame/focus.hpp"
 #include "tests/support/test_app.hpp"
 
@@ -79,13 +80,15 @@ TEST_P(KeyboardFocus, ButtonsInReadingOrderFocusOnTheMainActionAndEscapeTakesThe
     EXPECT_EQ(labels(app), c.buttons);
     EXPECT_EQ(focused(app), c.start);
 
-    // Every button's press point acts as a tap there would: Tab walks them
-    // all, in order, and comes back round.
-    for (std::size_t i = 1; i <= c.buttons.size(); ++i) {
+    // Tab walks them all, in order, then the app bar's buttons above the
+    // screen, and comes back round.
+    std::vector<std::string> cycle;
+    for (const app_bar_button& b : app_bar_buttons) cycle.emplace_back(b.label);
+    cycle.insert(cycle.end(), c.buttons.begin(), c.buttons.end());
+    const std::size_t start = std::find(cycle.begin(), cycle.end(), c.start) - cycle.begin();
+    for (std::size_t i = 1; i <= cycle.size(); ++i) {
         key(app, focus_key::tab);
-        EXPECT_EQ(focused(app), c.buttons[(std::find(c.buttons.begin(), c.buttons.end(),
-                                                      c.start) - c.buttons.begin() + i) %
-                                          c.buttons.size()]);
+        EXPECT_EQ(focused(app), cycle[(start + i) % cycle.size()]);
     }
     key(app, focus_key::shift_tab);
     key(app, focus_key::tab);

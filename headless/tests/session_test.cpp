@@ -79,7 +79,7 @@ TEST(Dump, HoldsTheRoomTheLiveKindsEveryGlobalAndTheLastFrame) {
     for (const auto& [key, value] : d.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "event", "room", "controllers", "paused",
                                               "appbar", "globals", "draws", "focus", "buttons",
-                                              "overlays", "reading"}));
+                                              "overlays", "reading", "told"}));
     EXPECT_EQ(d["event"], "dump");
     EXPECT_EQ(d["room"], "room_start");
     EXPECT_EQ(d["controllers"], json(t.live_kinds()));

@@ -24,7 +24,7 @@ area app_bar_button_area(std::size_t index) {
 }
 
 scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width,
-                   bool history_open, theme t) {
+                   bool history_open, theme t, std::optional<std::size_t> focused) {
     scene out;
     const double from = -box.left / box.scale;
     const double to = (output_width - box.left) / box.scale;
@@ -45,6 +45,8 @@ scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width
                                        : tone_colour(t, tone::bar_label),
                                a.x + a.w / 2, a.y + (a.h - measure.line_height(font_label)) / 2,
                                std::string(button.label)});
+        if (focused == i)
+            add_focus_ring(out, a.x, a.y, a.w, a.h, tone_colour(t, tone::bar_label), ground);
     }
     return out;
 }

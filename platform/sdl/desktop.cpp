@@ -158,6 +158,7 @@ public:
 private:
     void take(const SDL_Event& event);
     void log_press(double x, double y) const;
+    void log_last_press() const;
     void run_frames(long count);
     void show();
     theme shown_theme() const;
@@ -181,6 +182,8 @@ private:
     // screen reader asks one thing after another, each after the last answer.
     frame_clock::nanoseconds access_busy_until_ = 0;
     bool running_ = true;
+    // The app bar's button a press went down on, until it comes up.
+    std::optional<app_bar_action> held_bar_;
     // Something besides a frame may have changed the picture: an overlay
     // took a press or a key, or the window was resized or exposed.
     bool look_again_ = false;
@@ -260,20 +263,33 @@ void window_loop::take(const SDL_Event& event) {
     SDL_GetWindowSize(window_, &metrics.window_width, &metrics.window_height);
     output_.output_size(metrics.output_width, metrics.output_height);
     metrics.strip_units = desktop::app_bar_height;
+    // A press acts as it is let go, inside the button it went down on.
     if (const auto press = desktop::press_of(event, metrics)) {
-        look_again_ = true;
-        if (session_.press(press->first, press->second)) log_press(press->first, press->second);
+        session_.press_down(press->first, press->second);
+        held_bar_.reset();
     }
     if (const auto bar = desktop::app_bar_press_of(event, metrics)) {
-        if (const auto action = desktop::app_bar_press(bar->first, bar->second);
-            action && session_.press_app_bar(*action)) {
-            look_again_ = true;
-            if (log_presses_) std::cerr << "pelmora: app bar press" << std::endl;
+        session_.press_cancelled();
+        held_bar_ = desktop::app_bar_press(bar->first, bar->second);
+    }
+    if (const auto up = desktop::release_of(event, metrics)) {
+        look_again_ = true;
+        if (up->game) {
+            if (session_.press_up(up->game->first, up->game->second)) log_last_press();
+        } else {
+            session_.press_cancelled();
         }
+        const std::optional<app_bar_action> on =
+            up->strip ? desktop::app_bar_press(up->strip->first, up->strip->second) : std::nullopt;
+        if (held_bar_ && on == held_bar_ && session_.press_app_bar(*on) && log_presses_)
+            std::cerr << "pelmora: app bar press" << std::endl;
+        held_bar_.reset();
     }
     if (const auto k = desktop::focus_key_of(event)) {
         const focus_step step = session_.key(*k);
         if (step.what == focus_step::kind::press) log_press(step.x, step.y);
+        if (step.what == focus_step::kind::app_bar_button && log_presses_)
+            std::cerr << "pelmora: app bar press" << std::endl;
         look_again_ = true;
     } else if (const auto key = desktop::key_of(event)) {
         // The question's digits, minus and backspace.
@@ -283,6 +299,10 @@ void window_loop::take(const SDL_Event& event) {
 
 void window_loop::log_press(double x, double y) const {
     if (log_presses_) std::cerr << "pelmora: press " << x << " " << y << std::endl;
+}
+
+void window_loop::log_last_press() const {
+    if (const auto at = session_.last_press()) log_press(at->first, at->second);
 }
 
 // The frames that fell due, run back to back: after a late wake they sound
@@ -367,7 +387,9 @@ void window_loop::show() {
         desktop::over_the_frame(platform_.shown, session_.focus(), session_.ring_shown(), drawing,
                                 frame),
         desktop::draw_app_bar(drawing, drawing.box(), width, session_.history_open(),
-                              drawing.shown_theme())};
+                              drawing.shown_theme(),
+                              session_.ring_shown() ? session_.focus().app_bar_focused()
+                                                    : std::nullopt)};
     const desktop::window_painter::outcome painted =
         painter_.paint(picture, width, height, desktop::app_bar_height);
     if (painted.painted) output_.show(painted.area, painted.whole);

@@ -6,10 +6,10 @@ namespace pelmora::desktop {
 
 namespace {
 
-// The pixel of the output a press lands on.
+// The pixel of the output a press lands on, or, for its release, comes up at.
 std::optional<std::pair<double, double>> pixel_of(const SDL_Event& event,
-                                                  const window_metrics& window) {
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
+                                                  const window_metrics& window, bool release) {
+    if (event.type == (release ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN)) {
         // A touch arrives as a finger; SDL's mouse copy of it is not a second press.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             return std::nullopt;
@@ -21,7 +21,7 @@ std::optional<std::pair<double, double>> pixel_of(const SDL_Event& event,
                           window.window_height;
         return std::pair{px, py};
     }
-    if (event.type == SDL_FINGERDOWN)
+    if (event.type == (release ? SDL_FINGERUP : SDL_FINGERDOWN))
         return std::pair{event.tfinger.x * window.output_width,
                          event.tfinger.y * window.output_height};
     return std::nullopt;
@@ -35,16 +35,24 @@ letterbox box_of(const window_metrics& window) {
 
 std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
                                                   const window_metrics& window) {
-    const auto pixel = pixel_of(event, window);
+    const auto pixel = pixel_of(event, window, false);
     if (!pixel) return std::nullopt;
     return box_of(window).to_design(pixel->first, pixel->second);
 }
 
 std::optional<std::pair<double, double>> app_bar_press_of(const SDL_Event& event,
                                                           const window_metrics& window) {
-    const auto pixel = pixel_of(event, window);
+    const auto pixel = pixel_of(event, window, false);
     if (!pixel) return std::nullopt;
     return box_of(window).to_strip(pixel->first, pixel->second);
+}
+
+std::optional<release> release_of(const SDL_Event& event, const window_metrics& window) {
+    const auto pixel = pixel_of(event, window, true);
+    if (!pixel) return std::nullopt;
+    const letterbox box = box_of(window);
+    return release{box.to_design(pixel->first, pixel->second),
+                   box.to_strip(pixel->first, pixel->second)};
 }
 
 std::optional<focus_key> focus_key_of(const SDL_Event& event) {

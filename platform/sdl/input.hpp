@@ -8,7 +8,9 @@
 //   mouse events SDL makes of them; digits, minus, backspace, Enter and
 //   Escape for the question dialog; Tab, Shift+Tab, Enter, Space, Escape and
 //   the arrows for keyboard focus.
-// Lacks: releases, drags, holds (the app uses none).
+//   The left button's and a finger's release, where a held press counts
+//   (pointer cancellation: app_session::press_up).
+// Lacks: drags and holds (the app uses none).
 
 #include <SDL.h>
 
@@ -32,6 +34,13 @@ std::optional<std::pair<double, double>> press_of(const SDL_Event& event,
 // A press on the app bar's strip above it, in the strip's space.
 std::optional<std::pair<double, double>> app_bar_press_of(const SDL_Event& event,
                                                           const window_metrics& window);
+// Where the left button or a finger came up: on the game area in design
+// units, on the strip in its space, or on neither (both empty).
+struct release {
+    std::optional<std::pair<double, double>> game;
+    std::optional<std::pair<double, double>> strip;
+};
+std::optional<release> release_of(const SDL_Event& event, const window_metrics& window);
 std::optional<key_press> key_of(const SDL_Event& event);
 std::optional<focus_key> focus_key_of(const SDL_Event& event);
 

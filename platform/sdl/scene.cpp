@@ -44,17 +44,19 @@ pixel_rect pixel_rect::within(int output_width, int output_height) const {
     return {left, top, right - left, bottom - top};
 }
 
-void add_focus_ring(scene& out, double x, double y, double w, double h, theme t) {
-    const colour ring_ink = tone_colour(t, tone::ring_ink);
-    const colour ring_gap = tone_colour(t, tone::ring_gap);
+void add_focus_ring(scene& out, double x, double y, double w, double h, colour ink, colour gap) {
     constexpr colour none{0, 0, 0, 0};
-    // Each outline is 2 units wide: white at 2 units out, then 4 units of ink.
-    const auto ring = [&](double margin, colour ink) {
-        out.push_back(box_op{x - margin, y - margin, w + 2 * margin, h + 2 * margin, none, ink});
+    // Each outline is 2 units wide: the gap at 2 units out, then 4 units of ink.
+    const auto ring = [&](double margin, colour line) {
+        out.push_back(box_op{x - margin, y - margin, w + 2 * margin, h + 2 * margin, none, line});
     };
-    ring(2, ring_gap);
-    ring(4, ring_ink);
-    ring(6, ring_ink);
+    ring(2, gap);
+    ring(4, ink);
+    ring(6, ink);
+}
+
+void add_focus_ring(scene& out, double x, double y, double w, double h, theme t) {
+    add_focus_ring(out, x, y, w, h, tone_colour(t, tone::ring_ink), tone_colour(t, tone::ring_gap));
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {

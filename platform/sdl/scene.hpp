@@ -165,6 +165,9 @@ std::vector<std::string> wrap_text(text_measure& measure, int font, std::string_
 // theme's ring ink outside a line of its gap colour, so it stands at 3:1 or
 // more against light and dark surroundings alike.
 void add_focus_ring(scene& out, double x, double y, double w, double h, theme t = theme::light);
+// The same ring in given colours: the app bar's, in its label's colour over
+// a gap of its ground, which stays dark in every theme.
+void add_focus_ring(scene& out, double x, double y, double w, double h, colour ink, colour gap);
 
 // The lines of a CR LF text.
 std::vector<std::string_view> split_lines(std::string_view text);

@@ -520,8 +520,19 @@ EMSCRIPTEN_KEEPALIVE void pelmora_activate(int index) {
     if (running && index >= 0) running->session.activate(static_cast<std::size_t>(index));
 }
 
-EMSCRIPTEN_KEEPALIVE void pelmora_press(double x, double y) {
-    if (running) running->session.press(x, y);
+// A press on the game area acts as it is let go, inside the button it
+// went down on (app_session::press_up); one the page lost, slid off the game
+// area or the browser took for a gesture is cancelled.
+EMSCRIPTEN_KEEPALIVE void pelmora_press_down(double x, double y) {
+    if (running) running->session.press_down(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_press_up(double x, double y) {
+    if (running) running->session.press_up(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void pelmora_press_cancelled() {
+    if (running) running->session.press_cancelled();
 }
 
 // The question answered with what the page's own field holds.

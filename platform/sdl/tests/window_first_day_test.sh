@@ -7,7 +7,8 @@
 # On the first set the app bar opens the history view, its Backup writes into
 # the documents folder, and Escape comes back to the set screen as it was.
 # With "keys" it plays the same day by key presses alone, through keyboard
-# focus, keeping pictures of the focus ring in SHOTS. A SAVE names where to
+# focus, keeping pictures of the focus ring in SHOTS; on the first set the
+# app bar's History, Export CSV, Backup and Escape are reached by keys too. A SAVE names where to
 # keep the save file the day wrote.
 # Every wait is for something the app reports (its frames and live screens,
 # from PELMORA_LOG_FRAMES) or shows, never a fixed time, so a slow or loaded
@@ -154,6 +155,25 @@ if [ "$mode" = keys ]; then
     picture overview_start_today
     key_to Return training_control_2       # Start today
     picture set_done
+    # The history view by keys: Tab from Done reaches the app bar's History;
+    # the view's focus starts on Export CSV; Tab, Backup; Escape goes back.
+    key Tab
+    picture app_bar_history
+    key Return
+    wait_colour 60 845 "#CDEFEB" "the history view did not open by keys"
+    key Return                             # Export CSV: its message tells where it went
+    key Return                             # OK on the message, and the focus is back on Export CSV
+    key Tab
+    key Return                             # Backup, with a message of its own
+    files=0
+    for _ in $(seq 400); do
+        files=$(ls "$work/home/Documents"/pelmora-backup-*.ini "$work/home/Documents"/pelmora-history-*.csv 2>/dev/null | wc -l)
+        [ "$files" -ge 2 ] && break
+        sleep 0.05
+    done
+    [ "$files" -eq 2 ] || fail "Export CSV and Backup by keys wrote $files files into ~/Documents"
+    key Return                             # OK on the message
+    key_to Escape training_control_2       # back on the set, its focus on Done again
     key_to Return training_control_3       # Done on set 1, then Continue on the rest countdown
     key_to Return training_control_2
     key_to Return training_control_3       # set 2
@@ -163,6 +183,15 @@ if [ "$mode" = keys ]; then
     key_to Return training_control_5       # Just right
 else
     click 560 50                           # its Close: the overlay takes the press at once
+    # Training held, slid 300 units down and let go: nothing opens.
+    mark=$(wc -l < "$log")
+    read -r hx hy < <(design_point 320 640)
+    xdotool mousemove --window "$wid" "$hx" "$hy" mousedown 1
+    wait_frames 20
+    xdotool mousemove --window "$wid" "$hx" $((hy + 300 * HEIGHT / 1200)) mouseup 1
+    wait_frames 20
+    tail -n +"$((mark + 1))" "$log" | grep -q -E "^pelmora: frame [0-9]+.* training_control( |\$)" &&
+        fail "Training slid off and let go opened the workout overview"
     press_to 320 640 training_control      # Training: the overview asks the placement question
     # Keys 1 and 0, then OK: 10 sit-ups. The window takes the clicks in order
     # and the overlay takes each at once; the answer reaches the overview in the

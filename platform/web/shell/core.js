@@ -100,8 +100,16 @@ export function wireLastSave() {
 }
 export const runFrames = (count) => core._pelmora_frames(count);
 
-export function press(x, y) {
-  if (core) core._pelmora_press(x, y);
+// A press held on the game area, and where it is let go (null: off the
+// game area, or taken by the browser), where the core decides whether it counts.
+export function pressDown(x, y) {
+  if (core) core._pelmora_press_down(x, y);
+}
+
+export function pressUp(at) {
+  if (!core) return;
+  if (at) core._pelmora_press_up(at.x, at.y);
+  else core._pelmora_press_cancelled();
 }
 
 // A focus key by its place in the core's order, with the control of the top

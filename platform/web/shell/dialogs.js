@@ -53,8 +53,11 @@ function fill(modal) {
     $('question-prompt').textContent = modal.text;
     const input = $('question-value');
     // What the user types stays; the core's field comes in as it opens,
-    // and with the error, what was refused.
-    if (!shown || shown.id !== modal.id || modal.error) input.value = modal.field;
+    // and as the error comes, what was refused: once, so what the user
+    // types after the error stays too.
+    if (!shown || shown.id !== modal.id || (modal.error && !shown.error)) input.value = modal.field;
+    // The error is the core's alert, which the element's role tells at once.
+    $('question-error').textContent = modal.alert;
     $('question-error').hidden = !modal.error;
     if (modal.error) {
       input.setAttribute('aria-invalid', 'true');

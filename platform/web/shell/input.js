@@ -4,7 +4,7 @@
 // first wakes the audio (its click comes a frame later) and runs the frames
 // owed up to its moment.
 import { beforeInput } from './clock.js';
-import { activate, coreRunning, focusKey, press } from './core.js';
+import { activate, coreRunning, focusKey, pressDown, pressUp } from './core.js';
 import { dialogKey, dialogOpen, escapeDialog } from './dialogs.js';
 import { $ } from './dom.js';
 import { focusSpot, spotIndex, viewElement } from './screen_view.js';
@@ -38,27 +38,39 @@ function screenKey(name) {
   if (name !== 'escape') focusSpot(now);
 }
 
+// A press goes down here and counts as it is let go (the core's rule); the
+// pointer is followed to its release wherever on the page that is.
+let heldPointer = null;
+
 function onPointerDown(event) {
   event.preventDefault();
   wakeAudio();
   const at = pageToDesign(event.clientX, event.clientY);
-  if (!at) return;
+  if (!at || !event.isPrimary) return;
   beforeInput();
-  press(at.x, at.y);
+  heldPointer = event.pointerId;
+  pressDown(at.x, at.y);
+}
+
+function onPointerUp(event) {
+  if (event.pointerId !== heldPointer) return;
+  heldPointer = null;
+  beforeInput();
+  pressUp(event.type === 'pointerup' ? pageToDesign(event.clientX, event.clientY) : null);
 }
 
 // A pointer's press goes to the spot under it; the click that follows it
 // is not a second press. A click without one (Enter, Space, a screen
-// reader) is a press at the button's centre.
+// reader) is a press at the button's centre. A press slid off its spot
+// has no click, so a key forgets the spot it went down on.
 let pressedSpot = null;
 
 function onSpotClick(event) {
   const spot = event.target.closest('.spot');
   if (!spot) return;
-  if (pressedSpot === spot) {
-    pressedSpot = null;
-    return;
-  }
+  const byPointer = pressedSpot === spot;
+  pressedSpot = null;
+  if (byPointer) return;
   wakeAudio();
   beforeInput();
   activate(Number(spot.dataset.index));
@@ -123,8 +135,11 @@ export function wireInput() {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   view.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('popstate', onPopState);
+  document.addEventListener('pointerup', onPointerUp);
+  document.addEventListener('pointercancel', onPointerUp);
   document.addEventListener('pointerdown', wakeAudio, { capture: true, passive: true });
   document.addEventListener('keydown', (e) => {
+    pressedSpot = null;
     if (dialogKey(e)) return;
     if (e.altKey || e.ctrlKey || e.metaKey) return;
     // Escape is the screen's way back, or leaves the history view, wherever

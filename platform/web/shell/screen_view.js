@@ -56,7 +56,7 @@ function makeSpot(index) {
 // reading order.
 export function updateView(ops, focus, reading) {
   const items = reading.items;
-  const shape = items.map((item) => ('button' in item ? 'b' + item.button : 'heading' in item ? 'h' : 'p')).join('|');
+  const shape = items.map((item) => ('button' in item ? 'b' + item.button : 'heading' in item ? 'h' : 'table' in item ? 't' : 'p')).join('|');
   const newScreen = focus.screen !== viewScreen;
   if (shape !== viewShape || newScreen) {
     const hadFocus = view.contains(document.activeElement);
@@ -67,6 +67,10 @@ export function updateView(ops, focus, reading) {
         const spot = makeSpot(item.index);
         spots[item.index] = spot;
         nodes.push(spot);
+      } else if ('table' in item) {
+        const table = document.createElement('table');
+        table.className = 'visually-hidden';  // the canvas shows it
+        nodes.push(table);
       } else {
         const text = document.createElement('heading' in item ? 'h1' : 'p');
         text.className = 'visually-hidden';  // the canvas shows it
@@ -79,6 +83,10 @@ export function updateView(ops, focus, reading) {
   }
   items.forEach((item, i) => {
     const node = view.children[i];
+    if ('table' in item) {
+      fillTable(node, item.table);
+      return;
+    }
     if (!('button' in item)) {
       const text = 'heading' in item ? item.heading : item.text;
       if (node.textContent !== text) node.textContent = text;
@@ -92,6 +100,36 @@ export function updateView(ops, focus, reading) {
   });
   viewScreen = focus.screen;
   if (focusWhenFree && mayTakeFocus()) focusScreen(focus);
+}
+
+// A table of the core's (the record pages' rows, the history's chart): its
+// caption, a header per column and its rows, made anew only when they change.
+function fillTable(table, data) {
+  const text = JSON.stringify(data);
+  if (table.dataset.shown === text) return;
+  table.dataset.shown = text;
+  const cells = (tag, texts) => {
+    const row = document.createElement('tr');
+    for (const t of texts) {
+      const cell = document.createElement(tag);
+      if (tag === 'th') cell.scope = 'col';
+      cell.textContent = t;
+      row.appendChild(cell);
+    }
+    return row;
+  };
+  const parts = [];
+  if (data.caption) {
+    const caption = document.createElement('caption');
+    caption.textContent = data.caption;
+    parts.push(caption);
+  }
+  const head = document.createElement('thead');
+  head.appendChild(cells('th', data.headers));
+  const body = document.createElement('tbody');
+  for (const row of data.rows) body.appendChild(cells('td', row));
+  parts.push(head, body);
+  table.replaceChildren(...parts);
 }
 
 // The screen's focused button takes the page's focus: a new screen's main action.

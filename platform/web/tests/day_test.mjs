@@ -108,6 +108,36 @@ async function historyOverSet(page) {
   check(JSON.stringify(await drawList(page)) === JSON.stringify(before), 'the set screen comes back as it was');
 }
 
+// The history view by the keyboard alone: Shift+Tab from the set's Done
+// passes Tutorial and reaches the app bar's History; in the view the focus
+// starts on Export CSV; Tab reaches Backup; Escape comes back to the set.
+async function historyByKeys(page) {
+  await waitFocused(page, 'Done');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  check(await page.evaluate(() => document.activeElement.dataset.label) === 'History',
+    'Shift+Tab from the set screen reaches the app bar\'s History');
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, 'history_control');
+  await waitFocused(page, 'Export CSV');
+  await screenshot(page, 'keys-history-view');
+  await axeCheck(page, 'the history view');
+  for (const [name, pattern] of [['Export CSV', /^pelmora-history-.*\.csv$/], ['Backup', /^pelmora-backup-.*\.ini$/]]) {
+    if (name !== 'Export CSV') await page.keyboard.press('Tab');
+    await waitFocused(page, name);
+    const download = page.waitForEvent('download');
+    await page.keyboard.press('Enter');
+    const file = await download;
+    check(pattern.test(file.suggestedFilename()), `${name} by Enter downloads ${file.suggestedFilename()}`);
+    await page.locator('#message').waitFor({ state: 'visible' });
+    await page.keyboard.press('Enter');
+    await page.locator('#message').waitFor({ state: 'hidden' });
+  }
+  await page.keyboard.press('Escape');
+  await waitForScreen(page, 'training_control_2');
+  await waitFocused(page, 'Done');
+}
+
 async function tapElement(page, selector) {
   const box = await page.locator(selector).boundingBox();
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
@@ -216,6 +246,13 @@ async function keyboardDay(page, url) {
   const question = page.getByRole('dialog', { name: /how many sit ups/ });
   await question.waitFor({ state: 'visible' });
   await axeCheck(page, 'the placement question');
+  // A number that is no whole number is refused with an alert.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('1.5');
+  await page.keyboard.press('Enter');
+  const alert = page.getByRole('alert');
+  await alert.waitFor({ state: 'visible' });
+  check(await alert.textContent() === 'Please enter a whole number.', 'the question\'s error is an alert');
   await page.keyboard.press('Control+A');
   await page.keyboard.type(String(PLACEMENT_ANSWER));
   await page.keyboard.press('Enter');
@@ -231,7 +268,16 @@ async function keyboardDay(page, url) {
   await enterOn(page, 'training_control', since, 'Start Today', 'keys-workout-overview', false);
   for (let set = 1; set <= 3; set++) {
     since = await waitForScreen(page, 'training_control_2');
-    await page.waitForFunction(() => document.getElementById('announcer').textContent.includes('Please Complete'));
+    await page.waitForFunction((n) => document.getElementById('announcer').textContent ===
+      `Set ${n} of 3: ${['Lower Abs Workout', 'Upper Abs Workout', 'Abs + Full Body Workout'][n - 1]}, 7 repetitions`, set);
+    check(await page.locator('#screen-view p', { hasText: /^Set \d of 3: .*, 7 repetitions$/ }).count() === 1,
+      `set ${set} reads its set, exercise and count as one line`);
+    if (set === 1) {
+      // A screen paused under the view counts its arming only while it is
+      // live: the view opens over an armed set.
+      await waitArmed(page, since);
+      await historyByKeys(page);
+    }
     await enterOn(page, 'training_control_2', since, 'Done', `keys-set-${set}`);
     if (set < 3) {
       since = await waitForScreen(page, 'training_control_3');
@@ -249,6 +295,13 @@ async function keyboardDay(page, url) {
   check(keyed !== null && withoutNextWorkout(keyed) === withoutNextWorkout(tapped),
     'the day by keyboard leaves the save file of the day by taps (but for the next day\'s time)');
 
+  // The record rows are a table with column headers, and the live region
+  // holds nothing of the last set.
+  check(await page.locator('#screen-view table th[scope=col]').allTextContents().then((t) => t.join('|')) === 'Last 35 Training Days|Reps Done' &&
+    await page.locator('#screen-view table tbody tr').count() === 1,
+  'record page 1 reads its rows as a table under two column headers');
+  check(await page.evaluate(() => document.getElementById('announcer').textContent) === '',
+    'a new screen without a count empties the live region');
   // The record pages by their Next and Previous.
   await enterOn(page, 'record_control', since, 'Continue', 'record page 1');
   since = await waitForScreen(page, 'start_control');
@@ -397,6 +450,22 @@ async function playDay(page, url) {
   await tapDesign(page, 320, 300);
   await waitFrames(page, 3);
   check((await page.evaluate(() => pelmoraDebug.clicks())) - clicksBefore === 1, 'a tap is one press and one click');
+
+  // A press counts as it is let go, inside the button it went down on:
+  // Training held, slid 300 px down and let go opens nothing, nor clicks.
+  await waitArmed(page, since);
+  const held = await page.evaluate(() => pelmoraDebug.designToPage(320, 637));
+  const heldClicks = await page.evaluate(() => pelmoraDebug.clicks());
+  await page.mouse.move(held.x, held.y);
+  await page.mouse.down();
+  await waitFrames(page, 3);
+  check((await page.evaluate(() => pelmoraDebug.clicks())) === heldClicks, 'a held press does nothing until it is let go');
+  await page.mouse.move(held.x, held.y + 300, { steps: 5 });
+  await page.mouse.up();
+  await waitFrames(page, 3);
+  const slid = await state(page);
+  check(slid.room === 'room_start' && (await page.evaluate(() => pelmoraDebug.clicks())) === heldClicks,
+    `Training slid off and let go opens nothing (${slid.room})`);
 
   since = await tapThrough(page, 'main-menu', since, 637, 'training_control');
   await page.locator('#question').waitFor({ state: 'visible' });
