@@ -3,12 +3,13 @@
 // takes, and the browser's Back button as the screen's way back. Every one
 // first wakes the audio (its click comes a frame later) and runs the frames
 // owed up to its moment.
-import { beforeInput } from './clock.js';
-import { activate, coreRunning, focusKey, press } from './core.js';
+import { beforeInput, takeFramesDueBy, takeOneDueFrame } from './clock.js';
+import { activate, coreRunning, focusKey, press, runFrames } from './core.js';
 import { dialogKey, dialogOpen, escapeDialog } from './dialogs.js';
 import { $ } from './dom.js';
+import { firstPainted } from './paint.js';
 import { focusSpot, spotIndex, viewElement } from './screen_view.js';
-import { wakeAudio } from './sound.js';
+import { holdSounds, wakeAudio } from './sound.js';
 import { pageToDesign } from './stage.js';
 
 const ARROWS = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
@@ -38,27 +39,55 @@ function screenKey(name) {
   if (name !== 'escape') focusSpot(now);
 }
 
+// Presses on the first screen painted while the core is on its way, each
+// with its moment: kept, not dropped, and handed to the core at their frames.
+const keptPresses = [];
+
+// A press lands in the frame after the one it was made in: a page busy
+// starting up may handle it a good while later.
 function onPointerDown(event) {
   event.preventDefault();
   wakeAudio();
   const at = pageToDesign(event.clientX, event.clientY);
   if (!at) return;
-  beforeInput();
+  if (!coreRunning()) {
+    if (firstPainted()) keptPresses.push({ x: at.x, y: at.y, moment: event.timeStamp });
+    return;
+  }
+  beforeInput(event.timeStamp);
   press(at.x, at.y);
 }
 
-// A pointer's press goes to the spot under it; the click that follows it
-// is not a second press. A click without one (Enter, Space, a screen
-// reader) is a press at the button's centre.
-let pressedSpot = null;
+// As the core starts: the frames owed up to each kept press are run and the
+// press handed over, so it acts or only clicks as it would have at its
+// moment (the main menu arms on its 15th frame), and the last one's frame.
+// Their sounds are long past and stay quiet. The frames owed since are left
+// to the clock's first tick, so that a press the busy page has yet to hand
+// out still finds its own frame to come.
+export function handKeptPresses() {
+  if (!keptPresses.length) return;
+  holdSounds(true);
+  try {
+    for (const kept of keptPresses.splice(0)) {
+      const due = takeFramesDueBy(kept.moment);
+      if (due > 0) runFrames(due);
+      press(kept.x, kept.y);
+    }
+    if (takeOneDueFrame()) runFrames(1);
+  } finally {
+    holdSounds(false);
+  }
+}
 
+// A pointer's press goes to the spot under it; the click that follows it
+// (which counts its clicks in detail) is not a second press, on whichever
+// spot it lands: a tap's click goes where the finger lifts, maybe on a spot
+// made since, as the core started. A click without one (Enter, Space, a
+// screen reader: detail 0) is a press at the button's centre.
 function onSpotClick(event) {
+  if (event.detail > 0) return;
   const spot = event.target.closest('.spot');
   if (!spot) return;
-  if (pressedSpot === spot) {
-    pressedSpot = null;
-    return;
-  }
   wakeAudio();
   beforeInput();
   activate(Number(spot.dataset.index));
@@ -106,10 +135,7 @@ export function wireInput() {
   const canvas = $('screen');
   const view = viewElement();
   canvas.addEventListener('pointerdown', onPointerDown);
-  view.addEventListener('pointerdown', (event) => {
-    pressedSpot = event.target.closest('.spot');
-    onPointerDown(event);
-  });
+  view.addEventListener('pointerdown', onPointerDown);
   view.addEventListener('click', onSpotClick);
   view.addEventListener('focusin', (event) => {
     const index = spotIndex(event.target);

@@ -48,6 +48,7 @@ let lastReading = '{"screen":0,"items":[]}';
 let painted = '';
 let viewed = '';
 let firstPaint = null;
+let firstPaintAt = null;
 let shown = () => {};
 
 // The faces the first paint draws in, loaded before it: body text and the
@@ -69,6 +70,8 @@ export const frameReading = () => JSON.parse(lastReading);
 const viewKey = () => lastFocus + lastReading;
 export const isPainted = () => painted === lastDrawList;
 export const firstPainted = () => firstPaint;
+// The moment of the first paint (performance.now()), or null before it.
+export const firstPaintMoment = () => firstPaintAt;
 
 // The canvas is painted again at the next paint, whatever it shows.
 export function repaint() {
@@ -309,6 +312,7 @@ export function paint() {
   // its line once it is drawn.
   if (!firstPaint && ops.length) {
     firstPaint = ops;
+    firstPaintAt = performance.now();
     performance.mark('pelmora-first-paint');
   }
   viewed = viewKey();
