@@ -15,7 +15,7 @@ import { $ } from './dom.js';
 import { followHistory, handKeptPresses, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPaintMoment, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk, labelOf, paint,
+  askPaint, firstFaces, firstPaintMoment, firstPainted, frameFocus, lastPaintedArea, repaint, frameReading, frameText, isPainted, labelInk, labelOf, paint,
   prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
@@ -267,4 +267,21 @@ window.pelmoraDebug = {
   labelPlace: (op) => labelOf(op, true),
   labelInk,
   coreSound: (id, rate) => Array.from(soundSamples(id, rate) || []),
+  // The canvas pixels the last paint drew afresh; and how many pixels of
+  // the canvas as it stands differ from the whole frame painted anew.
+  paintedArea: lastPaintedArea,
+  wholePaintDiffers() {
+    const canvas = $('screen');
+    const pixels = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const before = pixels();
+    repaint();
+    paint();
+    const after = pixels();
+    let differing = 0;
+    for (let i = 0; i < before.length; i += 4) {
+      if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2] ||
+        before[i + 3] !== after[i + 3]) differing++;
+    }
+    return differing;
+  },
 };
