@@ -103,7 +103,7 @@ async function toRecordPage(page, url) {
   await page.click('#interstitial-close');
   await page.locator('#interstitial').waitFor({ state: 'hidden' });
   await tapDesign(page, 320, 780);
-  await page.waitForFunction(() => pelmoraDebug.state().kinds.includes('record_control'));
+  await page.waitForFunction(() => pelmoraDebug.state().controllers.includes('record_control'));
   await page.waitForTimeout(1500);
 }
 
