@@ -265,7 +265,13 @@ function facesReady(ops) {
     for (const [text, fonts] of textsOf(op)) {
       for (const font of fonts) {
         const key = font + '\n' + text;
-        if (faceLoads.get(key) === true || document.fonts.check(font, text)) continue;
+        if (faceLoads.get(key) === true) continue;
+        // A face once here stays: the main menu's ten paints a second need
+        // not ask again.
+        if (document.fonts.check(font, text)) {
+          faceLoads.set(key, true);
+          continue;
+        }
         ready = false;
         if (!faceLoads.has(key)) {
           faceLoads.set(key, false);
