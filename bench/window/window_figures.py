@@ -69,7 +69,7 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
-def window_of(pid, timeout=15):
+def window_of(pid, timeout=30):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
@@ -206,12 +206,16 @@ class Run:
     """One program in its own window, until stopped."""
 
     def __init__(self, argv, env):
-        self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.wid = window_of(self.process.pid)
-        if self.wid is None:
+        # On a loaded machine a window now and then never shows: one more try.
+        for attempt in range(2):
+            self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            self.wid = window_of(self.process.pid)
+            if self.wid is not None:
+                return
             self.stop()
-            raise RuntimeError(f"no window from {argv}")
+            log(f"no window from {argv}" + (", once more" if attempt == 0 else ""))
+        raise RuntimeError(f"no window from {argv}")
 
     def stop(self):
         if self.process.poll() is None:
