@@ -1,7 +1,11 @@
 #include "app/app_session.hpp"
 
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "frame/shell_texts.hpp"
+#include "training_day/set_screen.hpp"
 
 namespace pelmora {
 
@@ -9,6 +13,14 @@ void step_outputs::merge(const step_outputs& later) {
     if (later.cue != rest_cue::none) cue = later.cue;
     if (later.announcement) announcement = later.announcement;
     changed = changed || later.changed;
+    if (later.rest.what != rest_news::kind::none) {
+        rest = later.rest;
+        next_set_text = later.next_set_text;
+    } else {
+        // Counted from the later step's last frame, which is now the last.
+        for (rest_cue_moment& moment : rest.moments) moment.frames_on -= later.frames;
+    }
+    frames += later.frames;
 }
 
 app_session::app_session(services& platform, overlays& shown) : app_(platform), shown_(shown) {}
@@ -21,8 +33,19 @@ step_outputs app_session::run_frames(long long count) {
         shown_.tick();
         const screen_facts facts = frame.facts_now();
         if (const rest_cue cue = cues_.after_frame(facts); cue != rest_cue::none) out.cue = cue;
+        if (cues_.news().what != rest_news::kind::none) {
+            out.rest = cues_.news();
+            for (rest_cue_moment& moment : out.rest.moments) moment.frames_on -= count - 1 - i;
+            out.next_set_text.clear();
+            if (out.rest.what == rest_news::kind::began)
+                out.next_set_text =
+                    fill(shell_text::next_set,
+                         {{"set", std::to_string(app_.values().set)},
+                          {"sets", std::to_string(training_control_2::sets_in_a_day)}});
+        }
         if (auto told = told_.after_frame(facts, frame.last_frame())) out.announcement = std::move(told);
     }
+    out.frames = count;
 
     // What the shell shows, against what the last step handed out. The
     // focus moves only with an input, a new screen or what the frame draws,

@@ -36,6 +36,15 @@ struct step_outputs {
     // handed out: the frame's picture, the focus, the overlays, the app bar.
     // A shell that paints only on change paints only then.
     bool changed = false;
+    // What the step changed about the rest, of several the last, for a
+    // shell that schedules the cues on a clock of its own: a rest that
+    // began tells every cue ahead, in frames from the step's last frame
+    // (one that fell inside the step is behind it), and what a notice of
+    // its end says of the set that follows.
+    rest_news rest;
+    std::string next_set_text;
+    // The frames the step ran.
+    long long frames = 0;
 
     // The outputs of a later step folded into these.
     void merge(const step_outputs& later);

@@ -16,6 +16,9 @@ struct screen_facts {
     long screen = 0;
     // The number a countdown shows now: the rest between sets.
     std::optional<int> countdown;
+    // The frames each of its numbers shows for, so that its cues can be
+    // planned ahead on a shell's own clock.
+    std::optional<int> countdown_unit_frames;
     // The repetitions a set asks for.
     std::optional<int> repetitions;
 };

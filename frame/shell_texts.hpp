@@ -55,6 +55,14 @@ enum class shell_text {
     start_failed,
     downloaded,
     not_read,
+    // Reminders and the rest's end, where they reach a user who is not
+    // looking at the app.
+    start_workout,
+    reminders_only_while_open,
+    reminders_heading,
+    reminders_only_while_page_open,
+    rest_over,
+    next_set,
     // The desktop's kept files and its restore.
     no_home_folder,
     not_saved_in,
@@ -157,6 +165,22 @@ inline constexpr std::array shell_text_table{
                      "the page, after an export or backup; {file} is the file's name"},
     shell_text_entry{shell_text::not_read, "{file} could not be read: {reason}",
                      "the page, when a chosen backup cannot be read; {reason} is the browser's own"},
+
+    shell_text_entry{shell_text::start_workout, "Start workout",
+                     "the action of a reminder's notification, which opens the app"},
+    shell_text_entry{shell_text::reminders_only_while_open,
+                     "Reminders will show only while Pelmora is open.",
+                     "the desktop's log and banner, once, when no reminder can reach a closed app"},
+    shell_text_entry{shell_text::reminders_heading, "Reminders",
+                     "the page, heading of the notice below, shown where it asks to notify"},
+    shell_text_entry{shell_text::reminders_only_while_page_open,
+                     "This browser shows reminders only while Pelmora is open. One that comes "
+                     "due while it is closed shows at your next visit.",
+                     "the page, once, where the browser cannot wake it for a reminder"},
+    shell_text_entry{shell_text::rest_over, "Rest over",
+                     "heading of the notification when a rest ends while the page is hidden"},
+    shell_text_entry{shell_text::next_set, "Set {set} of {sets} is next.",
+                     "that notification's text; {set} and {sets} are numbers"},
 
     shell_text_entry{shell_text::no_home_folder,
                      "{file} could not be saved: there is no home folder to save it in.",

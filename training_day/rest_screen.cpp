@@ -55,8 +55,12 @@ void training_control_3::press_areas(std::vector<open_box>& areas) const {
     areas.push_back({any_x, continue_band});
 }
 
-// The number it shows, for the cues of the last seconds and for screen readers.
-void training_control_3::tell(screen_facts& facts) const { facts.countdown = timer; }
+// The number it shows, for the cues of the last seconds and for screen
+// readers, and how long each number shows, for the cues planned ahead.
+void training_control_3::tell(screen_facts& facts) const {
+    facts.countdown = timer;
+    facts.countdown_unit_frames = frames_per_unit;
+}
 
 void training_control_3::on_draw(canvas& canvas) {
     draw(canvas, labels[0]);

@@ -13,6 +13,8 @@ public:
     static constexpr tap_arming arming = tap_arming::waits;
     // No way back: a stray Escape must not end the set.
     static constexpr focus_roles focus{image::img_done, {}};
+    // A day's sets: the last is followed by the feedback screen, not a rest.
+    static constexpr int sets_in_a_day = 3;
 
 protected:
     void on_creation() override;

@@ -115,6 +115,38 @@ TEST_F(AppSession, ARestRunsOutWithItsCuesOrItsLastCueAloneWhenCaughtUp) {
     EXPECT_EQ(screens(), std::vector<std::string>{"training_control_2"});
 }
 
+// As a rest begins the step tells every cue it will call for, in frames from
+// the step's last frame, for a shell that places them on a clock of its own:
+// the same whether the rest began inside one long step or in the first of
+// several merged, each cue then coming in the frame told; and with it the
+// set that follows. Continue takes the cues back.
+TEST_F(AppSession, ARestsCuesAreToldAheadAsItBeginsAndTakenBackOnContinue) {
+    tap(320, 640);  // Training
+    session.run_frames(1);
+    tap(320, 750);  // Start today
+    frames(15);
+    session.press(320, 850);  // Done on set 1: a rest of 60
+    const step_outputs merged = frames(10);
+    ASSERT_EQ(merged.rest.what, rest_news::kind::began);
+    EXPECT_EQ(merged.next_set_text, "Set 2 of 3 is next.");
+    std::vector<rest_cue_moment> heard;
+    for (long frame = 1; frame <= 60 * 30; ++frame)
+        if (const rest_cue cue = session.run_frames(1).cue; cue != rest_cue::none)
+            heard.push_back({frame, cue});
+    EXPECT_EQ(merged.rest.moments, heard);
+    ASSERT_EQ(heard.size(), 4u);
+
+    frames(15);
+    session.press(320, 850);  // Done on set 2: the same rest
+    const step_outputs batch = session.run_frames(10);
+    ASSERT_EQ(batch.rest.what, rest_news::kind::began);
+    EXPECT_EQ(batch.rest.moments, heard);
+    EXPECT_EQ(batch.next_set_text, "Set 3 of 3 is next.");
+    EXPECT_EQ(session.run_frames(1).rest.what, rest_news::kind::none);
+    EXPECT_EQ(tap(320, 850).rest.what, rest_news::kind::ended_early) << "Continue";
+    EXPECT_EQ(frames(30 * 60).cue, rest_cue::none);
+}
+
 TEST_F(AppSession, ACountIsToldWhenItsScreenOpensAndNoOtherScreenIsTold) {
     EXPECT_FALSE(frames(20).announcement) << "the main menu";
     EXPECT_FALSE(tap(320, 640).announcement) << "Training";

@@ -87,5 +87,42 @@ TEST_F(RestCues, ARestEndedEarlyByContinueIsNotCued) {
                                         {2, rest_cue::last_seconds}}));
 }
 
+// What the watch tells at the rest's start is what it then cues, frame for
+// frame: a shell that schedules the cues ahead hears the same as one that
+// sounds them as the frames come.
+TEST_F(RestCues, TheCuesToldAtTheStartComeInTheFramesTold) {
+    press(320, 850);  // Done on set 1: a rest of 60
+    ASSERT_EQ(watch.news().what, rest_news::kind::began);
+    const std::vector<rest_cue_moment> told = watch.news().moments;
+    std::vector<rest_cue_moment> heard_then;
+    for (long frame = 1; frame <= 61 * 30; ++frame) {
+        app.frames(1);
+        const rest_cue cue = watch.after_frame(app.session().app().frame().facts_now());
+        if (cue != rest_cue::none) heard_then.push_back({frame, cue});
+        EXPECT_EQ(watch.news().what, rest_news::kind::none) << "frame " << frame;
+    }
+    EXPECT_EQ(told, heard_then);
+    EXPECT_EQ(told.size(), 4u);
+}
+
+TEST_F(RestCues, ContinueTellsThatTheRestEndedEarlyButNotInItsLastSecond) {
+    press(320, 850);
+    frames(30 * 50);
+    press(320, 850);  // Continue with 9 or so to go
+    EXPECT_EQ(watch.news().what, rest_news::kind::ended_early);
+    press(320, 850);  // Done on set 2
+    frames(30 * 59);
+    press(320, 850);  // Continue as 1 shows: the rest ends as if it ran out
+    EXPECT_EQ(watch.news().what, rest_news::kind::none);
+    EXPECT_EQ(cues.back().cue, rest_cue::rest_over);
+}
+
+TEST(RestCueMoments, AShortCountdownCuesEachOfItsSeconds) {
+    EXPECT_EQ(rest_cue_moments(2, 30),
+              (std::vector<rest_cue_moment>{{30, rest_cue::last_seconds}, {60, rest_cue::rest_over}}));
+    EXPECT_EQ(rest_cue_moments(90, 30).front(), (rest_cue_moment{87 * 30, rest_cue::last_seconds}));
+    EXPECT_TRUE(rest_cue_moments(0, 30).empty());
+}
+
 }  // namespace
 }  // namespace pelmora

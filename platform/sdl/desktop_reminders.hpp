@@ -5,9 +5,12 @@
 // Implements: the notification scheduler, with reminders kept in the data
 //   folder (one per data string, all gone with a reset) and shown when due,
 //   as an in-app banner and a desktop notification through libnotify, which
-//   runs on a thread of its own.
-// Lacks: reminders while the app is closed (those that came due meanwhile
-//   show at the next start, as one); the notification's actions.
+//   runs on a thread of its own; the next one still to come handed to the
+//   user's session (session_reminders), on a thread of its own too, so that
+//   `pelmora notify-due` shows it while the app is closed; told once, in the
+//   log and a banner, when that cannot reach the user.
+// Lacks: the action on the notifications the window itself shows (it is
+//   open already).
 
 #include <chrono>
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,12 +68,21 @@ private:
 // A desktop notification through libnotify, on a background_notifier.
 std::unique_ptr<desktop_notifier> libnotify_notifier();
 
+// Hands the user's session the next reminder still to come (nothing: none is
+// left) and says what came of it: empty when a reminder will reach the user
+// while the app is closed, else why not. Runs on a thread of its own.
+using session_handover = std::function<std::string(std::optional<double> next_fire)>;
+// The real one: session_reminders for the folder, and a look for a desktop
+// notification service on the session bus.
+session_handover session_handover_for(const std::filesystem::path& data_dir);
+
 class desktop_reminders final : public notification_scheduler {
 public:
     desktop_reminders(const std::filesystem::path& data_dir, overlays& shown,
-                      std::unique_ptr<desktop_notifier> notifier = libnotify_notifier());
+                      std::unique_ptr<desktop_notifier> notifier = libnotify_notifier(),
+                      session_handover handover = {});
     // Waits for the look at the start, if it still runs.
-    ~desktop_reminders() override = default;
+    ~desktop_reminders() override;
     desktop_reminders(const desktop_reminders&) = delete;
     desktop_reminders& operator=(const desktop_reminders&) = delete;
 
@@ -91,7 +104,14 @@ public:
     // what that look found.
     std::size_t show_due(double now);
 
+    // Every handover asked for so far has been made; for the tests.
+    bool handed_over() const;
+
 private:
+    struct handover_thread;
+    void hand_over();
+    void tell_handover_trouble();
+
     struct look {
         due_reminders due;
         std::string trouble;
@@ -104,6 +124,8 @@ private:
     overlays& shown_;
     std::unique_ptr<desktop_notifier> notifier_;
     std::string logged_trouble_;
+    std::shared_ptr<handover_thread> handover_;
+    bool told_handover_trouble_ = false;
     std::future<look> start_look_;  // last: waited for before the rest goes
 };
 

@@ -70,8 +70,13 @@ public:
 // the save file given from outside. A reset, which deletes the save file,
 // also takes back the reminders scheduled.
 struct desktop_platform {
-    desktop_platform(const std::filesystem::path& data_dir, settings_store& store)
-        : dialog(shown), messages(shown), reminders(data_dir, shown), social(data_dir, shown),
+    // The handover gives the reminders to the user's session too (the
+    // window's; a test's platform keeps them to itself).
+    desktop_platform(const std::filesystem::path& data_dir, settings_store& store,
+                     session_handover handover = {})
+        : dialog(shown), messages(shown),
+          reminders(data_dir, shown, libnotify_notifier(), std::move(handover)),
+          social(data_dir, shown),
           ads(shown), files(shown, messages),
           store_(store, [this] { reminders.cancel_all(); }),
           services_{sound, clock, dialog, messages, links, power, reminders,

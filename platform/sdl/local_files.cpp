@@ -336,6 +336,43 @@ due_reminders reminder_file::take_due(double now) {
     return look.due();
 }
 
+due_reminders reminder_file::due_at(double now) {
+    trouble_.clear();
+    const std::optional<stamp> before = stamp_now();
+    if (!before) {
+        trouble_ = trouble_of(what_stands_at(file_));
+        return {};
+    }
+    if (before->size > largest_reminder_file) {
+        trouble_ = "is too large to read";
+        return {};
+    }
+    reminder_sweep look(now);
+    const bool read = feed_file(file_, look);
+    look.finish();
+    if (!read) {
+        trouble_ = "cannot be read";
+        return {};
+    }
+    return look.due();
+}
+
+bool reminder_file::forget_due(double now) {
+    bool rewritten = false;
+    return rewrite_without([now](const reminder_entry& r) { return r.fire_time <= now; },
+                           std::nullopt, rewritten);
+}
+
+std::optional<double> reminder_file::next_fire() {
+    const std::optional<stamp> before = stamp_now();
+    if (!before || before->size > largest_reminder_file) return std::nullopt;
+    reminder_sweep look([](const reminder_entry&) { return false; });
+    const bool read = feed_file(file_, look);
+    look.finish();
+    if (!read || !std::isfinite(look.next_fire())) return std::nullopt;
+    return look.next_fire();
+}
+
 bool outbox_file::append(std::string_view path, std::string_view method,
                          const post_fields& fields, std::string* why) const {
     json object = json::object();

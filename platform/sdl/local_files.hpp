@@ -128,6 +128,15 @@ public:
     // The file is read again only once it has changed or its next reminder
     // has come due, so calling this often costs a look at the file's size.
     due_reminders take_due(double now);
+    // The same in two steps, for a run that must show them before they go:
+    // the reminders due at now, the file left as it is; then the file
+    // without them (and without any that came due since), through the same
+    // atomic rewrite. False when it could not be rewritten.
+    due_reminders due_at(double now);
+    bool forget_due(double now);
+    // The earliest fire time of the reminders in the file; nothing when it
+    // holds none or cannot be read.
+    std::optional<double> next_fire();
 
     const std::filesystem::path& file() const { return file_; }
     // Why the last take_due, add or cancel_all left the file as it was ("is

@@ -19,6 +19,7 @@
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/frame_pictures.hpp"
+#include "platform/sdl/notify_due.hpp"
 #endif
 
 namespace {
@@ -36,7 +37,7 @@ int fail(const std::string& message) {
 int run_demo(const pelmora::launch_options& options) {
     const std::optional<pelmora::desktop::demo_run> demo = pelmora::desktop::prepare_demo(options);
     if (!demo) return 1;
-    pelmora::desktop::frame_pictures pictures;
+    pelmora::desktop::frame_pictures pictures(options.theme.value_or(pelmora::theme::light));
     const int status = pelmora::run_headless(demo->options, &pictures, demo->pictures_folder);
     pelmora::desktop::remove_demo_data(*demo);
     return status;
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     pelmora::launch_options options;
     std::string now_text;
     std::string system_text = "desktop";
+    std::string theme_text;
 
     CLI::App cli{"Pelmora: an adaptive abdominal-exercise programme."};
     cli.set_version_flag("--version", "pelmora 0.1.0");
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "headless: the script to run, - for stdin");
     cli.add_option("--system", system_text, "what the app believes it runs on")
         ->check(CLI::IsMember({"ios", "android", "desktop"}));
+    cli.add_option("--theme", theme_text, "paint in this theme (light, dark or black) rather than "
+                                          "the system's; headless: its screenshots'")
+        ->check(CLI::IsMember({"light", "dark", "black"}));
     cli.add_option("--now", now_text, "the simulated local clock at the first frame, "
                                       "YYYY-MM-DDTHH:MM:SS");
     cli.add_option("--seed", options.seed, "the seed of the random picks")
@@ -98,6 +103,14 @@ int main(int argc, char** argv) {
                         "the folder of savedata.ini (default: the window's)");
         commands[sub] = form.command;
     }
+#ifdef PELMORA_DESKTOP
+    // What the user's session runs at a reminder's moment while the app is closed.
+    std::string notify_data_dir;
+    CLI::App* notify_due = cli.add_subcommand(
+        "notify-due", "show the reminders that are due as a desktop notification, and exit");
+    notify_due->add_option("--data-dir", notify_data_dir,
+                           "the folder of savedata.ini (default: the window's)");
+#endif
     cli.require_subcommand(0, 1);
 
     try {
@@ -113,7 +126,7 @@ int main(int argc, char** argv) {
     for (const auto& [sub, command] : commands) {
         if (!sub->parsed()) continue;
         const std::string name = sub->get_name();
-        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed"})
+        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed", "--theme"})
             if (cli.count(other) > 0)
                 return fail(name + " takes only FILE and --data-dir, not " + other);
         if (command_file.empty()) return fail(name + " takes a file, not an empty name");
@@ -127,11 +140,28 @@ int main(int argc, char** argv) {
         return pelmora::run_data_command(command, command_file, folder);
     }
 
+#ifdef PELMORA_DESKTOP
+    if (notify_due->parsed()) {
+        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed"})
+            if (cli.count(other) > 0)
+                return fail(std::string("notify-due takes only --data-dir, not ") + other);
+        if ((notify_due->count("--data-dir") > 0 && notify_data_dir.empty()) ||
+            (cli.count("--data-dir") > 0 && options.data_dir.empty()))
+            return fail("--data-dir takes a folder, not an empty name");
+        std::filesystem::path folder = notify_data_dir;
+        if (folder.empty()) folder = options.data_dir;
+        if (folder.empty()) folder = pelmora::default_data_folder();
+        if (folder.empty()) return fail("notify-due needs --data-dir DIR: there is no home folder");
+        return pelmora::desktop::run_notify_due(folder);
+    }
+#endif
+
     static const std::map<std::string, system_kind> systems = {
         {"ios", system_kind::ios}, {"android", system_kind::android},
         {"desktop", system_kind::desktop}};
     options.system = systems.at(system_text);
     options.seed_given = cli.count("--seed") > 0;
+    if (cli.count("--theme") > 0) options.theme = pelmora::theme_named(theme_text);
     // An empty value is most often an unset shell variable: it is refused rather
     // than read as the option left out (the wall clock, the user's own folder).
     if (cli.count("--now") > 0) {
@@ -149,7 +179,7 @@ int main(int argc, char** argv) {
 
     if (options.headless) {
 #ifdef PELMORA_DESKTOP
-        pelmora::desktop::frame_pictures pictures;
+        pelmora::desktop::frame_pictures pictures(options.theme.value_or(pelmora::theme::light));
         return pelmora::run_headless(options, &pictures);
 #else
         return pelmora::run_headless(options);

@@ -77,6 +77,13 @@ EM_JS(int, js_social_post, (const char* path, const char* method, const char* fi
 });
 EM_JS(void, js_ads_init, (const char* units), { pelmoraWeb.adUnits(JSON.parse(UTF8ToString(units))); });
 EM_JS(void, js_announce, (const char* text), { pelmoraWeb.announce(UTF8ToString(text)); });
+// The rest's cues ahead, as JSON [[frames on, sound], ...] (a sound by its
+// place in frame/sounds.hpp) counted from the step's last frame, and what a
+// notice of the rest's end says of the set that follows.
+EM_JS(void, js_rest_began, (const char* moments, const char* next_set), {
+    pelmoraWeb.restBegan(JSON.parse(UTF8ToString(moments)), UTF8ToString(next_set));
+});
+EM_JS(void, js_rest_ended_early, (), { pelmoraWeb.restEndedEarly(); });
 // The bytes are copied out of the core's memory at once.
 EM_JS(void, js_keep_file, (const char* name, const char* bytes, int length), {
     pelmoraWeb.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
@@ -411,6 +418,10 @@ constexpr std::pair<std::string_view, shell_text> page_texts[] = {
     {"allow", shell_text::allow},
     {"deny", shell_text::deny},
     {"advert_get", shell_text::advert_get},
+    {"start_workout", shell_text::start_workout},
+    {"reminders_heading", shell_text::reminders_heading},
+    {"reminders_only_while_page_open", shell_text::reminders_only_while_page_open},
+    {"rest_over", shell_text::rest_over},
 };
 
 std::string texts_json() {
@@ -438,6 +449,28 @@ void send_frame() {
                   shown.c_str(), reading.c_str());
 }
 
+// The sound of a rest cue (frame/sounds.hpp).
+sound cue_sound(rest_cue cue) {
+    return cue == rest_cue::rest_over ? sound::sound_rest_over : sound::sound_last_seconds;
+}
+
+// A rest that began or ended early, for the page's sound module, which
+// places the cues on the audio clock: the step says when they come.
+void tell_rest(const step_outputs& out) {
+    if (out.rest.what == rest_news::kind::began) {
+        std::string moments = "[";
+        for (const rest_cue_moment& moment : out.rest.moments) {
+            if (moments.size() > 1) moments += ",";
+            moments += "[" + std::to_string(moment.frames_on) + "," +
+                       std::to_string(static_cast<int>(cue_sound(moment.cue))) + "]";
+        }
+        moments += "]";
+        js_rest_began(moments.c_str(), out.next_set_text.c_str());
+    } else if (out.rest.what == rest_news::kind::ended_early) {
+        js_rest_ended_early();
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::web
 
@@ -459,10 +492,9 @@ EMSCRIPTEN_KEEPALIVE void pelmora_start() {
 EMSCRIPTEN_KEEPALIVE void pelmora_frames(int count) {
     if (!running) return;
     const pelmora::step_outputs out = running->session.run_frames(count);
+    pelmora::web::tell_rest(out);
     if (out.cue != pelmora::rest_cue::none)
-        running->platform.sound.play(out.cue == pelmora::rest_cue::rest_over
-                                         ? pelmora::sound::sound_rest_over
-                                         : pelmora::sound::sound_last_seconds);
+        running->platform.sound.play(pelmora::web::cue_sound(out.cue));
     if (out.announcement) pelmora::web::js_announce(out.announcement->c_str());
     if (out.changed) pelmora::web::send_frame();
 }

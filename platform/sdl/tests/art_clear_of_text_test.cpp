@@ -1,9 +1,9 @@
 // The pictures stay clear of the texts beside them: at every one of the 72
 // programme positions, on every screen a training day, the record, the
 // settings and the reset pass through, no text's ink touches the visible
-// pixels of an image drawn in the same frame. Both are measured as the
-// desktop draws them, the texts from the real fonts and the images
-// rasterized from their SVG files, one design unit to a pixel.
+// pixels of an image drawn in the same frame, in every theme. Both are
+// measured as the desktop draws them, the texts from the real fonts and the
+// images rasterized from the theme's SVG files, one design unit to a pixel.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ std::string describe(const ink_box& b) {
 // Where a single text or image leaves ink on an empty screen.
 class ink_meter {
 public:
-    ink_meter() : shot_(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets") {
+    explicit ink_meter(theme t) : shot_(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets") {
+        if (shot_.ok()) shot_.drawing().show_theme(t);
         shot_.draw({});
         background_ = shot_.pixel(0, 0);
     }
@@ -215,8 +216,10 @@ const char* const every_screen[] = {
     "record_control4",
 };
 
-TEST(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
-    ink_meter meter;
+class Art : public testing::TestWithParam<theme> {};
+
+TEST_P(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
+    ink_meter meter(GetParam());
     ASSERT_TRUE(meter.ok()) << meter.error();
     std::vector<std::string> faults;
     std::set<std::string> seen;
@@ -268,6 +271,11 @@ TEST(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
         listed += faults[i] + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps, the first:\n" << listed;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTheme, Art, testing::Values(theme::light, theme::dark, theme::black),
+                         [](const testing::TestParamInfo<theme>& info) {
+                             return std::string(theme_name(info.param));
+                         });
 
 }  // namespace
 }  // namespace pelmora::desktop

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/overlays.hpp"
+#include "platform/sdl/session_reminders.hpp"
 #include "storage/ini_file_store.hpp"
 
 namespace pelmora::desktop {
@@ -65,9 +69,19 @@ protected:
         return false;
     }
 
+    // The reminders handed to a session of the test's own, whose systemctl
+    // only answers.
+    session_handover handover() {
+        return [this](std::optional<double> next) {
+            session_reminders session(places, [](const std::vector<std::string>&) { return 0; });
+            return next ? session.arm(*next).trouble : session.disarm().trouble;
+        };
+    }
+
     std::filesystem::path dir = fresh_folder();
+    session_places places{dir / "config", dir / "share", "/usr/bin/pelmora", dir};
     ini_file_store store{dir};
-    desktop_platform platform{dir, store};
+    desktop_platform platform{dir, store, handover()};
     app pelmora{platform.platform()};
 };
 
@@ -157,6 +171,33 @@ TEST_F(DesktopTrainingDays, TwoTrainingDaysLeaveOneReminderAndAResetNone) {
     frames(1);
     EXPECT_FALSE(std::filesystem::exists(dir / "savedata.ini"));
     EXPECT_EQ(reminders_kept(), 0u);
+}
+
+// The day's reminder reaches the user's session as a timer at its moment,
+// and a reset takes the timer back with the reminder.
+TEST_F(DesktopTrainingDays, ADaysReminderBecomesATimerAndAResetTakesItBack) {
+    const session_reminders session(places);
+    train_a_day();
+    while (!platform.reminders.handed_over()) std::this_thread::yield();
+    const std::vector<std::string> kept = lines_of("reminders.jsonl");
+    ASSERT_EQ(kept.size(), 1u);
+    const double fire = nlohmann::json::parse(kept[0]).at("fire").get<double>();
+    EXPECT_NEAR(fire, platform.clock.now() + 2, 0.01);
+    std::ifstream timer(session.timer_file());
+    std::string line, on_calendar;
+    while (std::getline(timer, line))
+        if (line.rfind("OnCalendar=", 0) == 0) on_calendar = line.substr(11);
+    EXPECT_EQ(on_calendar, on_calendar_text(fire));
+    EXPECT_TRUE(std::filesystem::exists(session.service_file()));
+
+    press(320, 850);  // Settings
+    frames(1);
+    press(320, 750);  // Reset everything
+    press(320, 750);  // Reset everything, confirmed
+    frames(1);
+    while (!platform.reminders.handed_over()) std::this_thread::yield();
+    for (const auto& file : {session.timer_file(), session.service_file(), session.sweep_file()})
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace

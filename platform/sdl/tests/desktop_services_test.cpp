@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/shell_texts.hpp"
 #include "platform/sdl/desktop_services.hpp"
 
 namespace pelmora::desktop {
@@ -131,6 +132,57 @@ TEST(DesktopReminders, AReminderScheduledWhileTheStartLooksIsKept) {
     EXPECT_EQ(reminders.show_due(47503), 1u);
     EXPECT_EQ(reminders.show_due(47503), 0u);
     EXPECT_EQ(std::filesystem::file_size(dir / "reminders.jsonl"), 0u);
+}
+
+// When the session cannot take the reminder the user is told once, in a
+// banner, that reminders show only while the app is open; a reset's
+// handover says nothing.
+TEST(DesktopReminders, AReminderTheSessionCannotTakeIsToldOnce) {
+    const auto dir = fresh_folder("pelmora_reminders_not_handed_over");
+    overlays shown;
+    std::vector<std::optional<double>> handed;
+    desktop_reminders reminders(dir, shown, std::make_unique<counting_notifier>(),
+                                [&handed](std::optional<double> next) {
+                                    handed.push_back(next);
+                                    return next ? std::string("no D-Bus session bus")
+                                                : std::string();
+                                });
+    const auto settle = [&reminders] {
+        while (!reminders.handed_over()) std::this_thread::yield();
+        reminders.show_due(47000);
+    };
+    reminders.schedule(47002, "Time to Workout!", "one", "daily_reward");
+    settle();
+    // The toast on show, which the window draws (its drawing is the overlays' tests').
+    const auto told = [&shown] {
+        return shown.toast() && shown.toast()->body == text_of(shell_text::reminders_only_while_open);
+    };
+    EXPECT_TRUE(told());
+    EXPECT_TRUE(shown.press(320, 60));
+    reminders.schedule(47004, "Time to Workout!", "two", "daily_reward");
+    settle();
+    EXPECT_FALSE(told()) << "told once a run";
+    reminders.cancel_all();
+    settle();
+    EXPECT_EQ(handed, (std::vector<std::optional<double>>{47002.0, 47004.0, std::nullopt}));
+}
+
+// Each start tells the session again of the reminder still to come, so a
+// unit removed while the app was closed is put back.
+TEST(DesktopReminders, TheStartHandsTheSessionTheReminderToCome) {
+    const auto dir = fresh_folder("pelmora_reminders_start_handover");
+    std::ofstream(dir / "reminders.jsonl")
+        << R"({"fire":47010,"title":"Time to Workout!","body":"b","data":"daily_reward"})" << '\n';
+    overlays shown;
+    std::vector<std::optional<double>> handed;
+    desktop_reminders reminders(dir, shown, std::make_unique<counting_notifier>(),
+                                [&handed](std::optional<double> next) {
+                                    handed.push_back(next);
+                                    return std::string();
+                                });
+    EXPECT_EQ(shown_at_start(reminders, 47000), 0u);
+    while (!reminders.handed_over()) std::this_thread::yield();
+    EXPECT_EQ(handed, (std::vector<std::optional<double>>{47010.0}));
 }
 
 // A show that blocks, as libnotify does while a session bus starts or when

@@ -64,7 +64,9 @@ print(repr(((datetime.datetime.now() - datetime.datetime(1899, 12, 30)).total_se
 }
 
 start() {
+    # A config home of its own: the reminders still to come become units there.
     PELMORA_LOG_PRESSES=1 BROWSER=true SDL_AUDIODRIVER=dummy \
+        XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" \
         "$app" --data-dir "$work/data" 2>"$work/err" >/dev/null &
     pid=$!
     wid=

@@ -15,12 +15,14 @@ import { $ } from './dom.js';
 import { followHistory, handKeptPresses, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPaintMoment, firstPainted, frameFocus, lastPaintedArea, repaint, frameReading, frameText, isPainted, labelInk, labelOf, paint,
-  prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
+  askPaint, firstFaces, firstPaintMoment, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk,
+  labelOf, lastPaintedArea, paint, forgetRasters, prepareImagesOf, repaint, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
-import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
+import { addSizes, forgetImages, loadImagesOf, requestAllImages, takeSprite } from './pictures.js';
+import { followTheme, shownTheme } from './theme.js';
 import { announce, focusScreen, takeFocusWhen, updateView } from './screen_view.js';
-import { clicksPlayed, cuesPlayed, play, useSounds } from './sound.js';
+import { restBegan, restEndedEarly } from './rest_notice.js';
+import { clicksPlayed, cuesPlayed, cuesScheduled, cuesSounded, play, useSounds } from './sound.js';
 import { designSize, designToPage, layout, useDesignSize } from './stage.js';
 import { makeStore } from './store.js';
 import { useKeyPrefix } from './stored_values.js';
@@ -149,6 +151,14 @@ function firstScreen() {
 }
 
 function boot() {
+  // Another theme repaints the screen as it is, in the theme's colours and
+  // pictures, and fetches its pictures for the offline cache.
+  followTheme(() => {
+    forgetImages();
+    forgetRasters();
+    if (firstPainted()) requestAllImages();
+    askPaint();
+  });
   const first = firstScreen();
   if (first && first.design) useDesignSize(first.design.width, first.design.height);
   if (first) useFonts(first.fonts, first.placeholder);
@@ -226,6 +236,8 @@ window.pelmoraWeb = {
   social,
   adUnits,
   play,
+  restBegan,
+  restEndedEarly,
   announce,
   now: nowDateTime,
   debugLog,
@@ -247,6 +259,7 @@ window.pelmoraWeb = {
 window.pelmoraDebug = {
   drawList: () => JSON.parse(frameText()),
   painted: isPainted,
+  theme: shownTheme,
   focus: frameFocus,
   firstPaint: firstPainted,
   coreFirstFrame: () => (coreFirstFrame === null ? null : JSON.parse(coreFirstFrame)),
@@ -254,6 +267,8 @@ window.pelmoraDebug = {
   clicks: clicksPlayed,
   wakes: wakesTaken,
   cues: cuesPlayed,
+  cuesScheduled,
+  cuesSounded,
   interstitialPending: () => constants !== null && advertStatus() === constants.interstitial_statuses.loading,
   overlays: coreOverlays,
   reading: frameReading,

@@ -63,6 +63,11 @@ export function takeOneDueFrame() {
 // The core's first frame, due when the clock started (or now, starting it).
 export const takeFirstFrame = () => framesDue(clockStart === null ? performance.now() : clockStart);
 
+// When the last frame taken was due (performance.now()'s clock), whenever it
+// ran: a frame run late in a hidden tab was still due at its own moment.
+export const lastFrameDueMs = () => clockStart + (framesTaken - 1) * frameMs;
+export const frameLengthMs = () => frameMs;
+
 // A screen that has shown the same for a second and a half (a record
 // page, the settings) still runs 30 frames a second of the app's time,
 // but the page wakes for them only four times a second and runs them

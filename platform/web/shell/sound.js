@@ -63,11 +63,24 @@ export function wakeAudio() {
 const QUIET_SPELL_MS = 2000;
 let quietTimer = null;
 
-function start(buffer) {
+// The rest's cues scheduled ahead (planRestCues), while one is.
+let plan = null;
+
+// A buffer's sound from the audio clock's moment at (now when left out).
+function start(buffer, at = 0) {
   const source = audio.createBufferSource();
   source.buffer = buffer;
   source.connect(audio.destination);
-  source.start();
+  source.start(at);
+  return source;
+}
+
+// Keeps the context awake for a quiet spell, and past the last cue
+// scheduled ahead.
+function sleepLater() {
+  clearTimeout(quietTimer);
+  const ahead = plan ? Math.max(0, (plan.until - audio.currentTime) * 1000) : 0;
+  quietTimer = setTimeout(() => audio.suspend().catch(() => {}), ahead + QUIET_SPELL_MS);
 }
 
 // Plays through the audio context, resuming it if it was suspended, and
@@ -75,11 +88,12 @@ function start(buffer) {
 function sound(buffer) {
   if (audio.state === 'running') start(buffer);
   else if (audio.state === 'suspended') audio.resume().then(() => start(buffer)).catch(() => {});
-  clearTimeout(quietTimer);
-  quietTimer = setTimeout(() => audio.suspend().catch(() => {}), QUIET_SPELL_MS);
+  sleepLater();
 }
 
-// The core's "play this sound", by its place.
+// The core's "play this sound", by its place. While the rest's cues are
+// scheduled ahead a frame's cue only counts and buzzes: its sound is on the
+// audio clock already, so a tab's return never sounds it twice.
 export function play(id) {
   const entry = sounds[id];
   if (!entry) return;
@@ -92,9 +106,90 @@ export function play(id) {
       // No vibration here; the sound still plays.
     }
   }
+  if (plan && plan.ids.has(id)) {
+    if (id === plan.last) plan = null;
+    return;
+  }
   const buffer = readyBuffers() && buffers[id];
   if (buffer) sound(buffer);
 }
 
+// The audio clock's moment of each moment of performance.now()'s clock,
+// tied once. The output timestamp ties the two where the browser gives it;
+// else the context's time now stands for now.
+function audioClock() {
+  const now = performance.now();
+  const stamp = typeof audio.getOutputTimestamp === 'function' ? audio.getOutputTimestamp() : null;
+  // A context that has just woken gives the stamp of before its sleep for a
+  // moment: one that does not meet the clock now is not used.
+  if (stamp && stamp.performanceTime > 0 &&
+      Math.abs(stamp.contextTime + (now - stamp.performanceTime) / 1000 - audio.currentTime) < 0.25) {
+    return (ms) => stamp.contextTime + (ms - stamp.performanceTime) / 1000;
+  }
+  const then = audio.currentTime;
+  return (ms) => then + (ms - now) / 1000;
+}
+
+const scheduled = [];
+const sounded = [];
+
+// The rest's cues, each a sound (by its place) at a moment of
+// performance.now()'s clock, placed on the audio clock, which keeps time in
+// a hidden tab whose timers the browser slows. whenOver(ms) is told as the
+// last of them has sounded. False when there is no audio context to place
+// them on (no gesture has made one): the frames then sound the cues as they
+// come.
+export function planRestCues(moments, whenOver) {
+  cancelRestCues();
+  if (!audio || audio.state === 'closed' || !readyBuffers() || !moments.length) return false;
+  const last = moments[moments.length - 1].id;
+  plan = { sources: [], entries: [], ids: new Set(moments.map((m) => m.id)), last, until: 0 };
+  const mine = plan;
+  // The audio clock stands still while the context sleeps: the cues are
+  // placed on it once it runs.
+  const place = () => {
+    if (mine.cancelled) return;
+    const audioTimeOf = audioClock();
+    moments.forEach(({ id, ms }, index) => {
+      const buffer = buffers[id];
+      if (!buffer) return;
+      const at = Math.max(audio.currentTime, audioTimeOf(ms));
+      const source = start(buffer, at);
+      mine.sources.push(source);
+      mine.until = Math.max(mine.until, at + buffer.duration);
+      const entry = { kind: sounds[id].name, ms, audioAt: at, cancelled: false };
+      scheduled.push(entry);
+      mine.entries.push(entry);
+      source.onended = () => {
+        if (mine.cancelled) return;
+        sounded.push({ kind: entry.kind, ms, endedMs: performance.now() });
+        if (index === moments.length - 1 && whenOver) whenOver(ms);
+      };
+    });
+    sleepLater();
+  };
+  if (audio.state === 'running') place();
+  else audio.resume().then(place, () => {});
+  return true;
+}
+
+// The rest ended before its cues: those still ahead are off.
+export function cancelRestCues() {
+  if (!plan) return;
+  plan.cancelled = true;
+  for (const entry of plan.entries) entry.cancelled = true;
+  for (const source of plan.sources) {
+    try {
+      source.stop();
+    } catch (e) {
+      // Already stopped.
+    }
+  }
+  plan = null;
+}
+
 export const clicksPlayed = () => played.filter((name) => name === 'click').length;
 export const cuesPlayed = () => played.filter((name) => name !== 'click');
+// The cues scheduled ahead and those of them that sounded, for the page's checks.
+export const cuesScheduled = () => scheduled.slice();
+export const cuesSounded = () => sounded.slice();

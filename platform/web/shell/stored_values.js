@@ -63,6 +63,9 @@ function look(key, fits) {
 //   write(value) true once it is kept (in storage, or for the visit where
 //                the key holds another's value); false when the storage
 //                refuses it, or before the core has named the prefix
+//   held()       true when the key holds a value of the page's shape
+//   remove()     removes that value, once it has moved elsewhere; a value
+//                of another's stays
 export function storedValue(name, fallback, fits) {
   let visitOnly; // the page's value while the key holds another's
   const key = () => (prefix === null ? null : prefix + name);
@@ -90,6 +93,17 @@ export function storedValue(name, fallback, fits) {
       }
       visitOnly = undefined;
       return true;
+    },
+    held() {
+      return key() !== null && look(key(), fits).held === 'own';
+    },
+    remove() {
+      if (!this.held()) return;
+      try {
+        area().removeItem(key());
+      } catch (e) {
+        console.warn('pelmora: could not remove ' + key(), e);
+      }
     },
   };
 }

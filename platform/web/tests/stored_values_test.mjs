@@ -3,7 +3,8 @@
 // plays, the day's reminder is scheduled and Share posts the record, and
 // the value found is still in storage as it was. A list of the page's with
 // entries of another shape keeps them in their places beside the page's
-// own. One fresh browser context a case, on a clock the test runs.
+// own (for the reminders, in IndexedDB, where the list moves from its old
+// key). One fresh browser context a case, on a clock the test runs.
 //   node stored_values_test.mjs PAGE_DIR   (PELMORA_TEST_MODULES: where playwright-core is)
 import { serve } from '../tools/server.mjs';
 import { check, findChromium, finish, playwright } from './browser_checks.mjs';
@@ -60,10 +61,10 @@ async function playCase(browser, url, { key, value, entries }) {
     await run(4000);
     if (await page.locator('#interstitial').isVisible()) await page.click('#interstitial-close');
     for (const y of DAY_TAPS) await tap(y);
-    const day = await page.evaluate(() => ({
+    const day = await page.evaluate(async () => ({
       kinds: pelmoraDebug.state().controllers,
       save: localStorage.getItem('pelmora/savedata.ini'),
-      reminders: pelmoraDebug.reminders(),
+      reminders: await pelmoraDebug.reminders(),
     }));
     expect(day.kinds.includes('record_control') && /^Day=1$/m.test(day.save) &&
       Array.isArray(day.reminders) && day.reminders.some((r) => r && r.data === 'daily_reward'),
@@ -79,7 +80,13 @@ async function playCase(browser, url, { key, value, entries }) {
     expect(posted && Array.isArray(outbox) && outbox.some((p) => p && p.path === 'me/feed'),
       'Share posts the record and says so');
 
-    const kept = await page.evaluate((k) => localStorage.getItem(k), `pelmora/${key}`);
+    let kept = await page.evaluate((k) => localStorage.getItem(k), `pelmora/${key}`);
+    if (entries && key === 'reminders') {
+      // A list of the page's moves to IndexedDB once, entries of another
+      // shape and all, and its old key goes.
+      expect(kept === null, `the old key is read once and removed (${kept})`);
+      kept = JSON.stringify(await page.evaluate(() => pelmoraDebug.reminders()));
+    }
     if (entries) {
       const list = JSON.parse(kept);
       const own = list.slice(3);
