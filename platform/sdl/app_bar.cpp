@@ -48,7 +48,7 @@ scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width
         out.push_back(label_op{font_label, text_align::center,
                                pressed ? of(palette_colour::deep) : colour{255, 255, 255, 255},
                                a.x + a.w / 2, a.y + (a.h - measure.line_height(font_label)) / 2,
-                               std::string(button.label)});
+                               std::string(translated(button.label))});
     }
     return out;
 }
