@@ -1,9 +1,11 @@
-// The pictures stay clear of the texts beside them: at every one of the 72
-// programme positions, on every screen a training day, the record, the
-// settings and the reset pass through, no text's ink touches the visible
-// pixels of an image drawn in the same frame. Both are measured as the
-// desktop draws them, the texts from the real fonts and the images
-// rasterized from their SVG files, one design unit to a pixel.
+// Every text fits its place, in every language the app speaks: at every one
+// of the 72 programme positions, on every screen a training day, the record,
+// the settings and the reset pass through, no text's ink touches the visible
+// pixels of an image drawn in the same frame or runs to the screen's edge,
+// and every button's label stays on its button's face (beside its badge).
+// All are measured as the desktop draws them, the texts from the real fonts
+// and the images rasterized from their SVG files, one design unit to a pixel.
+// A translation that does not fit is shortened, never drawn smaller.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,12 @@
 #include <variant>
 #include <vector>
 
+#include "frame/button_labels.hpp"
 #include "frame/canvas.hpp"
+#include "frame/catalogue.hpp"
 #include "plan/programme.hpp"
 #include "platform/sdl/snapshot.hpp"
+#include "po/embedded_catalogues.hpp"
 #include "tests/support/test_app.hpp"
 
 namespace pelmora::desktop {
@@ -26,6 +31,10 @@ namespace {
 
 // Closer than this, a picture reads as touching a text.
 constexpr int clearance = 6;
+// Ink closer than this to the screen's side is cut off there, or reads so.
+constexpr int edge_margin = 4;
+// A label keeps this far inside its button's face.
+constexpr int label_margin = 4;
 
 struct ink_box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive pixels
@@ -173,8 +182,13 @@ private:
         if (same_frame(ops, last_)) return;
         last_ = ops;
         for (const draw_op& op : ops) {
+            if (const auto* button = std::get_if<image_op>(&op)) check_label(where, *button);
             const auto* text = std::get_if<text_op>(&op);
             if (!text) continue;
+            const ink_box& ink = meter_.of(*text);
+            if (!ink.empty() && (ink.left < edge_margin || ink.right > design_width - 1 - edge_margin))
+                fault(where + ": \"" + text->text + "\" (" + describe(ink) +
+                      ") runs to the screen's edge");
             for (const draw_op& other : ops) {
                 const auto* picture = std::get_if<image_op>(&other);
                 // The percentage is written on its bar.
@@ -186,10 +200,31 @@ private:
                 std::ostringstream fault;
                 fault << where << ": \"" << text->text << "\" (" << describe(words) << ") touches "
                       << image_name(picture->id) << " (" << describe(art) << ")";
-                if (reported_.insert(fault.str()).second)
-                    faults_.push_back("at " + std::to_string(code_) + ", " + fault.str());
+                this->fault(fault.str());
             }
         }
+    }
+
+    // The label, drawn alone in its font where the renderer writes it, within
+    // the face its button leaves it.
+    void check_label(const std::string& where, const image_op& button) {
+        const auto label = button_label_of(button);
+        if (!label) return;
+        const image_entry& info = image_info(button.id);
+        double left = button.x - info.art.width / 2 + label_margin;
+        const double right = button.x + info.art.width / 2 - label_margin;
+        if (info.badge) left += info.art.height - 11;
+        const ink_box& ink = meter_.of(text_op{label->font, text_align::center, text_colour::black,
+                                               label->x, 500, std::string(label->text)});
+        if (ink.empty() || (ink.left >= left && ink.right <= right)) return;
+        std::ostringstream out;
+        out << where << ": the label \"" << label->text << "\" (" << describe(ink)
+            << ") leaves " << image_name(button.id) << "'s face (x " << left << "…" << right << ")";
+        fault(out.str());
+    }
+
+    void fault(const std::string& text) {
+        if (reported_.insert(text).second) faults_.push_back("at " + std::to_string(code_) + ", " + text);
     }
 
     ink_meter& meter_;
@@ -215,7 +250,16 @@ const char* const every_screen[] = {
     "record_control4",
 };
 
-TEST(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
+class Fit : public ::testing::TestWithParam<std::string_view> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(use_embedded_language(GetParam(), error)) << error;
+    }
+    void TearDown() override { use_language(english_language, nullptr); }
+};
+
+TEST_P(Fit, EveryTextFitsItsPlaceAtEveryPositionOnEveryScreen) {
     ink_meter meter;
     ASSERT_TRUE(meter.ok()) << meter.error();
     std::vector<std::string> faults;
@@ -266,8 +310,18 @@ TEST(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
     std::string listed;
     for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 30); ++i)
         listed += faults[i] + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps, the first:\n" << listed;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << listed;
 }
+
+std::vector<std::string_view> built_in_languages() {
+    std::vector<std::string_view> out{english_language};
+    for (const std::string_view language : translated_languages)
+        if (!embedded_catalogue(language).empty()) out.push_back(language);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Fit, ::testing::ValuesIn(built_in_languages()),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace pelmora::desktop
