@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "frame/theme.hpp"
+
 namespace pelmora {
 
 enum class system_kind { desktop, ios, android };
@@ -16,6 +18,9 @@ struct launch_options {
     std::optional<double> now;  // the simulated clock at the first frame
     unsigned long long seed = 0;
     bool seed_given = false;
+    // The theme the pictures (headless) or the window are painted in; none:
+    // the window follows the system's preference, the pictures are light.
+    std::optional<pelmora::theme> theme;
 };
 
 }  // namespace pelmora

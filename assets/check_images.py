@@ -88,28 +88,41 @@ def check_svg(path):
     return problems
 
 
+def art_folders(root):
+    """Each theme's art folder below assets/, as frame/theme.cpp names them."""
+    text = open(os.path.join(root, "frame", "theme.cpp"), encoding="utf-8").read()
+    found = re.search(r"folders = \{([^}]*)\}", text)
+    return re.findall(r'"([\w/]+)"', found.group(1)) if found else []
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    images = os.path.join(root, "assets", "images")
     entries = catalogue(root)
     if not entries:
         print("no catalogue entries found in frame/images.cpp")
         return 1
+    folders = art_folders(root)
+    if not folders:
+        print("no themes' art folders found in frame/theme.cpp")
+        return 1
     wanted = expected_files(entries)
-    present = set(f for f in os.listdir(images) if f.endswith(".svg")) if os.path.isdir(images) else set()
     failures = 0
-    for f in wanted:
-        if f not in present:
-            print("missing: assets/images/%s" % f)
+    for folder in folders:
+        images = os.path.join(root, "assets", folder)
+        present = set(f for f in os.listdir(images) if f.endswith(".svg")) if os.path.isdir(images) else set()
+        for f in wanted:
+            if f not in present:
+                print("missing: assets/%s/%s" % (folder, f))
+                failures += 1
+                continue
+            for problem in check_svg(os.path.join(images, f)):
+                print("assets/%s/%s: %s" % (folder, f, problem))
+                failures += 1
+        for f in sorted(present - set(wanted)):
+            print("not in the catalogue: assets/%s/%s" % (folder, f))
             failures += 1
-            continue
-        for problem in check_svg(os.path.join(images, f)):
-            print("assets/images/%s: %s" % (f, problem))
-            failures += 1
-    for f in sorted(present - set(wanted)):
-        print("not in the catalogue: assets/images/%s" % f)
-        failures += 1
-    print("%d images, %d files checked, %d problem(s)" % (len(entries), len(wanted), failures))
+    print("%d images, %d files checked in %d themes, %d problem(s)" % (
+        len(entries), len(wanted) * len(folders), len(folders), failures))
     return 1 if failures else 0
 
 

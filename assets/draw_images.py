@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes every Pelmora image as an SVG into assets/images/."""
+"""Writes every Pelmora image as an SVG, once for each theme: the light set into assets/images/,
+the dark one into assets/images/dark/ and the black one into assets/images/black/ (or under the
+folder given)."""
 import math, os, re, sys
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
-os.makedirs(OUT, exist_ok=True)
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
+OUT = ROOT
 SIZES = {}
 
 def f(v):
@@ -26,21 +28,58 @@ def vgrad(gid, top, bottom, extra=None):
             '    </linearGradient>\n') % (gid, s)
 
 # ---------------------------------------------------------------- palette
-INK = "#1E4A55"
-INK_FAR = "#86AEB5"
-TEAL = "#17968E"
-TEAL_DARK = "#0F7A72"
-ORANGE = "#E8772E"
-MAT = "#FFD2AE"
+# Each theme's colours. The light theme's are the app's own; the dark one turns the grounds dark
+# and the figures and edges light; the black one is the dark one on pure black grounds, for OLED
+# screens. frame/theme.cpp holds the same palette for what the renderers draw themselves.
+LIGHT = dict(
+    INK="#1E4A55", INK_FAR="#86AEB5", TEAL="#17968E", TEAL_DARK="#0F7A72", ORANGE="#E8772E",
+    MAT="#FFD2AE",
+    THEMES={
+        #        top       bottom     border     badge
+        "teal":   ("#F4FCFB", "#CDEFEB", "#17968E", "#17968E"),
+        "orange": ("#FFF8F1", "#FFDDBF", "#E8772E", "#E8772E"),
+        "red":    ("#FFF3F2", "#FFD3CF", "#D4473C", "#D4473C"),
+        "green":  ("#F2FBF3", "#CFEFD5", "#2E9A4E", "#2E9A4E"),
+        "blue":   ("#F1F7FF", "#D0E2FA", "#2F72C4", "#2F72C4"),
+    },
+    SHADOW=("#0B3B40", "0.16"), SHINE="0.55",
+    # Dark enough that the white label of a selected button reads at 4.5:1 or more.
+    SEL=dict(top="#138077", bottom="#0B5F58", border="#0B3B40", mark="#FFFFFF", off="#5C9F98"),
+    UNSEL=dict(top="#FFFFFF", bottom="#EEF8F7", border="#A9D9D4", mark="#5DBFB5", off="#E0EFED"),
+    CARD=("#EEF9F8", "#C4E6E2"),
+    TRACK=("#1E3238", "#2E454C", "#0C262B"),
+)
+DARK = dict(
+    INK="#D3E8EB", INK_FAR="#6F939A", TEAL="#26ADA3", TEAL_DARK="#1C8C83", ORANGE="#F08A45",
+    MAT="#7A5238",
+    THEMES={
+        "teal":   ("#1C3A3C", "#132C2E", "#3DBDB2", "#1A8179"),
+        "orange": ("#3D2A1B", "#2E1F13", "#F08A45", "#B65A22"),
+        "red":    ("#3E2220", "#2F1816", "#EA6B60", "#B3433A"),
+        "green":  ("#1C3623", "#14291A", "#52BE70", "#2A7F43"),
+        "blue":   ("#1B2A3F", "#131F30", "#64A0E6", "#3462A6"),
+    },
+    SHADOW=("#000000", "0.5"), SHINE="0.07",
+    SEL=dict(top="#138077", bottom="#0B5F58", border="#8FE0D6", mark="#FFFFFF", off="#5C9F98"),
+    UNSEL=dict(top="#1E3032", bottom="#172729", border="#5A9A94", mark="#5DBFB5", off="#34494B"),
+    CARD=("#172A2D", "#3A5C60"),
+    TRACK=("#1E3238", "#2E454C", "#4F7075"),
+)
+BLACK = dict(DARK,
+    UNSEL=dict(DARK["UNSEL"], top="#000000", bottom="#000000"),
+    CARD=("#000000", "#3A5C60"),
+    SHADOW=("#000000", "0"),
+)
+PALETTES = {"light": LIGHT, "dark": DARK, "black": BLACK}
 
-THEMES = {
-    #        top       bottom     border     badge
-    "teal":   ("#F4FCFB", "#CDEFEB", TEAL, TEAL),
-    "orange": ("#FFF8F1", "#FFDDBF", ORANGE, ORANGE),
-    "red":    ("#FFF3F2", "#FFD3CF", "#D4473C", "#D4473C"),
-    "green":  ("#F2FBF3", "#CFEFD5", "#2E9A4E", "#2E9A4E"),
-    "blue":   ("#F1F7FF", "#D0E2FA", "#2F72C4", "#2F72C4"),
-}
+def use_palette(name):
+    """Draws from now on in one theme's colours, into its folder."""
+    global OUT
+    globals().update(PALETTES[name])
+    OUT = ROOT if name == "light" else os.path.join(ROOT, name)
+    os.makedirs(OUT, exist_ok=True)
+
+use_palette("light")
 
 # ------------------------------------------------------------ pictograms
 # Drawn in a 48 x 48 box centred on (0, 0); fg is the glyph, bg the colour behind it.
@@ -159,12 +198,12 @@ def button(name, w, h, theme, pic):
     ph = h - 6                  # face height, the rest is the shadow below
     rx = ph / 2
     defs = vgrad("face", top, bottom)
-    body = ('    <rect x="2" y="5" width="%s" height="%s" rx="%s" style="fill:#0B3B40;fill-opacity:0.16"/>\n'
+    body = ('    <rect x="2" y="5" width="%s" height="%s" rx="%s" style="fill:%s;fill-opacity:%s"/>\n'
             '    <rect x="2" y="1.5" width="%s" height="%s" rx="%s" style="fill:url(#face);stroke:%s;'
             'stroke-width:3"/>\n'
-            '    <rect x="8" y="5" width="%s" height="%s" rx="%s" style="fill:#FFFFFF;fill-opacity:0.55"/>\n'
-            ) % (f(w - 4), f(ph), f(rx), f(w - 4), f(ph), f(rx), border,
-                 f(w - 16), f(ph * 0.3), f(ph * 0.15))
+            '    <rect x="8" y="5" width="%s" height="%s" rx="%s" style="fill:#FFFFFF;fill-opacity:%s"/>\n'
+            ) % (f(w - 4), f(ph), f(rx), SHADOW[0], SHADOW[1], f(w - 4), f(ph), f(rx), border,
+                 f(w - 16), f(ph * 0.3), f(ph * 0.15), SHINE)
     cy = 1.5 + ph / 2
     r = ph / 2 - 7
     cx = 2 + ph / 2
@@ -198,9 +237,6 @@ def all_buttons():
     button("img_reset_everthing", COMMON_W, COMMON_H, "red", pic_reset)
 
 # ------------------------------------------------------ selectable buttons
-# Dark enough that the white label of a selected button reads at 4.5:1 or more.
-SEL = dict(top="#138077", bottom="#0B5F58", border="#0B3B40", mark="#FFFFFF", off="#5C9F98")
-UNSEL = dict(top="#FFFFFF", bottom="#EEF8F7", border="#A9D9D4", mark="#5DBFB5", off="#E0EFED")
 
 def difficulty(name, k):
     w, h = 150, 56
@@ -240,9 +276,9 @@ def level(n):
 def progress_bar(k):
     w, h = 520, 60
     inner_w = w - 16
-    defs = vgrad("track", "#1E3238", "#2E454C") + vgrad("fill", "#13897E", "#0A5F58")
-    body = ('    <rect x="2" y="3" width="%d" height="%d" rx="%d" style="fill:url(#track);stroke:#0C262B;'
-            'stroke-width:3"/>\n') % (w - 4, h - 6, (h - 6) // 2)
+    defs = vgrad("track", TRACK[0], TRACK[1]) + vgrad("fill", "#13897E", "#0A5F58")
+    body = ('    <rect x="2" y="3" width="%d" height="%d" rx="%d" style="fill:url(#track);stroke:%s;'
+            'stroke-width:3"/>\n') % (w - 4, h - 6, (h - 6) // 2, TRACK[2])
     if k > 0:
         fw = inner_w * k / 3.0
         body += ('    <rect x="8" y="9" width="%s" height="42" rx="21" style="fill:url(#fill);stroke:#39C2B5;'
@@ -267,7 +303,8 @@ def limb(pts, col, width, opacity=None):
     return ('<path d="%s" style="fill:none;stroke:%s;stroke-width:%s;stroke-linecap:round;'
             'stroke-linejoin:round%s"/>') % (d, col, f(width), op)
 
-def head(c, r=19, col=INK, opacity=None, neck=None):
+def head(c, r=19, col=None, opacity=None, neck=None):
+    col = col or INK
     op = ";fill-opacity:%s" % opacity if opacity is not None else ""
     pre = limb([neck, c], col, r * 0.6) if neck else ""
     return pre + '<circle cx="%s" cy="%s" r="%s" style="fill:%s%s"/>' % (f(c[0]), f(c[1]), f(r), col, op)
@@ -419,8 +456,8 @@ def small_picture(k, parts):
     scale = min(inner / (x1 - x0), (floor_y - top - TILE_INSET) / (FLOOR - y0))
     dx = left + TILE_W / 2 - (x0 + x1) / 2 * scale
     dy = floor_y - FLOOR * scale
-    tile = ('    <rect x="%s" y="%s" width="%d" height="%d" rx="8" style="fill:#EEF9F8;stroke:#C4E6E2;'
-            'stroke-width:2"/>\n') % (f(left + 1), f(top + 1), TILE_W - 2, TILE_H - 2)
+    tile = ('    <rect x="%s" y="%s" width="%d" height="%d" rx="8" style="fill:%s;stroke:%s;'
+            'stroke-width:2"/>\n') % (f(left + 1), f(top + 1), TILE_W - 2, TILE_H - 2, CARD[0], CARD[1])
     floor = '    <rect x="%s" y="%s" width="%d" height="3" rx="1.5" style="fill:%s"/>\n' % (
         f(left + TILE_INSET), f(floor_y), inner, MAT)
     g = "".join("      %s\n" % p for p in parts)
@@ -485,8 +522,8 @@ def starting(k, parts, w, h):
     scale = min((w - 60) / (x1 - x0), (floor_y - 24) / (FLOOR - y0))
     dx = w / 2 - (x0 + x1) / 2 * scale
     dy = floor_y - FLOOR * scale
-    card = ('    <rect x="2" y="2" width="%d" height="%d" rx="22" style="fill:#EEF9F8;stroke:#C4E6E2;'
-            'stroke-width:3"/>\n') % (w - 4, h - 4)
+    card = ('    <rect x="2" y="2" width="%d" height="%d" rx="22" style="fill:%s;stroke:%s;'
+            'stroke-width:3"/>\n') % (w - 4, h - 4, CARD[0], CARD[1])
     floor = ('    <rect x="14" y="%s" width="%d" height="12" rx="6" style="fill:%s"/>\n'
              % (f(floor_y), w - 28, MAT))
     g = "".join("      %s\n" % p for p in parts)
@@ -530,17 +567,22 @@ def icon(frame):
     body += "    </g>\n"
     write("img_icon_%d" % frame, s, s, body, defs)
 
-all_buttons()
-difficulty("img_easy", 1)
-difficulty("img_normal", 2)
-difficulty("img_hard", 3)
-for n in range(1, 9):
-    level(n)
-for k in range(3):
-    progress_bar(k)
-all_pictures()
-all_starting()
-for fr in range(8):
-    icon(fr)
+def draw_all():
+    all_buttons()
+    difficulty("img_easy", 1)
+    difficulty("img_normal", 2)
+    difficulty("img_hard", 3)
+    for n in range(1, 9):
+        level(n)
+    for k in range(3):
+        progress_bar(k)
+    all_pictures()
+    all_starting()
+    for fr in range(8):
+        icon(fr)
+
+for name in PALETTES:
+    use_palette(name)
+    draw_all()
 for name in sorted(SIZES):
     print("%-28s %d x %d" % (name, SIZES[name][0], SIZES[name][1]))

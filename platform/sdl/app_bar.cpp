@@ -13,11 +13,6 @@ constexpr double button_height = 44;
 constexpr double button_gap = 12;
 constexpr double edge_margin = 16;
 
-colour of(palette_colour c, std::uint8_t alpha = 255) {
-    const rgb v = palette_of(c).value;
-    return {v.r, v.g, v.b, alpha};
-}
-
 }  // namespace
 
 area app_bar_button_area(std::size_t index) {
@@ -29,13 +24,13 @@ area app_bar_button_area(std::size_t index) {
 }
 
 scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width,
-                   bool history_open) {
+                   bool history_open, theme t) {
     scene out;
     const double from = -box.left / box.scale;
     const double to = (output_width - box.left) / box.scale;
-    out.push_back(box_op{from, 0, to - from, app_bar_height, of(palette_colour::deep),
-                         colour{0, 0, 0, 0}});
-    out.push_back(label_op{font_label, text_align::left, of(palette_colour::mist), edge_margin,
+    const colour ground = tone_colour(t, tone::bar_ground);
+    out.push_back(box_op{from, 0, to - from, app_bar_height, ground, colour{0, 0, 0, 0}});
+    out.push_back(label_op{font_label, text_align::left, tone_colour(t, tone::bar_title), edge_margin,
                            (app_bar_height - measure.line_height(font_label)) / 2,
                            std::string(text_of(shell_text::app_name))});
     for (std::size_t i = 0; i < std::size(app_bar_buttons); ++i) {
@@ -43,10 +38,11 @@ scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width
         const area a = app_bar_button_area(i);
         const bool pressed = button.action == app_bar_action::history && history_open;
         out.push_back(box_op{a.x, a.y, a.w, a.h,
-                             pressed ? of(palette_colour::mist) : of(palette_colour::deep),
-                             of(palette_colour::mist)});
+                             pressed ? tone_colour(t, tone::bar_pressed) : ground,
+                             tone_colour(t, tone::bar_edge)});
         out.push_back(label_op{font_label, text_align::center,
-                               pressed ? of(palette_colour::deep) : colour{255, 255, 255, 255},
+                               pressed ? tone_colour(t, tone::bar_pressed_label)
+                                       : tone_colour(t, tone::bar_label),
                                a.x + a.w / 2, a.y + (a.h - measure.line_height(font_label)) / 2,
                                std::string(translated(button.label))});
     }

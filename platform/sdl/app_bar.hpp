@@ -17,9 +17,10 @@ namespace pelmora::desktop {
 area app_bar_button_area(std::size_t index);
 
 // The bar over the whole width of an output of output_width pixels; the
-// History button shows pressed while the history view is open.
+// History button shows pressed while the history view is open; in the
+// theme's colours.
 scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width,
-                   bool history_open);
+                   bool history_open, theme t = theme::light);
 
 // The button a press in the strip's space lands on.
 std::optional<app_bar_action> app_bar_press(double x, double y);

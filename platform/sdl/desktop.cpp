@@ -37,6 +37,7 @@
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/window_activation.hpp"
 #include "platform/sdl/window_output.hpp"
+#include "platform/sdl/system_colour_scheme.hpp"
 #include "platform/sdl/window_painter.hpp"
 #include "platform/sdl/window_size.hpp"
 #include "storage/backup.hpp"
@@ -106,8 +107,10 @@ frame_clock::nanoseconds clock_now() {
 // and the picture shown whenever it changes.
 class window_loop {
 public:
-    window_loop(const std::filesystem::path& data_dir, SDL_Window* window, window_output& output)
+    window_loop(const std::filesystem::path& data_dir, SDL_Window* window, window_output& output,
+                std::optional<theme> fixed_theme)
         : window_(window), output_(output), painter_(output.drawing(), output.keeps_pixels()),
+          fixed_theme_(fixed_theme),
           store_(data_dir), platform_(data_dir, store_, desktop::session_handover_for(data_dir)),
           activation_(data_dir,
                       [type = raise_event()] {
@@ -124,6 +127,14 @@ public:
                     static_cast<long long>(repair.written));
         });
         store_.set_observer(&saves_);
+        // The system's preference is heard on the watch's thread; an event
+        // of our own wakes the loop to paint in it.
+        if (!fixed_theme_ && scheme_event_ != static_cast<Uint32>(-1))
+            system_scheme_ = std::make_unique<desktop::system_colour_scheme>([this] {
+                SDL_Event told{};
+                told.type = scheme_event_;
+                SDL_PushEvent(&told);
+            });
         // A restore happens between frames, on a press of its confirmation.
         platform_.files.set_restorer([this](const std::string& bytes, const std::string& from) {
             const restore_result result = restore_backup(store_, bytes, from);
@@ -145,10 +156,13 @@ private:
     void log_press(double x, double y) const;
     void run_frames(long count);
     void show();
+    theme shown_theme() const;
 
     SDL_Window* window_;
     window_output& output_;
     window_painter painter_;
+    const std::optional<theme> fixed_theme_;
+    const Uint32 scheme_event_ = SDL_RegisterEvents(1);
     ini_file_store store_;
     desktop::desktop_platform platform_;
     // A reminder's "Start workout" raises this window through its bus name.
@@ -163,6 +177,9 @@ private:
     // with its live controllers, on standard error.
     const bool log_presses_ = std::getenv("PELMORA_LOG_PRESSES") != nullptr;
     const bool log_frames_ = std::getenv("PELMORA_LOG_FRAMES") != nullptr;
+    const bool log_theme_ = std::getenv("PELMORA_LOG_THEME") != nullptr;
+    // Last, so it stops before what its events reach.
+    std::unique_ptr<desktop::system_colour_scheme> system_scheme_;
 };
 
 int window_loop::run() {
@@ -191,6 +208,7 @@ int window_loop::run() {
 
 void window_loop::take(const SDL_Event& event) {
     if (event.type == SDL_QUIT) running_ = false;
+    if (event.type == scheme_event_) look_again_ = true;
     if (event.type == raise_event()) {
         SDL_RestoreWindow(window_);
         SDL_RaiseWindow(window_);
@@ -270,6 +288,13 @@ void window_loop::show() {
     int width = 0, height = 0;
     output_.output_size(width, height);
     desktop::renderer& drawing = output_.drawing();
+    if (const theme t = shown_theme(); t != drawing.shown_theme()) {
+        drawing.show_theme(t);
+        painter_.forget();
+        if (log_theme_)
+            std::cerr << "pelmora: theme " << theme_name(t) << " ("
+                      << (system_scheme_ ? system_scheme_->source() : "--theme") << ")" << std::endl;
+    }
     // The bar is laid out for the box of this output, which the renderer
     // fits before the bar is asked for.
     drawing.fit(width, height, desktop::app_bar_height);
@@ -278,10 +303,18 @@ void window_loop::show() {
         frame,
         desktop::over_the_frame(platform_.shown, session_.focus(), session_.ring_shown(), drawing,
                                 frame),
-        desktop::draw_app_bar(drawing, drawing.box(), width, session_.history_open())};
+        desktop::draw_app_bar(drawing, drawing.box(), width, session_.history_open(),
+                              drawing.shown_theme())};
     const desktop::window_painter::outcome painted =
         painter_.paint(picture, width, height, desktop::app_bar_height);
     if (painted.painted) output_.show(painted.area, painted.whole);
+}
+
+// The window follows the system unless the command line named a theme.
+theme window_loop::shown_theme() const {
+    if (fixed_theme_) return *fixed_theme_;
+    return theme_for(theme_choice::system,
+                     system_scheme_ ? system_scheme_->current() : colour_scheme::unknown);
 }
 
 }  // namespace
@@ -341,7 +374,7 @@ int run_desktop(const launch_options& options, const std::function<int()>& witho
         desktop::window_output output(window, desktop::find_assets_folder(),
                                       desktop::app_bar_height);
         if (output.ok()) {
-            window_loop loop(data_dir, window, output);
+            window_loop loop(data_dir, window, output, options.theme);
             status = loop.run();
             if (const std::optional<save_problem> lost = loop.save_before_exit()) {
                 const std::string told = changes_lost_message(*lost);

@@ -39,7 +39,7 @@ int fail(const std::string& message) {
 int run_demo(const pelmora::launch_options& options) {
     const std::optional<pelmora::desktop::demo_run> demo = pelmora::desktop::prepare_demo(options);
     if (!demo) return 1;
-    pelmora::desktop::frame_pictures pictures;
+    pelmora::desktop::frame_pictures pictures(options.theme.value_or(pelmora::theme::light));
     const int status = pelmora::run_headless(demo->options, &pictures, demo->pictures_folder);
     pelmora::desktop::remove_demo_data(*demo);
     return status;
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     std::string now_text;
     std::string system_text = "desktop";
     std::string language_text;
+    std::string theme_text;
 
     CLI::App cli{"Pelmora: an adaptive abdominal-exercise programme."};
     cli.set_version_flag("--version", "pelmora 0.1.0");
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "headless: the script to run, - for stdin");
     cli.add_option("--system", system_text, "what the app believes it runs on")
         ->check(CLI::IsMember({"ios", "android", "desktop"}));
+    cli.add_option("--theme", theme_text, "paint in this theme (light, dark or black) rather than "
+                                          "the system's; headless: its screenshots'")
+        ->check(CLI::IsMember({"light", "dark", "black"}));
     cli.add_option("--now", now_text, "the simulated local clock at the first frame, "
                                       "YYYY-MM-DDTHH:MM:SS");
     cli.add_option("--seed", options.seed, "the seed of the random picks")
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
     for (const auto& [sub, command] : commands) {
         if (!sub->parsed()) continue;
         const std::string name = sub->get_name();
-        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed"})
+        for (const char* other : {"--headless", "--script", "--system", "--now", "--seed", "--theme"})
             if (cli.count(other) > 0)
                 return fail(name + " takes only FILE and --data-dir, not " + other);
         if (command_file.empty()) return fail(name + " takes a file, not an empty name");
@@ -184,6 +188,7 @@ int main(int argc, char** argv) {
         {"desktop", system_kind::desktop}};
     options.system = systems.at(system_text);
     options.seed_given = cli.count("--seed") > 0;
+    if (cli.count("--theme") > 0) options.theme = pelmora::theme_named(theme_text);
     // An empty value is most often an unset shell variable: it is refused rather
     // than read as the option left out (the wall clock, the user's own folder).
     if (cli.count("--now") > 0) {
@@ -201,7 +206,7 @@ int main(int argc, char** argv) {
 
     if (options.headless) {
 #ifdef PELMORA_DESKTOP
-        pelmora::desktop::frame_pictures pictures;
+        pelmora::desktop::frame_pictures pictures(options.theme.value_or(pelmora::theme::light));
         return pelmora::run_headless(options, &pictures);
 #else
         return pelmora::run_headless(options);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Writes the README's pictures into docs/: the main menu, the workout overview,
-# a set screen and the first record page after a training day, and the
+# a set screen and the first record page after a training day (in the light
+# theme and again in the dark one, dark_*.png), and the
 # history view over four months of training, drawn headless and scaled to
 # half size.
 # Usage: platform/sdl/make_readme_shots.sh [build/pelmora]
@@ -60,6 +61,13 @@ printf 'frames 2\nappbar History\nframes 2\nscreenshot history.png\n' >"$work/hi
 mkdir -p "$root/docs"
 for shot in main_menu workout_overview set_screen record history; do
     convert "$work/$shot.png" -resize 50% -strip "$root/docs/$shot.png"
+done
+# The same day in the dark theme.
+mkdir -p "$work/dark"
+(cd "$work/dark" && "$app" --headless --data-dir "$work/dark/data" --script ../readme.script \
+    --now 2026-03-05T21:30:00 --seed 1 --theme dark >/dev/null)
+for shot in main_menu workout_overview set_screen record; do
+    convert "$work/dark/$shot.png" -resize 50% -strip "$root/docs/dark_$shot.png"
 done
 
 # The window with its app bar, the History button pressed, under a virtual

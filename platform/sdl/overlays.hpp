@@ -16,6 +16,6 @@
 namespace pelmora::desktop {
 
 // What shows now, for the renderer; the measure wraps the texts.
-scene draw_overlays(const overlays& shown, text_measure& measure);
+scene draw_overlays(const overlays& shown, text_measure& measure, theme t = theme::light);
 
 }  // namespace pelmora::desktop

@@ -22,12 +22,6 @@ const char* font_file(const font_face& face) {
     return face.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
 }
 
-constexpr colour background{250, 249, 246, 255};
-constexpr colour letterbox_bars{40, 44, 48, 255};
-constexpr colour label_ink{11, 59, 64, 255};
-constexpr colour selected_label_ink{255, 255, 255, 255};
-constexpr colour placeholder_fill{228, 228, 228, 255};
-constexpr colour placeholder_outline{140, 140, 140, 255};
 constexpr double screen_margin = 8;
 // A cached line no frame has drawn for this many frames is dropped.
 constexpr long unused_line_frames = 300;
@@ -37,8 +31,8 @@ std::uint32_t packed(colour c) {
            (std::uint32_t{c.b} << 8) | c.a;
 }
 
-colour text_colour_of(text_colour c) {
-    return c == text_colour::white ? colour{255, 255, 255, 255} : colour{0, 0, 0, 255};
+colour text_colour_of(theme t, text_colour c) {
+    return tone_colour(t, c == text_colour::white ? tone::text_white : tone::text);
 }
 
 bool read_file(const std::filesystem::path& path, std::string& contents) {
@@ -82,6 +76,14 @@ renderer::renderer(SDL_Renderer* target, std::filesystem::path assets, double st
         height = static_cast<int>(design_height);
     }
     fit(width, height, strip_units);
+}
+
+void renderer::show_theme(theme t) {
+    if (t == theme_) return;
+    for (auto& [key, entry] : images_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    images_.clear();
+    theme_ = t;
 }
 
 void renderer::retarget(SDL_Renderer* target) {
@@ -167,13 +169,15 @@ void renderer::fill_backdrop() {
     const int x1 = static_cast<int>(std::lround(box_.to_pixels_x(design_width)));
     const int y1 = static_cast<int>(std::lround(box_.to_pixels_y(design_height)));
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(target_, letterbox_bars.r, letterbox_bars.g, letterbox_bars.b, 255);
+    const colour bars = tone_colour(theme_, tone::bars);
+    SDL_SetRenderDrawColor(target_, bars.r, bars.g, bars.b, 255);
     for (const SDL_Rect& bar : {SDL_Rect{0, 0, output_width_, y0},
                                 SDL_Rect{0, y1, output_width_, output_height_ - y1},
                                 SDL_Rect{0, y0, x0, y1 - y0},
                                 SDL_Rect{x1, y0, output_width_ - x1, y1 - y0}})
         if (bar.w > 0 && bar.h > 0) fill(bar);
-    draw_box({0, 0, design_width, design_height, background, colour{0, 0, 0, 0}});
+    draw_box({0, 0, design_width, design_height, tone_colour(theme_, tone::ground),
+              colour{0, 0, 0, 0}});
 }
 
 void renderer::end_frame() {
@@ -233,7 +237,7 @@ void renderer::draw_strip(const scene& ops) {
 
 void renderer::draw_one(const draw_op& op) {
     if (const auto* text = std::get_if<text_op>(&op))
-        draw_text(text->font, text->align, text_colour_of(text->colour), text->x, text->y,
+        draw_text(text->font, text->align, text_colour_of(theme_, text->colour), text->x, text->y,
                   text->text);
     else if (const auto* image = std::get_if<image_op>(&op))
         draw_image(*image);
@@ -393,7 +397,8 @@ const renderer::image_texture& renderer::image_for(image id, int frame) {
     if (image_frames(id) > 1) name += "_" + std::to_string(frame);
     std::string svg;
     double width = 0, height = 0;
-    if (read_file(assets_ / "images" / (name + ".svg"), svg) && svg_size(svg, width, height)) {
+    if (read_file(assets_ / art_folder(theme_) / (name + ".svg"), svg) &&
+        svg_size(svg, width, height)) {
         SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         const int pixels_wide = std::max(1, static_cast<int>(std::lround(width * box_.scale)));
         if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, pixels_wide, 0)) {
@@ -422,7 +427,8 @@ void renderer::draw_image(const image_op& op) {
                              static_cast<int>(std::lround(art.height * box_.scale))};
         copy(art.texture, where);
     } else {
-        draw_box({left, top, art.width, art.height, placeholder_fill, placeholder_outline});
+        draw_box({left, top, art.width, art.height, tone_colour(theme_, tone::placeholder_fill),
+                  tone_colour(theme_, tone::placeholder_edge)});
     }
     // The label where the draw list puts it: over the art, or in the middle
     // of the placeholder; a picture's placeholder shows the picture's name.
@@ -442,12 +448,13 @@ void renderer::draw_image(const image_op& op) {
         return;
     }
     const bool selected = info.frames > 1 && frame == 0 && art.texture;
-    draw_text(font, text_align::center, selected ? selected_label_ink : label_ink, x,
+    draw_text(font, text_align::center,
+              tone_colour(theme_, selected ? tone::selected_label : tone::label), x,
               y - line_height(font) / 2, text);
 }
 
 void renderer::draw_rect(const rect_op& op) {
-    const rgb c = palette_of(op.colour).value;
+    const rgb c = palette_in(theme_, op.colour);
     // Each edge rounds down on the left and up on the right, so a bar
     // narrower than a pixel still shows as one.
     const int x0 = static_cast<int>(std::floor(box_.to_pixels_x(op.x)));
@@ -461,7 +468,7 @@ void renderer::draw_rect(const rect_op& op) {
 }
 
 void renderer::draw_line(const line_op& op) {
-    const rgb c = palette_of(op.colour).value;
+    const rgb c = palette_in(theme_, op.colour);
     const double x1 = box_.to_pixels_x(op.x1), y1 = box_.to_pixels_y(op.y1);
     const double x2 = box_.to_pixels_x(op.x2), y2 = box_.to_pixels_y(op.y2);
     const double half = std::max(op.width * box_.scale, 1.0) / 2;

@@ -47,6 +47,11 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
+    // Paints in this theme from now on: its colours and its art. The art of
+    // another theme is dropped.
+    void show_theme(theme t);
+    theme shown_theme() const { return theme_; }
+
     // Draws through another target from now on. Every texture made through
     // the old one is destroyed first, while the old target still lives.
     void retarget(SDL_Renderer* target);
@@ -124,6 +129,7 @@ private:
 
     SDL_Renderer* target_;
     std::filesystem::path assets_;
+    theme theme_ = theme::light;
     std::array<TTF_Font*, font_role_count> fonts_{};
     double font_scale_ = 0;
     bool ok_ = true;

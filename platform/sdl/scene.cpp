@@ -44,9 +44,9 @@ pixel_rect pixel_rect::within(int output_width, int output_height) const {
     return {left, top, right - left, bottom - top};
 }
 
-void add_focus_ring(scene& out, double x, double y, double w, double h) {
-    constexpr colour ring_ink{11, 59, 64, 255};
-    constexpr colour ring_gap{255, 255, 255, 255};
+void add_focus_ring(scene& out, double x, double y, double w, double h, theme t) {
+    const colour ring_ink = tone_colour(t, tone::ring_ink);
+    const colour ring_gap = tone_colour(t, tone::ring_gap);
     constexpr colour none{0, 0, 0, 0};
     // Each outline is 2 units wide: white at 2 units out, then 4 units of ink.
     const auto ring = [&](double margin, colour ink) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/canvas.hpp"
+#include "frame/theme.hpp"
 
 namespace pelmora::desktop {
 
@@ -27,6 +28,12 @@ struct colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     friend bool operator==(const colour&, const colour&) = default;
 };
+
+// A shell's colour in a theme.
+inline colour tone_colour(theme t, tone id) {
+    const tone_value v = tone_of(t, id);
+    return {v.r, v.g, v.b, v.a};
+}
 
 struct box_op {
     double x = 0, y = 0, w = 0, h = 0;  // top left corner and size
@@ -154,10 +161,10 @@ struct letterbox {
 std::vector<std::string> wrap_text(text_measure& measure, int font, std::string_view text,
                                    double max_width);
 
-// A ring around a focused button whose face covers (x, y, w, h): dark ink
-// outside a white line, so it stands at 3:1 or more against light and dark
-// surroundings alike.
-void add_focus_ring(scene& out, double x, double y, double w, double h);
+// A ring around a focused button whose face covers (x, y, w, h): the
+// theme's ring ink outside a line of its gap colour, so it stands at 3:1 or
+// more against light and dark surroundings alike.
+void add_focus_ring(scene& out, double x, double y, double w, double h, theme t = theme::light);
 
 // The lines of a CR LF text.
 std::vector<std::string_view> split_lines(std::string_view text);

@@ -33,6 +33,8 @@ export PELMORA_DESKTOP_FACTS=$build/pelmora_desktop_facts
 node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmake/font_chars.json"
 # The page's own stored values, each set to what the page did not write.
 node "$here/tests/stored_values_test.mjs" "$build/web"
+# The page in each theme, following the browser's preference live.
+node "$here/tests/theme_test.mjs" "$build/web" "$build/web-shots"
 # A reminder shown by the service worker with the page closed.
 node "$here/tests/background_test.mjs" "$build/web"
 # A first visit on a phone's network beside the floor page; the figures go to

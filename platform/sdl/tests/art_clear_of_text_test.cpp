@@ -1,11 +1,12 @@
-// Every text fits its place, in every language the app speaks: at every one
-// of the 72 programme positions, on every screen a training day, the record,
-// the settings and the reset pass through, no text's ink touches the visible
-// pixels of an image drawn in the same frame or runs to the screen's edge,
-// and every button's label stays on its button's face (beside its badge).
-// All are measured as the desktop draws them, the texts from the real fonts
-// and the images rasterized from their SVG files, one design unit to a pixel.
-// A translation that does not fit is shortened, never drawn smaller.
+// Every text fits its place, in every language the app speaks and in every
+// theme: at every one of the 72 programme positions, on every screen a
+// training day, the record, the settings and the reset pass through, no
+// text's ink touches the visible pixels of an image drawn in the same frame
+// or runs to the screen's edge, and every button's label stays on its
+// button's face (beside its badge). All are measured as the desktop draws
+// them, the texts from the real fonts and the images rasterized from the
+// theme's SVG files, one design unit to a pixel. A translation that does not
+// fit is shortened, never drawn smaller.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ std::string describe(const ink_box& b) {
 // Where a single text or image leaves ink on an empty screen.
 class ink_meter {
 public:
-    ink_meter() : shot_(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets") {
+    explicit ink_meter(theme t) : shot_(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets") {
+        if (shot_.ok()) shot_.drawing().show_theme(t);
         shot_.draw({});
         background_ = shot_.pixel(0, 0);
     }
@@ -250,17 +252,24 @@ const char* const every_screen[] = {
     "record_control4",
 };
 
-class Fit : public ::testing::TestWithParam<std::string_view> {
+// English in every theme, and every other language in the light one: a
+// theme changes no text, and a language no picture.
+struct fit_case {
+    theme painted;
+    std::string_view language;
+};
+
+class Art : public testing::TestWithParam<fit_case> {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(use_embedded_language(GetParam(), error)) << error;
+        ASSERT_TRUE(use_embedded_language(GetParam().language, error)) << error;
     }
     void TearDown() override { use_language(english_language, nullptr); }
 };
 
-TEST_P(Fit, EveryTextFitsItsPlaceAtEveryPositionOnEveryScreen) {
-    ink_meter meter;
+TEST_P(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
+    ink_meter meter(GetParam().painted);
     ASSERT_TRUE(meter.ok()) << meter.error();
     std::vector<std::string> faults;
     std::set<std::string> seen;
@@ -313,15 +322,20 @@ TEST_P(Fit, EveryTextFitsItsPlaceAtEveryPositionOnEveryScreen) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << listed;
 }
 
-std::vector<std::string_view> built_in_languages() {
-    std::vector<std::string_view> out{english_language};
+std::vector<fit_case> every_fit_case() {
+    std::vector<fit_case> out;
+    for (const theme painted : {theme::light, theme::dark, theme::black})
+        out.push_back({painted, english_language});
     for (const std::string_view language : translated_languages)
-        if (!embedded_catalogue(language).empty()) out.push_back(language);
+        if (!embedded_catalogue(language).empty()) out.push_back({theme::light, language});
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Fit, ::testing::ValuesIn(built_in_languages()),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryThemeAndLanguage, Art, testing::ValuesIn(every_fit_case()),
+                         [](const testing::TestParamInfo<fit_case>& info) {
+                             return std::string(theme_name(info.param.painted)) + "_" +
+                                    std::string(info.param.language);
+                         });
 
 }  // namespace
 }  // namespace pelmora::desktop

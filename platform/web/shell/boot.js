@@ -16,9 +16,10 @@ import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
   askPaint, firstFaces, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk, labelOf, paint,
-  prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
+  forgetRasters, prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
-import { addSizes, loadImagesOf, takeSprite } from './pictures.js';
+import { addSizes, forgetImages, loadImagesOf, requestAllImages, takeSprite } from './pictures.js';
+import { followTheme, shownTheme } from './theme.js';
 import { announce, focusScreen, takeFocusWhen, updateView } from './screen_view.js';
 import { restBegan, restEndedEarly } from './rest_notice.js';
 import { clicksPlayed, cuesPlayed, cuesScheduled, cuesSounded, play, useSounds } from './sound.js';
@@ -150,6 +151,14 @@ function firstScreen() {
 }
 
 function boot() {
+  // Another theme repaints the screen as it is, in the theme's colours and
+  // pictures, and fetches its pictures for the offline cache.
+  followTheme(() => {
+    forgetImages();
+    forgetRasters();
+    if (firstPainted()) requestAllImages();
+    askPaint();
+  });
   const first = firstScreen();
   if (first && first.design) useDesignSize(first.design.width, first.design.height);
   if (first) useFonts(first.fonts, first.placeholder);
@@ -245,6 +254,7 @@ window.pelmoraWeb = {
 window.pelmoraDebug = {
   drawList: () => JSON.parse(frameText()),
   painted: isPainted,
+  theme: shownTheme,
   focus: frameFocus,
   firstPaint: firstPainted,
   coreFirstFrame: () => (coreFirstFrame === null ? null : JSON.parse(coreFirstFrame)),

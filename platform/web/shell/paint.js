@@ -7,12 +7,11 @@ import { coreRunning } from './core.js';
 import { $ } from './dom.js';
 import { imageFile, pictureOf, requestImage, sizeOf, whenPictureArrives } from './pictures.js';
 import { canvasScale, designSize, whenLaidOut } from './stage.js';
+import { paletteOf, tone } from './theme.js';
 
 const FONT = 'PelmoraSans';
 const CONDENSED_FONT = 'PelmoraSansCondensed';
 const LINE_HEIGHT = 1.2;
-const LABEL_INK = '#0B3B40';
-const SELECTED_LABEL_INK = '#fff';
 
 // The core's font roles (frame/fonts.hpp): each role's size and its face
 // as the canvas names it; and the placeholder a missing picture is drawn
@@ -91,7 +90,7 @@ whenLaidOut((anew) => {
 function drawLines(op) {
   const size = fontSizes[roleOf(op.font)];
   context.font = faceOf(op.font);
-  context.fillStyle = op.colour === 'white' ? '#fff' : '#000';
+  context.fillStyle = op.colour === 'white' ? tone('text-white') : tone('text');
   context.textAlign = op.align === 'left' ? 'left' : 'center';
   context.textBaseline = 'top';
   const lines = op.text.split(/\r\n/);
@@ -140,6 +139,13 @@ function rasterOf(file, picture, w, h, scale) {
   return drawn;
 }
 
+// The kept drawings are dropped, for another theme's pictures.
+export function forgetRasters() {
+  rasters.clear();
+  rasterPixels = 0;
+  painted = '';
+}
+
 // The pictures of a draw list that have come, drawn at the canvas's scale
 // ahead of its paint.
 export function prepareImagesOf(drawList) {
@@ -168,9 +174,9 @@ function drawImage(op) {
     context.drawImage(drawn, Math.round(left * scale) / scale, Math.round(top * scale) / scale,
       drawn.width / scale, drawn.height / scale);
   } else {
-    context.fillStyle = '#E6E6E6';
+    context.fillStyle = tone('placeholder-fill');
     context.fillRect(left, top, w, h);
-    context.strokeStyle = '#777';
+    context.strokeStyle = tone('placeholder-edge');
     context.lineWidth = 2;
     context.strokeRect(left + 1, top + 1, w - 2, h - 2);
   }
@@ -179,7 +185,7 @@ function drawImage(op) {
   if (label) {
     // A selectable button's frame 0 is the selected one, drawn dark.
     const selected = drawn && op.frames > 1 && op.frame === 0;
-    context.fillStyle = selected ? SELECTED_LABEL_INK : LABEL_INK;
+    context.fillStyle = selected ? tone('selected-label') : tone('label');
     context.fillText(label.text, label.x, placeLabel(label).baseline);
   }
 }
@@ -284,16 +290,16 @@ export function paint() {
     painted = lastDrawList;
     const scale = canvasScale();
     context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.fillStyle = '#fff';
+    context.fillStyle = tone('page');
     context.fillRect(0, 0, designSize().width, designSize().height);
     for (const op of ops) {
       if (op.op === 'text') {
         drawLines(op);
       } else if (op.op === 'rect') {
-        context.fillStyle = op.rgb;
+        context.fillStyle = paletteOf(op);
         context.fillRect(op.x, op.y, op.w, op.h);
       } else if (op.op === 'line') {
-        context.strokeStyle = op.rgb;
+        context.strokeStyle = paletteOf(op);
         context.lineWidth = op.width;
         context.lineCap = 'square';
         context.beginPath();

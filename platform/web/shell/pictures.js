@@ -2,7 +2,9 @@
 // the first screen's come inside the page in one SVG (the build's sprite),
 // the others from images/ as they are needed, and all of them once the
 // first paint is done, for the offline cache. Their sizes are the SVGs'
-// viewBoxes (images.json).
+// viewBoxes (images.json), alike in every theme. Each theme's pictures
+// are files of its own folder; the sprite holds the light theme's.
+import { artFolder, shownTheme } from './theme.js';
 
 const SPRITE = ' sprite';
 const images = new Map(); // file -> its picture, loaded or on its way
@@ -51,7 +53,7 @@ export function takeSprite(text, places) {
 // of no known size (drawn as a placeholder).
 export function requestImage(file) {
   if (!images.has(file) && file in imageSizes) {
-    if (sprite && file in spritePlaces) {
+    if (sprite && file in spritePlaces && shownTheme() === 'light') {
       images.set(file, { sprite, top: spritePlaces[file],
         get complete() { return sprite.complete; },
         get naturalWidth() { return sprite.naturalWidth; } });
@@ -59,11 +61,18 @@ export function requestImage(file) {
     } else {
       const picture = new Image();
       imageLoads.set(file, loaded(picture));
-      picture.src = 'images/' + file + '.svg';
+      picture.src = artFolder() + '/' + file + '.svg';
       images.set(file, picture);
     }
   }
   return images.get(file);
+}
+
+// Every picture asked for is forgotten, to be asked for again from another
+// theme's folder.
+export function forgetImages() {
+  images.clear();
+  for (const file of [...imageLoads.keys()]) if (file !== SPRITE) imageLoads.delete(file);
 }
 
 // The picture of a file if it was asked for, without asking.

@@ -20,13 +20,24 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// The dark and black themes' pictures are not in FILES: a visit fetches
+// only the shown theme's, and they are kept here as they come.
+const THEME_ART = /\/images\/(dark|black)\/[^/]+\.svg$/;
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   event.respondWith(
     caches.match(request, { ignoreSearch: true }).then((hit) => {
       if (hit) return hit;
-      return fetch(request).catch(() =>
+      return fetch(request).then((answer) => {
+        if (answer.ok && THEME_ART.test(url.pathname)) {
+          const copy = answer.clone();
+          event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
+        }
+        return answer;
+      }).catch(() =>
         request.mode === 'navigate' ? caches.match('./') : Response.error());
     }));
 });

@@ -2,7 +2,11 @@
 // writes sw.js from its template with the list of the page's files and a
 // cache name taken from their contents, and writes a gzip and a brotli copy
 // beside each file that they shrink, for the server to send as they are.
-//   node finish_page.mjs OUT FILE_LIST SW_TEMPLATE
+// The files of THEME_LIST (the other themes' pictures) are kept and
+// compressed too, but left out of the list the offline cache fetches at
+// once: the page fetches only the shown theme's, and the cache keeps those
+// as they come. Their contents still go into the cache's name.
+//   node finish_page.mjs OUT FILE_LIST SW_TEMPLATE [THEME_LIST]
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, rmdirSync, statSync, unlinkSync, writeFileSync } from 'node:fs';
 import { extname, join, relative } from 'node:path';
@@ -28,8 +32,11 @@ function walk(dir, found = []) {
 }
 
 function main() {
-  const [out, listFile, template] = process.argv.slice(2);
-  const files = readFileSync(listFile, 'utf8').split('\n').filter(Boolean);
+  const [out, listFile, template, themeList] = process.argv.slice(2);
+  const listed = (file) => (file ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
+  const precached = listed(listFile);
+  const later = listed(themeList);
+  const files = [...precached, ...later];
   const wanted = new Set(files);
   for (const file of files) {
     if (PRECOMPRESSED.has(extname(file))) continue;
@@ -40,9 +47,9 @@ function main() {
   }
   walk(out);
 
-  const cached = files.filter((f) => f !== 'sw.js').sort();
+  const cached = precached.filter((f) => f !== 'sw.js').sort();
   const hash = createHash('sha256');
-  for (const file of cached) hash.update(file).update(readFileSync(join(out, file)));
+  for (const file of [...cached, ...later.sort()]) hash.update(file).update(readFileSync(join(out, file)));
   const text = readFileSync(template, 'utf8')
     .replace('__CACHE_NAME__', 'pelmora-' + hash.digest('hex').slice(0, 16))
     .replace('__FILES__', JSON.stringify(['./', ...cached.map((f) => './' + f)], null, 2));
