@@ -13,6 +13,7 @@ import {
 import { dialogOpen, returnFocusTo, showOverlays, useCalls, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
+import { chooseLanguage, holdsEnglishPaint, spokenLanguage } from './language.js';
 import { afterFirstPaint } from './offline.js';
 import {
   askPaint, firstFaces, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk, labelOf, paint,
@@ -184,7 +185,9 @@ function boot() {
   // as they would for the main menu's arming; the core's own first frame
   // then draws the same list and the canvas stays as it is (were it ever
   // to differ, the core's would be painted over it).
-  if (pictures) {
+  // A visit in another language waits for the core, which draws it in that
+  // language from its first frame.
+  if (pictures && !holdsEnglishPaint(first.languages)) {
     Promise.all([font, pictures]).then(() => {
       if (coreRunning() || frameText() !== '[]') return;
       // Its texts as the core reads them; its buttons wait for the core, as
@@ -199,7 +202,7 @@ function boot() {
   // The core's WebAssembly has been on its way since the page's head; its
   // loader, fetched beside it, runs once the first paint's files are
   // here, out of the first paint's way.
-  Promise.all([font, sizes]).then(loadCore).then(() => {
+  Promise.all([font, sizes]).then(loadCore).then(chooseLanguage).then(() => {
     useConstants(coreConstants());
     useTexts(coreTexts());
     startCore();
@@ -255,6 +258,7 @@ window.pelmoraDebug = {
   drawList: () => JSON.parse(frameText()),
   painted: isPainted,
   theme: shownTheme,
+  language: spokenLanguage,
   focus: frameFocus,
   firstPaint: firstPainted,
   coreFirstFrame: () => (coreFirstFrame === null ? null : JSON.parse(coreFirstFrame)),
