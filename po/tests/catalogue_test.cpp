@@ -42,15 +42,38 @@ TEST_F(Catalogue, GermanTranslatesScreensShellsAndPlurals) {
 }
 
 TEST_F(Catalogue, EveryBuiltInLanguageReadsWhole) {
+    // A language --lang offers must be built in: each has its po/LINGUAS line.
     for (const std::string_view language : translated_languages) {
         const std::string_view bytes = embedded_catalogue(language);
-        if (bytes.empty()) continue;  // not yet in po/LINGUAS
+        ASSERT_FALSE(bytes.empty()) << language << " is not in po/LINGUAS";
         std::string error;
         const auto texts = text_catalogue::from_mo(bytes, error);
         ASSERT_TRUE(texts) << language << ": " << error;
         EXPECT_GT(texts->size(), 150u) << language;
     }
-    EXPECT_FALSE(embedded_catalogue("de").empty());
+}
+
+// Each language's own catalogue, read through its own Plural-Forms header:
+// Polish takes three forms, French takes the singular for 0 too.
+TEST_F(Catalogue, EachLanguageChoosesItsOwnPluralForm) {
+    const struct {
+        std::string_view language;
+        unsigned long n;
+        std::string_view form;
+    } cases[] = {
+        {"pl", 1, "{count} dzień treningowy"},     {"pl", 3, "{count} dni treningowe"},
+        {"pl", 5, "{count} dni treningowych"},     {"pl", 12, "{count} dni treningowych"},
+        {"pl", 22, "{count} dni treningowe"},      {"fr", 0, "{count} jour d'entraînement"},
+        {"fr", 2, "{count} jours d'entraînement"}, {"pt_BR", 1, "{count} dia de treino"},
+        {"nl", 0, "{count} trainingsdagen"},       {"es", 1, "{count} día de entrenamiento"},
+        {"it", 7, "{count} giorni di allenamento"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        ASSERT_TRUE(use_embedded_language(c.language, error)) << error;
+        EXPECT_EQ(translated_plural("{count} training day", "{count} training days", c.n), c.form)
+            << c.language << " " << c.n;
+    }
 }
 
 TEST_F(Catalogue, DamagedBytesAreRefusedWithAReason) {
