@@ -28,7 +28,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The libraries come from dpkg-shlibdeps, the faces from the package's own list.
 for wanted in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
-              libnotify4 libstdc++6 fonts-dejavu-core fonts-dejavu-extra; do
+              libnotify4 libatk1.0-0 libatk-bridge2.0-0 libstdc++6 fonts-dejavu-core fonts-dejavu-extra; do
   sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$wanted" || fail "Depends lacks $wanted"
 done
 

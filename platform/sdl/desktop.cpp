@@ -12,14 +12,16 @@
 //   ring drawn as the step leaves them; backups restored from the history
 //   view, the app then started again; the reminders that came due while the
 //   app was closed shown at start-up, the others as they come due; a clean
-//   quit when the window closes.
-// Lacks: fullscreen; remembering the window's size; telling a screen reader
-//   what the step announces.
+//   quit when the window closes; with the accessibility bus on, the
+//   accessibility tree that screen readers read and act through
+//   (accessibility.hpp), following the step on the frames that change.
+// Lacks: fullscreen; remembering the window's size.
 
 #include "platform/sdl/desktop.hpp"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +32,8 @@
 
 #include "app/app_session.hpp"
 #include "frame/shell_texts.hpp"
+#include "platform/sdl/access_tree.hpp"
+#include "platform/sdl/accessibility.hpp"
 #include "platform/sdl/app_bar.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/focus_ring.hpp"
@@ -157,6 +161,8 @@ private:
     void run_frames(long count);
     void show();
     theme shown_theme() const;
+    void start_accessibility();
+    void carry_out(const desktop::access_request& request);
 
     SDL_Window* window_;
     window_output& output_;
@@ -169,6 +175,11 @@ private:
     desktop::window_activation activation_;
     save_notice saves_;
     app_session session_;
+    // Only where the accessibility bus is on.
+    std::unique_ptr<desktop::accessibility> access_;
+    // Until then the loop looks at the bus every few milliseconds: a
+    // screen reader asks one thing after another, each after the last answer.
+    frame_clock::nanoseconds access_busy_until_ = 0;
     bool running_ = true;
     // Something besides a frame may have changed the picture: an overlay
     // took a press or a key, or the window was resized or exposed.
@@ -186,16 +197,25 @@ int window_loop::run() {
     session_.launch();
     platform_.reminders.look_at_start(platform_.clock.now());
     frame_clock clock(clock_now());
+    bool asked_for_screen_reader = false;
     while (running_) {
         if (const long due = clock.take_due(clock_now()); due > 0) run_frames(due);
+        if (access_ && access_->take_requests()) access_busy_until_ = clock_now() + 500'000'000;
         show();
         if (!output_.ok()) {
             std::cerr << "pelmora: " << output_.error() << "\n";
             return 1;
         }
+        // Once the first picture is up, so the window shows as soon with a
+        // screen reader as without.
+        if (!asked_for_screen_reader) {
+            asked_for_screen_reader = true;
+            start_accessibility();
+        }
         // Sleeps until the next frame falls due, waking at once for an
         // event; a timeout is rounded up so the wait never ends early.
-        const auto wait = clock.next_due() - clock_now();
+        auto wait = clock.next_due() - clock_now();
+        if (access_busy_until_ > clock_now()) wait = std::min<frame_clock::nanoseconds>(wait, 2'000'000);
         const int milliseconds = wait > 0 ? static_cast<int>((wait + 999'999) / 1'000'000) : 0;
         SDL_Event event;
         if (milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) : SDL_PollEvent(&event)) {
@@ -229,6 +249,10 @@ void window_loop::take(const SDL_Event& event) {
             }
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: look_again_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (access_) access_->window_active(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
         default: break;
         }
     }
@@ -274,10 +298,49 @@ void window_loop::run_frames(long count) {
         platform_.reminders.show_due(platform_.clock.now()) > 0)
         look_again_ = true;
     if (out.changed) look_again_ = true;
+    if (access_) {
+        if (out.changed) access_->follow(desktop::view_of(session_));
+        if (out.announcement) access_->announce(*out.announcement);
+    }
     if (log_frames_) {
         std::cerr << "pelmora: frame " << now;
         for (std::string_view kind : session_.frame().live_kinds()) std::cerr << " " << kind;
         std::cerr << std::endl;
+    }
+}
+
+void window_loop::start_accessibility() {
+    if (!desktop::accessibility_bus_enabled()) return;
+    access_ = desktop::accessibility::start(
+        [this](const desktop::access_request& request) { carry_out(request); });
+    if (!access_) return;
+    access_->window_active((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    access_->follow(desktop::view_of(session_));
+}
+
+// What a screen reader asked for, as the window's own inputs: an action as
+// Enter on that control, text for the question's field as its keys. One
+// meant for a layer no longer on top is let go.
+void window_loop::carry_out(const desktop::access_request& request) {
+    using desktop::access_target;
+    const access_target& target = request.target;
+    const bool overlay = platform_.shown.modal_open();
+    look_again_ = true;
+    switch (target.what) {
+    case access_target::kind::screen_button:
+        if (!overlay) session_.activate(target.index);
+        break;
+    case access_target::kind::overlay_control:
+        if (!overlay) break;
+        if (request.what == desktop::access_request::kind::set_text) {
+            for (const key_press& k : desktop::keys_to_type(platform_.shown.field_text(), request.text))
+                session_.edit_key(k);
+        } else {
+            session_.activate(target.index);
+        }
+        break;
+    case access_target::kind::app_bar: session_.press_app_bar(target.action); break;
+    case access_target::kind::none: break;
     }
 }
 
