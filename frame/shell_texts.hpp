@@ -40,6 +40,9 @@ enum class shell_text {
     keypad_minus,
     keypad_delete,
     question_error,
+    // What a screen reader says a control's one action does.
+    press_action,
+    answer_action,
     // The consent to post.
     consent_heading,
     consent_text,
@@ -138,6 +141,10 @@ inline constexpr std::array shell_text_table{
                      "the question's on-screen key that takes the last digit away"},
     shell_text_entry{shell_text::question_error, "Please enter a whole number.",
                      "under the question's field when what was typed is not a whole number"},
+    shell_text_entry{shell_text::press_action, "Presses the button",
+                     "what a screen reader says a button's action does"},
+    shell_text_entry{shell_text::answer_action, "Answers with the number typed",
+                     "what a screen reader says the question's field's action does"},
 
     shell_text_entry{shell_text::consent_heading, "Share on Facebook?",
                      "heading of the dialog asking whether the app may post"},
