@@ -22,7 +22,10 @@
 #include "frame/button_labels.hpp"
 #include "frame/canvas.hpp"
 #include "frame/catalogue.hpp"
+#include "frame/shell_texts.hpp"
 #include "plan/programme.hpp"
+#include "platform/sdl/app_bar.hpp"
+#include "platform/sdl/overlays.hpp"
 #include "platform/sdl/snapshot.hpp"
 #include "po/embedded_catalogues.hpp"
 #include "tests/support/test_app.hpp"
@@ -320,6 +323,84 @@ TEST_P(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
     for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 30); ++i)
         listed += faults[i] + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << listed;
+}
+
+// The window's own boxes, which the screens' check does not walk: each label
+// of the app bar and of every overlay stays inside the box it sits in, in
+// every language, measured with the real fonts.
+TEST(WindowLabels, FitTheirBoxesInEveryLanguage) {
+    snapshot shot(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    text_measure& measure = shot.drawing();
+    std::vector<std::string_view> languages{english_language};
+    for (const std::string_view language : translated_languages) languages.push_back(language);
+    std::vector<std::string> faults;
+    for (const std::string_view language : languages) {
+        std::string error;
+        ASSERT_TRUE(use_embedded_language(language, error)) << error;
+        std::vector<std::pair<std::string, scene>> scenes;
+        scenes.emplace_back("the app bar",
+                            draw_app_bar(measure, letterbox::fit(640, 1200, 64).strip_space(), 640,
+                                         false));
+        overlays question;
+        question.ask(translated("To determine how fit you are , please tell us how many sit ups "
+                                "you can do nonstop: "),
+                     10);
+        question.answer_typed("1.5");  // its error shows too
+        scenes.emplace_back("the question", draw_overlays(question, measure));
+        overlays consent;
+        consent.ask_consent([](bool) {});
+        scenes.emplace_back("the consent", draw_overlays(consent, measure));
+        overlays restore;
+        restore.ask_confirmation(text_of(shell_text::restore_heading),
+                                 fill(shell_text::restore_question,
+                                      {{"file", "pelmora-backup.ini"}, {"folder", "/home/me"},
+                                       {"kept", "savedata-replaced.ini"}}),
+                                 text_of(shell_text::restore_button), text_of(shell_text::cancel),
+                                 [](bool) {});
+        scenes.emplace_back("the restore's question", draw_overlays(restore, measure));
+        overlays advert;
+        advert.load_interstitial();
+        for (int i = 0; i < 600 && advert.interstitial_status() != interstitial_status::ready; ++i)
+            advert.tick();
+        advert.show_interstitial();
+        scenes.emplace_back("the interstitial", draw_overlays(advert, measure));
+        overlays toast;
+        toast.show_reminder(translated("Time to Workout!"),
+                            translated("Every rep brings you closer to your goal."));
+        scenes.emplace_back("the reminder", draw_overlays(toast, measure));
+        for (const auto& [name, drawn] : scenes) {
+            int labels = 0;
+            for (const scene_op& op : drawn) {
+                const auto* label = std::get_if<label_op>(&op);
+                if (!label || label->text.empty()) continue;
+                ++labels;
+                const double width = measure.line_width(label->font, label->text);
+                const double left = label->align == text_align::center ? label->x - width / 2
+                                    : label->align == text_align::left ? label->x
+                                                                       : label->x - width;
+                // The smallest box the label's anchor lies in is its own.
+                const box_op* own = nullptr;
+                for (const scene_op& other : drawn)
+                    if (const auto* box = std::get_if<box_op>(&other))
+                        if (box->x <= label->x && label->x <= box->x + box->w && box->y <= label->y &&
+                            label->y <= box->y + box->h && (!own || box->w * box->h < own->w * own->h))
+                            own = box;
+                if (own && (left < own->x + 2 || left + width > own->x + own->w - 2)) {
+                    std::ostringstream fault;
+                    fault << language << ", " << name << ": \"" << label->text << "\" (x " << left
+                          << "…" << left + width << ") leaves its box (x " << own->x << "…"
+                          << own->x + own->w << ")";
+                    faults.push_back(fault.str());
+                }
+            }
+            EXPECT_GT(labels, 0) << language << ": " << name << " drew no label";
+        }
+    }
+    use_language(english_language, nullptr);
+    std::string listed;
+    for (const std::string& fault : faults) listed += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << listed;
 }
 
 std::vector<fit_case> every_fit_case() {
