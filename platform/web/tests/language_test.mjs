@@ -19,12 +19,15 @@ const poDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'p
 const languages = readFileSync(join(poDir, 'LINGUAS'), 'utf8').split('\n')
   .map((line) => line.trim()).filter((line) => line && !line.startsWith('#'));
 
-// A catalogue's one-line entries, English to the translation.
+// A catalogue's entries without plural forms, English to the translation;
+// a string may run on over lines of its own, as msgmerge writes it.
 function catalogue(language) {
   const found = new Map();
   const text = readFileSync(join(poDir, `${language}.po`), 'utf8');
-  for (const [, id, str] of text.matchAll(/^msgid "((?:[^"\\]|\\.)+)"\nmsgstr "((?:[^"\\]|\\.)+)"$/gm)) {
-    found.set(JSON.parse(`"${id}"`), JSON.parse(`"${str}"`));
+  const strings = '((?:"(?:[^"\\\\]|\\\\.)*"\\n?)+)';
+  const joined = (quoted) => quoted.trim().split('\n').map((line) => JSON.parse(line)).join('');
+  for (const [, id, str] of text.matchAll(new RegExp(`^msgid ${strings}msgstr ${strings}`, 'gm'))) {
+    found.set(joined(id), joined(str));
   }
   return found;
 }
