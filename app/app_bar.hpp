@@ -19,13 +19,16 @@ struct app_bar_button {
     app_bar_action action;
 };
 
+// In English; a shell shows each through translated().
 inline constexpr app_bar_button app_bar_buttons[] = {
-    {text_of(shell_text::history_label), text_of(shell_text::history_name), app_bar_action::history},
+    {english_of(shell_text::history_label), english_of(shell_text::history_name),
+     app_bar_action::history},
 };
 
-constexpr const app_bar_button* find_app_bar_button(std::string_view label) {
+// By its label in English (a script's) or in the language in force (a shell's).
+inline const app_bar_button* find_app_bar_button(std::string_view label) {
     for (const app_bar_button& button : app_bar_buttons)
-        if (button.label == label) return &button;
+        if (button.label == label || translated(button.label) == label) return &button;
     return nullptr;
 }
 

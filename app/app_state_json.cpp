@@ -116,8 +116,8 @@ std::string app_state_json_text(const screen_frame& frame) {
             const app_bar_button& button = app_bar_buttons[i];
             if (i > 0) bar += ',';
             object_writer b(bar);
-            b.text("label", button.label);
-            b.text("name", button.accessible_name);
+            b.text("label", translated(button.label));
+            b.text("name", translated(button.accessible_name));
             b.flag("open", button.action == app_bar_action::history && frame.view_open());
         }
         bar += ']';

@@ -1,5 +1,7 @@
 #include "frame/button_labels.hpp"
 
+#include "frame/catalogue.hpp"
+
 namespace pelmora {
 
 namespace {
@@ -24,8 +26,8 @@ int placeholder_font_of(std::string_view text) {
 std::optional<button_label> button_label_of(const image_op& op) {
     const image_entry& info = image_info(op.id);
     if (info.label.empty()) return std::nullopt;
-    button_label label{info.label, font_label, false, op.x, op.y,
-                       placeholder_font_of(info.label)};
+    const std::string_view text = translated(info.label);
+    button_label label{text, font_label, false, op.x, op.y, placeholder_font_of(text)};
     // On a wide button the label stands in the middle, clear of the badge;
     // on a small one it stands in the face right of the badge.
     if (info.badge && info.art.width < small_button_width) {

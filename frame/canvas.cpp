@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/catalogue.hpp"
+
 namespace pelmora {
 
+// Every text a screen draws is in the language in force; a number, a date
+// or a text already translated has no entry and stays as it is.
 void canvas::text(double x, double y, std::string_view text) {
-    ops_.emplace_back(text_op{font_, align_, colour_, x, y, std::string(text)});
+    ops_.emplace_back(text_op{font_, align_, colour_, x, y, std::string(translated(text))});
 }
 
 void canvas::number(double x, double y, double value) { text(x, y, whole_number_text(value)); }

@@ -1,6 +1,10 @@
 #include "frame/images.hpp"
 
+#include <array>
+#include <string>
 #include <utility>
+
+#include "frame/catalogue.hpp"
 
 namespace pelmora {
 
@@ -71,12 +75,20 @@ std::string_view image_name(image id) { return image_info(id).name; }
 int image_frames(image id) { return image_info(id).frames; }
 
 std::string_view button_name(image id) {
-    constexpr std::array<std::string_view, 8> level_names = {
-        "Level 1", "Level 2", "Level 3", "Level 4", "Level 5", "Level 6", "Level 7", "Level 8"};
+    // Filled once for each language the run speaks.
+    static std::string named_in;
+    static std::array<std::string, 8> level_names;
     const int level = static_cast<int>(id) - static_cast<int>(image::img_1);
-    if (level >= 0 && level < static_cast<int>(level_names.size()))
+    if (level >= 0 && level < static_cast<int>(level_names.size())) {
+        if (named_in != current_language() || level_names[0].empty()) {
+            named_in = std::string(current_language());
+            for (std::size_t i = 0; i < level_names.size(); ++i)
+                level_names[i] = fill_text(translated("Level {level}"),
+                                           {{"level", std::to_string(i + 1)}});
+        }
         return level_names[static_cast<std::size_t>(level)];
-    return image_info(id).label;
+    }
+    return translated(image_info(id).label);
 }
 
 std::string_view text_button_name(std::string_view text) {
@@ -85,7 +97,7 @@ std::string_view text_button_name(std::string_view text) {
         {"<<< Previous", "Previous"},
     };
     for (const auto& [drawn, name] : page_turns)
-        if (drawn == text) return name;
+        if (translated(drawn) == text) return translated(name);
     return {};
 }
 

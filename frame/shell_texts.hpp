@@ -4,7 +4,8 @@
 // app bar, the house adverts, the page's status lines and the messages of
 // export, backup, restore and a failing save file. Every shell takes its
 // words from here, so the window, the page and the headless runner say the
-// same, and a translation catalogue is extracted from this table alone.
+// same, and the translators' template (po/pelmora.pot) is written from this
+// table and the screens' (frame/screen_texts.hpp).
 //
 // One entry per text, and its English is its key: two places that say the
 // same thing share an entry. A sentence is one entry, never pieced together
@@ -22,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "frame/catalogue.hpp"
 
 namespace pelmora {
 
@@ -43,6 +46,9 @@ enum class shell_text {
     keypad_minus,
     keypad_delete,
     question_error,
+    // What a screen reader says a control's one action does.
+    press_action,
+    answer_action,
     // The consent to post.
     consent_heading,
     consent_text,
@@ -156,6 +162,10 @@ inline constexpr std::array shell_text_table{
                      "the question's on-screen key that takes the last digit away"},
     shell_text_entry{shell_text::question_error, "Please enter a whole number.",
                      "under the question's field when what was typed is not a whole number"},
+    shell_text_entry{shell_text::press_action, "Presses the button",
+                     "what a screen reader says a button's action does"},
+    shell_text_entry{shell_text::answer_action, "Answers with the number typed",
+                     "what a screen reader says the question's field's action does"},
 
     shell_text_entry{shell_text::consent_heading, "Share on Facebook?",
                      "heading of the dialog asking whether the app may post"},
@@ -320,15 +330,19 @@ inline constexpr auto shell_text_english = [] {
     return english;
 }();
 
-constexpr std::string_view text_of(shell_text id) {
+constexpr std::string_view english_of(shell_text id) {
     return shell_text_english[static_cast<std::size_t>(id)];
 }
 
-// A placeholder's name, without its braces, and what stands in for it.
-using text_value = std::pair<std::string_view, std::string_view>;
+// The text in the language in force.
+inline std::string_view text_of(shell_text id) {
+    return translated(shell_text_english[static_cast<std::size_t>(id)]);
+}
 
-// The entry with each {name} of values put in. A placeholder that no value
-// names stays as it is written.
-std::string fill(shell_text id, std::initializer_list<text_value> values);
+// The entry in the language in force, with each {name} of values put in. A
+// placeholder that no value names stays as it is written.
+inline std::string fill(shell_text id, std::initializer_list<text_value> values) {
+    return fill_text(text_of(id), values);
+}
 
 }  // namespace pelmora

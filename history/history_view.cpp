@@ -6,6 +6,8 @@
 #include <string>
 
 #include "frame/bands.hpp"
+#include "frame/catalogue.hpp"
+#include "frame/date_time.hpp"
 #include "frame/design_space.hpp"
 #include "frame/shell_texts.hpp"
 #include "history/history_csv.hpp"
@@ -77,7 +79,9 @@ std::string amount_text(double value) {
 }
 
 std::string days_text(long long days) {
-    return amount_text(static_cast<double>(days)) + (days == 1 ? " training day" : " training days");
+    return fill_text(translated_plural("{count} training day", "{count} training days",
+                                       static_cast<unsigned long>(days < 0 ? -days : days)),
+                     {{"count", amount_text(static_cast<double>(days))}});
 }
 
 // The top of the repetitions axis: the least round number (a power of ten
@@ -91,10 +95,20 @@ double axis_top(double highest) {
     return 10 * power;
 }
 
+// A day as the language writes a date; the save file keeps its own form.
+std::string shown_date(long long day) {
+    const calendar_time t = calendar_from_date_time(static_cast<double>(day));
+    return fill_text(translated("{day}/{month}/{year}"), {{"day", std::to_string(t.day)},
+                                                          {"month", std::to_string(t.month)},
+                                                          {"year", std::to_string(t.year)}});
+}
+
 std::string caption(const history_summary& s) {
     if (s.weeks_per_bar == 0) return "Repetitions per training day";
     if (s.weeks_per_bar == 1) return "Repetitions per week";
-    return "Repetitions per " + std::to_string(s.weeks_per_bar) + " weeks";
+    return fill_text(translated_plural("Repetitions per {weeks} weeks", "Repetitions per {weeks} weeks",
+                                       static_cast<unsigned long>(s.weeks_per_bar)),
+                     {{"weeks", std::to_string(s.weeks_per_bar)}});
 }
 
 void text_at(canvas& c, int font, text_align align, double x, double y, std::string_view text) {
@@ -140,7 +154,7 @@ void draw_chart(canvas& c, const history_summary& s) {
             text_at(c, font_body, text_align::center,
                     std::clamp(centre, chart_left + date_label_half_width - 40,
                                chart_right - date_label_half_width),
-                    date_label_y, short_date(day));
+                    date_label_y, shown_date(day));
         };
         label_date(0, *s.first_day);
         if (s.bars.size() > 1) label_date(s.bars.size() - 1, *s.last_day);
@@ -155,7 +169,10 @@ void draw_figures(canvas& c, const history_summary& s) {
         days_text(s.best_streak),
         amount_text(static_cast<double>(s.training_days)),
         amount_text(s.total_reps),
-        s.best_day ? amount_text(s.best_day->reps) + " on " + short_date(s.best_day->day) : "–",
+        s.best_day ? fill_text(translated("{reps} on {date}"),
+                               {{"reps", amount_text(s.best_day->reps)},
+                                {"date", shown_date(s.best_day->day)}})
+                   : "–",
         s.average_of_last_7 ? amount_text(std::round(*s.average_of_last_7 * 10) / 10) : "–",
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -164,8 +181,10 @@ void draw_figures(canvas& c, const history_summary& s) {
     }
     if (s.unreadable > 0)
         text_at(c, font_body, text_align::left, label_x, unreadable_y,
-                amount_text(static_cast<double>(s.unreadable)) +
-                    (s.unreadable == 1 ? " entry could not be read" : " entries could not be read"));
+                fill_text(translated_plural("{count} entry could not be read",
+                                            "{count} entries could not be read",
+                                            static_cast<unsigned long>(s.unreadable)),
+                          {{"count", amount_text(static_cast<double>(s.unreadable))}}));
 }
 
 void draw_buttons(canvas& c) {
@@ -268,10 +287,10 @@ void history_control::back_up() {
     if (!bytes) {
         platform().messages.show_message(
             error == std::errc::no_such_file_or_directory
-                ? "There is nothing to back up yet: the save file is made with the first "
-                  "training day."
-                : "The save file could not be read for a backup: " + save_problem_cause(error) +
-                      ".");
+                ? std::string(translated("There is nothing to back up yet: the save file is made "
+                                         "with the first training day."))
+                : fill_text(translated("The save file could not be read for a backup: {reason}."),
+                            {{"reason", save_problem_cause(error)}}));
         return;
     }
     platform().files.keep_file("pelmora-backup-" + iso_date(today()) + ".ini", *bytes);

@@ -4,6 +4,7 @@
 
 #include "frame/build_settings.hpp"
 #include "frame/canvas.hpp"
+#include "frame/catalogue.hpp"
 
 namespace pelmora {
 
@@ -29,8 +30,8 @@ constexpr std::string_view not_posted_message = "Your Record Could Not Be Posted
 bool tell_outcome(services& platform, int request_id) {
     switch (platform.social.post_result(request_id)) {
     case post_outcome::pending: return false;
-    case post_outcome::succeeded: platform.messages.show_message(posted_message); break;
-    case post_outcome::failed: platform.messages.show_message(not_posted_message); break;
+    case post_outcome::succeeded: platform.messages.show_message(translated(posted_message)); break;
+    case post_outcome::failed: platform.messages.show_message(translated(not_posted_message)); break;
     }
     return true;
 }

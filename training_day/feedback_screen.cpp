@@ -7,6 +7,7 @@
 #include "frame/layout.hpp"
 #include "plan/adaptation.hpp"
 #include "storage/save_file.hpp"
+#include "frame/catalogue.hpp"
 #include "training_day/outcome_screens.hpp"
 #include "training_day/reminder_sayings.hpp"
 
@@ -70,7 +71,8 @@ void training_control_4::schedule_reminder() {
     const std::string_view saying =
         reminder_sayings[platform().random.pick(reminder_sayings.size()) %
                          reminder_sayings.size()];
-    platform().notifications.schedule(fire_time, reminder_title, saying, reminder_data);
+    platform().notifications.schedule(fire_time, translated(reminder_title), translated(saying),
+                                      reminder_data);
 }
 
 void training_control_4::on_press(double, double y) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/build_settings.hpp"
+#include "frame/catalogue.hpp"
 #include "frame/layout.hpp"
 #include "share/facebook_init.hpp"
 
@@ -19,11 +20,10 @@ struct outcome_button {
 };
 
 // The text is drawn as one text; where it names the level, the level just
-// finished stands between its two parts.
+// finished stands in for its {level}.
 struct outcome_page {
     std::string_view text;
     bool names_level;
-    std::string_view text_after_level;
     std::span<const outcome_button> buttons;
 };
 
@@ -49,21 +49,19 @@ constexpr outcome_page day_done_page{
     "before your next training day.\r\n"
     "\r\n"
     "To SPEED UP your progress, download our FULL version.",
-    false, "", day_done_buttons};
+    false, day_done_buttons};
 
 constexpr outcome_page level_complete_page{
     "Congratulations! \r\n"
-    "You've already completed Level ",
-    true,
-    " !\r\n"
+    "You've already completed Level {level} !\r\n"
     "To SPEED UP your progress, download our FULL version.",
-    completion_buttons};
+    true, completion_buttons};
 
 constexpr outcome_page programme_complete_page{
     "Congratulations! \r\n"
     "You have justed completed our 8 level program.\r\n"
     "To continue training, download our FULL version.",
-    false, "", completion_buttons};
+    false, completion_buttons};
 
 }  // namespace
 
@@ -97,11 +95,10 @@ void outcome_screen::press_areas(std::vector<open_box>& areas) const {
 
 void outcome_screen::on_draw(canvas& canvas) {
     draw_title_line(canvas, global_values().title);
-    std::string text(page_.text);
-    if (page_.names_level) {
-        text += std::to_string(global_values().level);
-        text += page_.text_after_level;
-    }
+    const std::string text =
+        page_.names_level
+            ? fill_text(translated(page_.text), {{"level", std::to_string(global_values().level)}})
+            : std::string(page_.text);
     draw_text(canvas, font_body, centre_x, text_y, text);
     for (const outcome_button& button : page_.buttons)
         canvas.image(button.id, 0, centre_x, button.y);

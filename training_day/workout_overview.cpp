@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "frame/catalogue.hpp"
 #include "frame/layout.hpp"
 #include "plan/programme.hpp"
 #include "storage/save_file.hpp"
@@ -25,7 +26,7 @@ constexpr int placement_code(int sit_ups) {
 constexpr open_band start_today_band = middle_button_band;
 constexpr open_band main_menu_band = lower_button_band;
 
-constexpr std::string_view level_heading = "Progress of Level ";
+constexpr std::string_view level_heading = "Progress of Level {level}";
 constexpr placed_text workout_heading{font_heading, centre_x, 550, "Workout For Today"};
 constexpr double level_heading_y = 350;
 constexpr double bar_y = 450;
@@ -60,7 +61,7 @@ void training_control::on_creation() {
     // A press in the overview's first frame comes before its first step, and
     // must start the stored position's workout, not the values above.
     recompute(values);
-    if (values.firsttime == 1) msg = platform().dialog.ask(placement_question, placement_default);
+    if (values.firsttime == 1) msg = platform().dialog.ask(translated(placement_question), placement_default);
 }
 
 void training_control::on_step() { recompute(global_values()); }
@@ -96,7 +97,7 @@ void training_control::on_draw(canvas& canvas) {
     const globals& values = global_values();
     draw_title_line(canvas, values.title);
     draw_text(canvas, font_heading, centre_x, level_heading_y,
-              std::string(level_heading) + std::to_string(values.level));
+              fill_text(translated(level_heading), {{"level", std::to_string(values.level)}}));
     if (const auto bar = progress_bar_of(values.progress)) {
         canvas.image(bar->bar, 0, centre_x, bar_y);
         canvas.set_colour(text_colour::white);

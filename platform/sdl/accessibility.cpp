@@ -185,8 +185,12 @@ AtkAttributeSet* node_attributes(AtkObject* object) {
     return set;
 }
 
+// Every node speaks the app's language, as gettext names it ("de", "pt_BR").
+const gchar* node_locale(AtkObject*) { return pelmora::current_language().data(); }
+
 void pelmora_node_class_init(PelmoraNodeClass* klass) {
     AtkObjectClass* object = ATK_OBJECT_CLASS(klass);
+    object->get_object_locale = node_locale;
     object->get_n_children = node_n_children;
     object->ref_child = node_ref_child;
     object->get_index_in_parent = node_index_in_parent;
@@ -224,7 +228,12 @@ const gchar* node_action_name(AtkAction* action, gint i) {
 const gchar* node_action_description(AtkAction* action, gint i) {
     if (i != 0) return nullptr;
     const node* n = node_of(ATK_OBJECT(action));
-    return n && n->role == ATK_ROLE_ENTRY ? "Answers with the number typed" : "Presses the button";
+    // Copied by the bridge before the next call.
+    static std::string said;
+    said = std::string(pelmora::text_of(n && n->role == ATK_ROLE_ENTRY
+                                            ? pelmora::shell_text::answer_action
+                                            : pelmora::shell_text::press_action));
+    return said.c_str();
 }
 
 void action_interface_init(AtkActionIface* iface) {

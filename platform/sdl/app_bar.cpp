@@ -44,7 +44,7 @@ scene draw_app_bar(text_measure& measure, const letterbox& box, int output_width
                                pressed ? tone_colour(t, tone::bar_pressed_label)
                                        : tone_colour(t, tone::bar_label),
                                a.x + a.w / 2, a.y + (a.h - measure.line_height(font_label)) / 2,
-                               std::string(button.label)});
+                               std::string(translated(button.label))});
         if (focused == i)
             add_focus_ring(out, a.x, a.y, a.w, a.h, tone_colour(t, tone::bar_label), ground);
     }

@@ -197,6 +197,7 @@ private:
 };
 
 int window_loop::run() {
+    if (log_frames_) std::cerr << "pelmora: language " << current_language() << std::endl;
     session_.launch();
     platform_.reminders.look_at_start(platform_.clock.now());
     frame_clock clock(clock_now());

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/launch_options.hpp"
 #include "frame/date_time.hpp"
 #include "headless/headless_runner.hpp"
+#include "po/embedded_catalogues.hpp"
 #ifdef PELMORA_DESKTOP
 #include "platform/sdl/demo.hpp"
 #include "platform/sdl/desktop.hpp"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     pelmora::launch_options options;
     std::string now_text;
     std::string system_text = "desktop";
+    std::string language_text;
     std::string theme_text;
 
     CLI::App cli{"Pelmora: an adaptive abdominal-exercise programme."};
@@ -111,6 +114,13 @@ int main(int argc, char** argv) {
     notify_due->add_option("--data-dir", notify_data_dir,
                            "the folder of savedata.ini (default: the window's)");
 #endif
+    std::string languages = std::string(pelmora::english_language);
+    for (const std::string_view language : pelmora::translated_languages)
+        languages += " " + std::string(language);
+    cli.add_option("--lang", language_text,
+                   "the language the app speaks (" + languages +
+                       "); a window and the data commands otherwise follow LANGUAGE, LC_ALL, "
+                       "LC_MESSAGES and LANG, and a headless run speaks English");
     cli.require_subcommand(0, 1);
 
     try {
@@ -121,6 +131,23 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         return fail(e.what());
+    }
+
+    // The language comes first: a data command's messages speak it too.
+    if (cli.count("--lang") > 0) {
+        const std::string_view asked = pelmora::matched_language({language_text});
+        if (asked != language_text)
+            return fail("--lang takes one of " + languages + ", not '" + language_text + "'");
+    } else if (!options.headless) {
+        language_text = std::string(pelmora::matched_language(pelmora::environment_locales(
+            std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+            std::getenv("LANG"))));
+    } else {
+        language_text = std::string(pelmora::english_language);
+    }
+    if (std::string error; !pelmora::use_embedded_language(language_text, error)) {
+        std::cerr << "pelmora: " << error << "; speaking English\n";
+        pelmora::use_embedded_language(pelmora::english_language, error);
     }
 
     for (const auto& [sub, command] : commands) {

@@ -35,6 +35,8 @@ node "$here/tests/day_test.mjs" "$build/web" "$build/web-shots" "$build/web-cmak
 node "$here/tests/stored_values_test.mjs" "$build/web"
 # The page in each theme, following the browser's preference live.
 node "$here/tests/theme_test.mjs" "$build/web" "$build/web-shots"
+# The page in the browser's language, and a first training day in German.
+node "$here/tests/language_test.mjs" "$build/web" "$build/web-shots"
 # A reminder shown by the service worker with the page closed.
 node "$here/tests/background_test.mjs" "$build/web"
 # A first visit on a phone's network beside the floor page; the figures go to

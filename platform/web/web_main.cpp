@@ -9,6 +9,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "app/overlays.hpp"
 #include "frame/build_settings.hpp"
 #include "frame/button_labels.hpp"
+#include "frame/catalogue.hpp"
 #include "frame/date_time.hpp"
 #include "frame/design_space.hpp"
 #include "frame/draw_list_json.hpp"
@@ -363,6 +365,14 @@ std::string constants_json() {
         append_json_string(out, name);
     }
     out += ']';
+    // The languages the app speaks besides English, each the name of a
+    // catalogue the page can fetch (lang/NAME.mo).
+    out += ",\"languages\":[";
+    for (const std::string_view language : translated_languages) {
+        if (language != translated_languages[0]) out += ',';
+        append_json_string(out, language);
+    }
+    out += ']';
     // Each font role's face, for the texts and the labels the draw list names
     // by role; the placeholder a missing picture is drawn as, with the font
     // of its label and of one too long for it.
@@ -596,12 +606,42 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_advert_status() {
     return pelmora::status_text(running->platform.shown.interstitial_status()).data();
 }
 
-// The texts of the page's own elements by their roles, the same before and
-// after pelmora_start; the build writes the loading line and the one for a
+// The texts of the page's own elements by their roles, in the language in
+// force (English until pelmora_use_language); the build writes the loading line and the one for a
 // core that cannot start into the page from here (tools/first_screen.mjs).
 EMSCRIPTEN_KEEPALIVE const char* pelmora_texts() {
-    static const std::string text = pelmora::web::texts_json();
+    static std::string text;
+    text = pelmora::web::texts_json();  // in the language in force
     return text.c_str();
+}
+
+// Which of the app's languages the browser's list asks for (navigator.languages,
+// one a line, best first): "en", or the name of the catalogue the page fetches.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_matched_language(const char* locales) {
+    std::vector<std::string_view> list;
+    for (std::string_view rest = locales; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) list.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return pelmora::matched_language(list).data();
+}
+
+// Puts a language in force with its compiled catalogue (its .mo bytes), before
+// pelmora_start so the first frame speaks it. Empty when it is in force; else
+// why not, and the app speaks English.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_use_language(const char* language, const char* bytes,
+                                                      int length) {
+    std::string& out = pelmora::web::reply;
+    out.clear();
+    if (length < 0) length = 0;
+    std::unique_ptr<pelmora::text_catalogue> texts = pelmora::text_catalogue::from_mo(
+        std::string_view(bytes, static_cast<std::size_t>(length)), out);
+    if (texts)
+        pelmora::use_language(language, std::move(texts));
+    else
+        out = std::string(language) + ": " + out;
+    return out.c_str();
 }
 
 // The rules the page shares with the core, as JSON, the same before and after

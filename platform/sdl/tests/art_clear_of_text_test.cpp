@@ -1,9 +1,12 @@
-// The pictures stay clear of the texts beside them: at every one of the 72
-// programme positions, on every screen a training day, the record, the
-// settings and the reset pass through, no text's ink touches the visible
-// pixels of an image drawn in the same frame, in every theme. Both are
-// measured as the desktop draws them, the texts from the real fonts and the
-// images rasterized from the theme's SVG files, one design unit to a pixel.
+// Every text fits its place, in every language the app speaks and in every
+// theme: at every one of the 72 programme positions, on every screen a
+// training day, the record, the settings and the reset pass through, no
+// text's ink touches the visible pixels of an image drawn in the same frame
+// or runs to the screen's edge, and every button's label stays on its
+// button's face (beside its badge). All are measured as the desktop draws
+// them, the texts from the real fonts and the images rasterized from the
+// theme's SVG files, one design unit to a pixel. A translation that does not
+// fit is shortened, never drawn smaller.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +19,15 @@
 #include <variant>
 #include <vector>
 
+#include "frame/button_labels.hpp"
 #include "frame/canvas.hpp"
+#include "frame/catalogue.hpp"
+#include "frame/shell_texts.hpp"
 #include "plan/programme.hpp"
+#include "platform/sdl/app_bar.hpp"
+#include "platform/sdl/overlays.hpp"
 #include "platform/sdl/snapshot.hpp"
+#include "po/embedded_catalogues.hpp"
 #include "tests/support/test_app.hpp"
 
 namespace pelmora::desktop {
@@ -26,6 +35,10 @@ namespace {
 
 // Closer than this, a picture reads as touching a text.
 constexpr int clearance = 6;
+// Ink closer than this to the screen's side is cut off there, or reads so.
+constexpr int edge_margin = 4;
+// A label keeps this far inside its button's face.
+constexpr int label_margin = 4;
 
 struct ink_box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive pixels
@@ -174,8 +187,13 @@ private:
         if (same_frame(ops, last_)) return;
         last_ = ops;
         for (const draw_op& op : ops) {
+            if (const auto* button = std::get_if<image_op>(&op)) check_label(where, *button);
             const auto* text = std::get_if<text_op>(&op);
             if (!text) continue;
+            const ink_box& ink = meter_.of(*text);
+            if (!ink.empty() && (ink.left < edge_margin || ink.right > design_width - 1 - edge_margin))
+                fault(where + ": \"" + text->text + "\" (" + describe(ink) +
+                      ") runs to the screen's edge");
             for (const draw_op& other : ops) {
                 const auto* picture = std::get_if<image_op>(&other);
                 // The percentage is written on its bar.
@@ -187,10 +205,31 @@ private:
                 std::ostringstream fault;
                 fault << where << ": \"" << text->text << "\" (" << describe(words) << ") touches "
                       << image_name(picture->id) << " (" << describe(art) << ")";
-                if (reported_.insert(fault.str()).second)
-                    faults_.push_back("at " + std::to_string(code_) + ", " + fault.str());
+                this->fault(fault.str());
             }
         }
+    }
+
+    // The label, drawn alone in its font where the renderer writes it, within
+    // the face its button leaves it.
+    void check_label(const std::string& where, const image_op& button) {
+        const auto label = button_label_of(button);
+        if (!label) return;
+        const image_entry& info = image_info(button.id);
+        double left = button.x - info.art.width / 2 + label_margin;
+        const double right = button.x + info.art.width / 2 - label_margin;
+        if (info.badge) left += info.art.height - 11;
+        const ink_box& ink = meter_.of(text_op{label->font, text_align::center, text_colour::black,
+                                               label->x, 500, std::string(label->text)});
+        if (ink.empty() || (ink.left >= left && ink.right <= right)) return;
+        std::ostringstream out;
+        out << where << ": the label \"" << label->text << "\" (" << describe(ink)
+            << ") leaves " << image_name(button.id) << "'s face (x " << left << "…" << right << ")";
+        fault(out.str());
+    }
+
+    void fault(const std::string& text) {
+        if (reported_.insert(text).second) faults_.push_back("at " + std::to_string(code_) + ", " + text);
     }
 
     ink_meter& meter_;
@@ -216,10 +255,24 @@ const char* const every_screen[] = {
     "record_control4",
 };
 
-class Art : public testing::TestWithParam<theme> {};
+// English in every theme, and every other language in the light one: a
+// theme changes no text, and a language no picture.
+struct fit_case {
+    theme painted;
+    std::string_view language;
+};
+
+class Art : public testing::TestWithParam<fit_case> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(use_embedded_language(GetParam().language, error)) << error;
+    }
+    void TearDown() override { use_language(english_language, nullptr); }
+};
 
 TEST_P(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
-    ink_meter meter(GetParam());
+    ink_meter meter(GetParam().painted);
     ASSERT_TRUE(meter.ok()) << meter.error();
     std::vector<std::string> faults;
     std::set<std::string> seen;
@@ -269,12 +322,100 @@ TEST_P(Art, StaysClearOfEveryTextAtEveryPositionOnEveryScreen) {
     std::string listed;
     for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 30); ++i)
         listed += faults[i] + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps, the first:\n" << listed;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << listed;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTheme, Art, testing::Values(theme::light, theme::dark, theme::black),
-                         [](const testing::TestParamInfo<theme>& info) {
-                             return std::string(theme_name(info.param));
+// The window's own boxes, which the screens' check does not walk: each label
+// of the app bar and of every overlay stays inside the box it sits in, in
+// every language, measured with the real fonts.
+TEST(WindowLabels, FitTheirBoxesInEveryLanguage) {
+    snapshot shot(std::filesystem::path(PELMORA_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    text_measure& measure = shot.drawing();
+    std::vector<std::string_view> languages{english_language};
+    for (const std::string_view language : translated_languages) languages.push_back(language);
+    std::vector<std::string> faults;
+    for (const std::string_view language : languages) {
+        std::string error;
+        ASSERT_TRUE(use_embedded_language(language, error)) << error;
+        std::vector<std::pair<std::string, scene>> scenes;
+        scenes.emplace_back("the app bar",
+                            draw_app_bar(measure, letterbox::fit(640, 1200, 64).strip_space(), 640,
+                                         false));
+        overlays question;
+        question.ask(translated("To determine how fit you are , please tell us how many sit ups "
+                                "you can do nonstop: "),
+                     10);
+        question.answer_typed("1.5");  // its error shows too
+        scenes.emplace_back("the question", draw_overlays(question, measure));
+        overlays consent;
+        consent.ask_consent([](bool) {});
+        scenes.emplace_back("the consent", draw_overlays(consent, measure));
+        overlays restore;
+        restore.ask_confirmation(text_of(shell_text::restore_heading),
+                                 fill(shell_text::restore_question,
+                                      {{"file", "pelmora-backup.ini"}, {"folder", "/home/me"},
+                                       {"kept", "savedata-replaced.ini"}}),
+                                 text_of(shell_text::restore_button), text_of(shell_text::cancel),
+                                 [](bool) {});
+        scenes.emplace_back("the restore's question", draw_overlays(restore, measure));
+        overlays advert;
+        advert.load_interstitial();
+        for (int i = 0; i < 600 && advert.interstitial_status() != interstitial_status::ready; ++i)
+            advert.tick();
+        advert.show_interstitial();
+        scenes.emplace_back("the interstitial", draw_overlays(advert, measure));
+        overlays toast;
+        toast.show_reminder(translated("Time to Workout!"),
+                            translated("Every rep brings you closer to your goal."));
+        scenes.emplace_back("the reminder", draw_overlays(toast, measure));
+        for (const auto& [name, drawn] : scenes) {
+            int labels = 0;
+            for (const scene_op& op : drawn) {
+                const auto* label = std::get_if<label_op>(&op);
+                if (!label || label->text.empty()) continue;
+                ++labels;
+                const double width = measure.line_width(label->font, label->text);
+                const double left = label->align == text_align::center ? label->x - width / 2
+                                    : label->align == text_align::left ? label->x
+                                                                       : label->x - width;
+                // The smallest box the label's anchor lies in is its own.
+                const box_op* own = nullptr;
+                for (const scene_op& other : drawn)
+                    if (const auto* box = std::get_if<box_op>(&other))
+                        if (box->x <= label->x && label->x <= box->x + box->w && box->y <= label->y &&
+                            label->y <= box->y + box->h && (!own || box->w * box->h < own->w * own->h))
+                            own = box;
+                if (own && (left < own->x + 2 || left + width > own->x + own->w - 2)) {
+                    std::ostringstream fault;
+                    fault << language << ", " << name << ": \"" << label->text << "\" (x " << left
+                          << "…" << left + width << ") leaves its box (x " << own->x << "…"
+                          << own->x + own->w << ")";
+                    faults.push_back(fault.str());
+                }
+            }
+            EXPECT_GT(labels, 0) << language << ": " << name << " drew no label";
+        }
+    }
+    use_language(english_language, nullptr);
+    std::string listed;
+    for (const std::string& fault : faults) listed += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << listed;
+}
+
+std::vector<fit_case> every_fit_case() {
+    std::vector<fit_case> out;
+    for (const theme painted : {theme::light, theme::dark, theme::black})
+        out.push_back({painted, english_language});
+    for (const std::string_view language : translated_languages)
+        if (!embedded_catalogue(language).empty()) out.push_back({theme::light, language});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryThemeAndLanguage, Art, testing::ValuesIn(every_fit_case()),
+                         [](const testing::TestParamInfo<fit_case>& info) {
+                             return std::string(theme_name(info.param.painted)) + "_" +
+                                    std::string(info.param.language);
                          });
 
 }  // namespace

@@ -228,6 +228,11 @@ app = apps[0]
 if app.childCount != 1 or app[0].getRole() != pyatspi.ROLE_FRAME or app[0].name != "Pelmora":
     fail("the application does not hold one frame named Pelmora")
 frame = app[0]
+# The window runs in English (the test's C locale): a screen reader reads
+# each object's language from its locale.
+locale = frame.get_object_locale()
+if locale != "en":
+    fail(f"the frame's locale is {locale!r}, not the app's language 'en'")
 
 # The house advert shows a few seconds after the start, with the focus on its Close.
 wait_for("the advert", lambda: find(frame, "Close advert"))

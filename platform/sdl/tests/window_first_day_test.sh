@@ -9,7 +9,8 @@
 # With "keys" it plays the same day by key presses alone, through keyboard
 # focus, keeping pictures of the focus ring in SHOTS; on the first set the
 # app bar's History, Export CSV, Backup and Escape are reached by keys too. A SAVE names where to
-# keep the save file the day wrote.
+# keep the save file the day wrote. With PELMORA_EXPECT_LANGUAGE set, the
+# window must speak that language.
 # Every wait is for something the app reports (its frames and live screens,
 # from PELMORA_LOG_FRAMES) or shows, never a fixed time, so a slow or loaded
 # machine only makes the test slower.
@@ -237,6 +238,13 @@ kill -TERM $pid  # SDL turns this into the window's quit event
 wait $pid
 status=$?
 [ $status -eq 0 ] || { echo "exit status $status"; grep -v '^pelmora: frame' "$log"; exit 1; }
+# With PELMORA_EXPECT_LANGUAGE, the language the window chose from the
+# locale's variables.
+if [ -n "${PELMORA_EXPECT_LANGUAGE:-}" ]; then
+    spoken=$(grep -m1 '^pelmora: language ' "$log" | cut -d' ' -f3)
+    [ "$spoken" = "$PELMORA_EXPECT_LANGUAGE" ] ||
+        { echo "the window speaks '$spoken', not '$PELMORA_EXPECT_LANGUAGE'"; exit 1; }
+fi
 save=$work/data/savedata.ini
 [ -f "$save" ] || { echo "no save file was written"; grep -v '^pelmora: frame' "$log"; exit 1; }
 cat "$save"

@@ -13,6 +13,7 @@ import {
 import { dialogOpen, returnFocusTo, showOverlays, useCalls, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
 import { followHistory, handKeptPresses, takeRoom, useCoreNames, wireInput } from './input.js';
+import { chooseLanguage, holdsEnglishPaint, spokenLanguage } from './language.js';
 import { afterFirstPaint } from './offline.js';
 import {
   askPaint, firstFaces, firstPaintMoment, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk,
@@ -184,7 +185,9 @@ function boot() {
   // the core (input.js); the core's own first frame draws the same list,
   // and the frames owed since the paint move on from it (were it ever to
   // differ, the core's would be painted over it).
-  if (pictures) {
+  // A visit in another language waits for the core, which draws it in that
+  // language from its first frame.
+  if (pictures && !holdsEnglishPaint(first.languages)) {
     Promise.all([font, pictures]).then(() => {
       if (coreRunning() || frameText() !== '[]') return;
       // Its texts as the core reads them; its buttons wait for the core, as
@@ -199,7 +202,7 @@ function boot() {
   // The core's WebAssembly has been on its way since the page's head; its
   // loader, fetched beside it, runs once the first paint's files are
   // here, out of the first paint's way.
-  Promise.all([font, sizes]).then(loadCore).then(() => {
+  Promise.all([font, sizes]).then(loadCore).then(chooseLanguage).then(() => {
     useConstants(coreConstants());
     useTexts(coreTexts());
     startCore();
@@ -260,6 +263,7 @@ window.pelmoraDebug = {
   drawList: () => JSON.parse(frameText()),
   painted: isPainted,
   theme: shownTheme,
+  language: spokenLanguage,
   focus: frameFocus,
   firstPaint: firstPainted,
   coreFirstFrame: () => (coreFirstFrame === null ? null : JSON.parse(coreFirstFrame)),

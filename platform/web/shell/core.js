@@ -65,6 +65,31 @@ function withCoreText(text, use) {
   }
 }
 
+// Which of the app's languages a list of locales asks for, by the core's rule.
+export function matchedLanguage(locales) {
+  let language = 'en';
+  withCoreText(locales.join('\n'), (copy) => {
+    language = core.UTF8ToString(core._pelmora_matched_language(copy));
+  });
+  return language;
+}
+
+// Puts a language in force with its compiled catalogue's bytes, before the
+// core starts: '' when it is, else why not (the core then speaks English).
+export function useLanguage(language, bytes) {
+  const copy = core._malloc(Math.max(bytes.length, 1));
+  core.HEAPU8.set(bytes, copy);
+  let why = '';
+  try {
+    withCoreText(language, (name) => {
+      why = core.UTF8ToString(core._pelmora_use_language(name, copy, bytes.length));
+    });
+  } finally {
+    core._free(copy);
+  }
+  return why;
+}
+
 // The rules the page shares with the core (web_main.cpp's pelmora_constants).
 export const coreConstants = () => json(core._pelmora_constants());
 // The texts of the page's own elements by their roles (pelmora_texts).

@@ -20,9 +20,10 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The dark and black themes' pictures are not in FILES: a visit fetches
-// only the shown theme's, and they are kept here as they come.
-const THEME_ART = /\/images\/(dark|black)\/[^/]+\.svg$/;
+// The dark and black themes' pictures and the languages' catalogues are not
+// in FILES: a visit fetches only the shown theme's and its own language's,
+// and they are kept here as they come.
+const KEPT_AS_THEY_COME = /\/(images\/(dark|black)\/[^/]+\.svg|lang\/[^/]+\.mo)$/;
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -32,7 +33,7 @@ self.addEventListener('fetch', (event) => {
     caches.match(request, { ignoreSearch: true }).then((hit) => {
       if (hit) return hit;
       return fetch(request).then((answer) => {
-        if (answer.ok && THEME_ART.test(url.pathname)) {
+        if (answer.ok && KEPT_AS_THEY_COME.test(url.pathname)) {
           const copy = answer.clone();
           event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
         }

@@ -2,10 +2,11 @@
 // writes sw.js from its template with the list of the page's files and a
 // cache name taken from their contents, and writes a gzip and a brotli copy
 // beside each file that they shrink, for the server to send as they are.
-// The files of THEME_LIST (the other themes' pictures) are kept and
-// compressed too, but left out of the list the offline cache fetches at
-// once: the page fetches only the shown theme's, and the cache keeps those
-// as they come. Their contents still go into the cache's name.
+// The files of THEME_LIST (the other themes' pictures, the languages'
+// catalogues) are kept and compressed too, but left out of the list the
+// offline cache fetches at once: the page fetches only the shown theme's
+// and its own language's, and the cache keeps those as they come. Their
+// contents still go into the cache's name.
 //   node finish_page.mjs OUT FILE_LIST SW_TEMPLATE [THEME_LIST]
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, rmdirSync, statSync, unlinkSync, writeFileSync } from 'node:fs';

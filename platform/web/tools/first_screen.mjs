@@ -7,13 +7,15 @@
 // the fonts' first parts hold just their characters. And it writes that
 // frame's draw list as the core gave it, with the core's design size:
 //   {"frame": "<the draw list>", "design": {"width": ..., "height": ...},
-//    "reading": {...}, "texts": {"loading": ..., ...}, "fonts": [...], "placeholder": {...}}
+//    "reading": {...}, "texts": {"loading": ..., ...}, "fonts": [...], "placeholder": {...},
+//    "languages": [...]}
 // The page paints it while the core is still on its way, and the core's
 // own first frame, drawn from the same start, then leaves the canvas as it
 // is. Beside it go the frame's reading order as the core gives it, the
 // texts of the page's own elements (pelmora_texts: the loading line and the
 // one for a core that cannot start show before the core runs), and the font
-// roles' faces and the placeholder, for the same paint.
+// roles' faces and the placeholder, for the same paint, and the languages
+// besides English, for which the page holds that English paint back.
 //   node first_screen.mjs CORE_CJS STORE_JS OUT_PICTURES OUT_TEXTS OUT_FRAME
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -95,9 +97,9 @@ try {
   if (!(design.width > 0 && design.height > 0)) throw new Error(`the core gives no design size (${JSON.stringify(design)})`);
   // The faces of the font roles and the placeholder, which the first paint
   // draws in before the core is there to say.
-  const { fonts, placeholder } = constants;
+  const { fonts, placeholder, languages } = constants;
   if (!Array.isArray(fonts) || !fonts.length || !placeholder) throw new Error('the core gives no font roles');
-  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, reading, texts: pageTexts, fonts, placeholder }) + '\n');
+  writeFileSync(frameOut, JSON.stringify({ frame: drawList, design, reading, texts: pageTexts, fonts, placeholder, languages }) + '\n');
 } catch (e) {
   console.error(`first_screen: ${e.message}`);
   process.exit(1);

@@ -77,6 +77,6 @@ if (firstList) {
   }
   const sprite = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
     `width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${parts.join('')}</svg>`;
-  const { frame, design, reading, texts: pageTexts, fonts, placeholder } = JSON.parse(readFileSync(frameFile, 'utf8'));
-  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design, reading, texts: pageTexts, fonts, placeholder }) + '\n');
+  const { frame, design, reading, texts: pageTexts, fonts, placeholder, languages } = JSON.parse(readFileSync(frameFile, 'utf8'));
+  writeFileSync(firstOut, JSON.stringify({ sizes: firstSizes, sprite, places, frame, design, reading, texts: pageTexts, fonts, placeholder, languages }) + '\n');
 }

@@ -28,6 +28,7 @@ const TYPES = {
   '.png': 'image/png',
   '.woff2': 'font/woff2',
   '.ttf': 'font/ttf',
+  '.mo': 'application/octet-stream',
 };
 
 // Best first; a browser that takes neither gets the file as it is.

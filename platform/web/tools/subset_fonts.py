@@ -264,7 +264,9 @@ def texts_of(path):
     suffix = Path(path).suffix
     if suffix in ('.cpp', '.hpp', '.h', '.cc'):
         return CppLiterals(text, path).read()
-    if suffix in ('.js', '.mjs', '.html', '.css'):
+    # A catalogue's every character, translations and all: its escapes
+    # (\r, \n, \") are ASCII, which the cut holds anyway.
+    if suffix in ('.js', '.mjs', '.html', '.css', '.po'):
         return whole_file_texts(text, suffix)
     raise SourceError(f'{path}: no reader for {suffix} files')
 

@@ -1,0 +1,21 @@
+# Writes OUTPUT, a C++ source holding each compiled catalogue of LANGUAGES
+# (comma-separated) from the folder MO_DIR as bytes, and embedded_catalogue().
+#   cmake -DOUTPUT=... -DMO_DIR=... -DLANGUAGES=de,fr -P embed_catalogues.cmake
+set(text "// Written by po/embed_catalogues.cmake from the compiled catalogues.\n")
+string(APPEND text "#include \"po/embedded_catalogues.hpp\"\n\nnamespace pelmora {\nnamespace {\n")
+set(table "")
+string(REPLACE "," ";" LANGUAGES "${LANGUAGES}")
+foreach(language IN LISTS LANGUAGES)
+  file(READ ${MO_DIR}/${language}.mo hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(APPEND text "constexpr char mo_${language}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${language}\", std::string_view(mo_${language}, ${size})},\n")
+endforeach()
+string(APPEND text "struct built_in {\n    std::string_view language;\n    std::string_view bytes;\n};\n")
+string(APPEND text "constexpr built_in built_ins[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND text "std::string_view embedded_catalogue(std::string_view language) {\n")
+string(APPEND text "    for (const built_in& one : built_ins)\n        if (one.language == language) return one.bytes;\n    return {};\n}\n\n}  // namespace pelmora\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
