@@ -240,6 +240,47 @@ def report_window(window, table):
                             f"a window that only waits 33 ms a frame, {pct(wait)}"),
                       f"{pct(record)} ({ratio(record, wait) or 0:.1f}× the floor)",
                       "≤ 1 %, and ≤ 3× the waiting floor if that is higher", record <= cap)
+    report_window_sound(window, apps, table)
+
+
+def report_window_sound(window, apps, table):
+    """The window with a sound server of the run's own (window_figures.py --sound)."""
+    sound = window.get("sound_idle_cpu_percent")
+    if not sound:
+        return
+    seconds = window.get("seconds", 10)
+    idle = window.get("idle_cpu_percent", {})
+    floor = sound.get("floor/wait", {})
+    wait = floor.get("together_median")
+    for app in apps:
+        for page, where in (("record", "record page 1, where nothing moves"),
+                            ("menu", "the main menu, whose icon turns 10 times a second")):
+            figure = sound.get(f"app/{app}/{page}")
+            if not figure or wait is None:
+                continue
+            together = figure["together_median"]
+            without = idle.get(f"app/{app}/{page}", {}).get("median")
+            r = ratio(together, wait)
+            table.add(named(app, apps, f"window idle with a sound server (PulseAudio on a null sink), the app and "
+                            f"the server together, CPU of one core over {seconds:g} s from 3 s after a press, on "
+                            f"{where}; without a sound server the app alone {pct(without)}; floor: a window that "
+                            f"only waits 33 ms a frame, the same server running, {pct(wait)} together"),
+                      f"{pct(together)} (app {pct(figure['median'])}, server "
+                      f"{pct(figure['sound_server_median'])}): {r or 0:.1f}× the floor",
+                      "≤ 2× the waiting floor" if page == "record" else "–",
+                      (together <= 2 * wait) if page == "record" else None)
+    for app in apps:
+        clicks = window.get("press_to_click_ms", {}).get(app)
+        if not clicks or not clicks["closed"]["runs"] or not clicks["open"]["runs"]:
+            continue
+        closed, opened = clicks["closed"]["median"], clicks["open"]["median"]
+        table.add(named(app, apps, f"window: a press on the main menu (xdotool started) to the first sample of its "
+                        f"click on the sound server's null sink, read from its monitor, the device closed 3.5 s "
+                        f"after the last sound and opened again (median of {len(clicks['closed']['runs'])}, at most "
+                        f"{clicks['closed']['max']:.0f} ms); floor: the same 1 s after a sound, the device still "
+                        f"open, {opened:.0f} ms"),
+                  f"{closed:.0f} ms (+{closed - opened:.0f} ms)", "within a frame (33 ms) of the open device's",
+                  closed - opened <= 1000 / 30)
 
 
 def report_first_visit(visit, table):
@@ -266,6 +307,15 @@ def report_first_visit(visit, table):
     if "wholeFirstVisitBytes" in visit:
         table.add("page, bytes of the whole first visit, the offline copy and the icons included",
                   kb(visit["wholeFirstVisitBytes"]), "≤ 250 KB", visit["wholeFirstVisitBytes"] <= 250 * 1024)
+    taps = visit.get("tapsFromPaint")
+    if taps:
+        acting, arming = taps["firstActingMs"]["median"], taps["armingMs"]
+        within = taps["goalWithinMs"]
+        table.add(f"page, first visit on the same profile, taps on the painted main menu's Full version every "
+                  f"{taps['everyMs']} ms from its paint on: the first that acts, after the paint (median of "
+                  f"{len(taps['firstActingMs']['runs'])}; the core ran {taps['coreAfterPaintMs']['median']:.0f} ms "
+                  f"after the paint; every tap reached the core); floor: the menu's arming, 14 frames",
+                  f"{acting:.0f} ms", f"{arming:.0f} ms within {within} ms", abs(acting - arming) <= within)
     second = visit["secondVisitMs"]["median"]
     table.add(f"page, second visit (the service worker answers, a save of forty days stored) to the painted "
               f"main menu (median of {visit['visits']})", f"{second:.0f} ms", "≤ 1 s", second <= 1000)
@@ -295,6 +345,21 @@ def report_web(web, table):
                             f"the canvas painted once {pct(once)}, the same woken every 1/30 s by a timer that "
                             f"does nothing {pct(timer)}"),
                       f"{pct(value)} ({ratio(value, timer) or 0:.1f}× the timer floor)", "≤ 1 %", value <= 1)
+    square = idle.get("floor/turning_square")
+    for app in apps:
+        menu = idle.get(f"{app}/menu")
+        if not menu or not square:
+            continue
+        both = menu["renderer_median"] + menu["gpu_median"]
+        floor = square["renderer_median"] + square["gpu_median"]
+        r = ratio(both, floor)
+        table.add(named(app, apps, f"page on the main menu (its icon turns 10 times a second), CPU of one core in "
+                        f"its renderer and Chromium's GPU process together over {seconds:g} s (renderer "
+                        f"{pct(menu['renderer_median'])}, GPU {pct(menu['gpu_median'])}); floor: a canvas turning "
+                        f"one 130 px square 10 times a second, {pct(floor)} (renderer "
+                        f"{pct(square['renderer_median'])}, GPU {pct(square['gpu_median'])})"),
+                  f"{pct(both)} ({r or 0:.2f}× the floor)", "≤ 1.2× the turning-square floor",
+                  r is not None and r <= 1.2)
 
 
 def report_benchmarks(medians, errors, start, instructions, table):
@@ -429,6 +494,19 @@ def window_before_after(window):
              f"{cpu('floor/present')} (SDL's renderer), {cpu('floor/present-surface')} (surface)"),
             ("window idle on record page 1", cpu(f"app/{before}/record"), cpu(f"app/{after}/record"),
              f"{cpu('floor/wait')} (only waits)")]
+    sound = window.get("sound_idle_cpu_percent", {})
+    together = lambda key: pct(sound[key]["together_median"]) if key in sound else "–"
+    for page, where in (("record", "record page 1"), ("menu", "the main menu")) if sound else ():
+        rows.append((f"window with a sound server, app and server together from 3 s after a press, on {where}",
+                     together(f"app/{before}/{page}"), together(f"app/{after}/{page}"),
+                     f"{together('floor/wait')} (only waits, the server running)"))
+    clicks = window.get("press_to_click_ms", {})
+    if before in clicks and after in clicks:
+        median = lambda app, state: (f"{clicks[app][state]['median']:.0f} ms"
+                                     if clicks[app][state]["runs"] else "–")
+        rows.append(("window: a press to its click's first sample, 3.5 s after the last sound",
+                     median(before, "closed"), median(after, "closed"),
+                     f"{median(after, 'open')} (the device open)"))
     return window["before"].get("what", "before"), rows
 
 
@@ -442,6 +520,10 @@ def web_before_after(web):
     floors = f"{cpu('floor/timer_30')} (woken 30 times a second), {cpu('floor/paint_once')} (painted once)"
     rows = [(f"page renderer on record page 1, {when}", cpu(f"{before}/{phase}"), cpu(f"{after}/{phase}"), floors)
             for phase, when in (("pressed", "from 1.5 s after a press"), ("quiet", "from 12 s after it"))]
+    both = lambda key: pct(idle[key]["renderer_median"] + idle[key]["gpu_median"]) if key in idle else "–"
+    if f"{after}/menu" in idle:
+        rows.append(("page on the main menu, renderer and GPU process together", both(f"{before}/menu"),
+                     both(f"{after}/menu"), f"{both('floor/turning_square')} (a 130 px square turned)"))
     return web["before"].get("what", "before"), rows
 
 
@@ -454,6 +536,9 @@ def first_visit_before_after(visit):
              f"{visit['firstVisitMs']['median']:.0f} ms",
              f"{old['floorMs']['median']:.0f} ms / {visit['floorMs']['median']:.0f} ms (each its own floor page)"),
             ("the same / its floor", f"{old['overFloor']:.2f}", f"{visit['overFloor']:.2f}", "–"),
+            *([("taps every 110 ms from the paint: the first that acts, after the paint", "–",
+                f"{visit['tapsFromPaint']['firstActingMs']['median']:.0f} ms",
+                f"{visit['tapsFromPaint']['armingMs']:.0f} ms (the menu's arming)")] if "tapsFromPaint" in visit else []),
             ("bytes of the requests up to the painted main menu", kb(old["firstVisitBytesToPaint"]),
              kb(visit["firstVisitBytesToPaint"]),
              f"{kb(old['floorBytesToPaint'])} / {kb(visit['floorBytesToPaint'])}")]

@@ -6,7 +6,10 @@
 // Performance.getMetrics, for the app on record page 1 and for the two floors
 // of floor/index.html: a canvas painted once and left alone, and the same
 // page woken every 1/30 s by a timer that does nothing, the least a page that
-// keeps 30 frames a second wakes. The app is measured twice on end: from
+// keeps 30 frames a second wakes. Beside them, the app on its main menu,
+// whose icon turns ten times a second, against the floor page turning a
+// 130 px square ten times a second (floor/index.html?turn), each painting
+// only its own area. The app on record page 1 is measured twice on end: from
 // 1.5 s after its last press ("pressed", the click's audio context running
 // until its quiet spell ends, two seconds after the last sound), and from
 // 12 s after it ("quiet").
@@ -81,6 +84,17 @@ async function tapDesign(page, x, y) {
   await page.mouse.click(box.x + (x / 640) * box.width, box.y + (y / 1136) * box.height);
 }
 
+// The app on its main menu, its interstitial closed, past the click's
+// audio's quiet spell.
+async function toMainMenu(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  await page.locator('#interstitial').waitFor({ state: 'visible', timeout: 15000 });
+  await page.click('#interstitial-close');
+  await page.locator('#interstitial').waitFor({ state: 'hidden' });
+  await page.waitForTimeout(2500);
+}
+
 // The app on record page 1, its interstitial closed.
 async function toRecordPage(page, url) {
   await page.goto(url);
@@ -89,7 +103,7 @@ async function toRecordPage(page, url) {
   await page.click('#interstitial-close');
   await page.locator('#interstitial').waitFor({ state: 'hidden' });
   await tapDesign(page, 320, 780);
-  await page.waitForFunction(() => pelmoraDebug.state().kinds.includes('record_control'));
+  await page.waitForFunction(() => pelmoraDebug.state().controllers.includes('record_control'));
   await page.waitForTimeout(1500);
 }
 
@@ -104,8 +118,15 @@ async function main() {
   const servers = { floor: await serve(join(here, 'floor'), 0) };
   for (const [label, dir] of Object.entries(apps)) servers[label] = await serve(dir, 0);
   const address = (name) => `http://127.0.0.1:${servers[name].address().port}/`;
-  const urls = { 'floor/paint_once': address('floor'), 'floor/timer_30': `${address('floor')}?wake` };
-  for (const label of Object.keys(apps)) urls[label] = address(label);
+  const urls = {
+    'floor/paint_once': address('floor'),
+    'floor/timer_30': `${address('floor')}?wake`,
+    'floor/turning_square': `${address('floor')}?turn`,
+  };
+  for (const label of Object.keys(apps)) {
+    urls[label] = address(label);
+    urls[`${label}/menu`] = address(label);
+  }
   if (shots) mkdirSync(shots, { recursive: true });
   const result = { window: '519x921', seconds, idle_cpu_percent: {} };
 
@@ -118,6 +139,8 @@ async function main() {
         await page.goto(urls[name]);
         await page.waitForFunction(() => window.__painted);
         await page.waitForTimeout(1500);
+      } else if (name.endsWith('/menu')) {
+        await toMainMenu(page, urls[name]);
       } else {
         await toRecordPage(page, urls[name]);
       }
@@ -138,7 +161,7 @@ async function main() {
           main_thread_tasks: (100 * ((await taskTime()) - tasksBefore)) / spent,
         };
       };
-      const phases = name.startsWith('floor/') ? ['idle'] : ['pressed', 'quiet'];
+      const phases = name.startsWith('floor/') || name.endsWith('/menu') ? ['idle'] : ['pressed', 'quiet'];
       for (const phase of phases) {
         // The quiet phase begins 12 s after the last press.
         if (phase === 'quiet') await page.waitForTimeout(Math.max(0, 12000 - 1500 - seconds * 1000));

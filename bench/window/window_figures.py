@@ -10,7 +10,14 @@ one virtual X display (Xvfb, 1280 × 1024):
   /proc/PID/stat, for the app on its main menu and on record page 1, and
   for the floor programs: clearing and presenting every 1/30 s (with SDL's
   renderer, and in the window's surface), and only waiting 33 ms a frame.
-  The X server's CPU over the same 10 s is kept too.
+  The X server's CPU over the same 10 s is kept too;
+- sound (--sound): with a sound server of the run's own (PulseAudio on a
+  null sink, on a socket of its own), the CPU of the app and of the server
+  together over 10 s from 3 s after a press, on the main menu and on record
+  page 1, beside the waiting floor with the same server running; and the
+  delay from a press (the moment xdotool is started) to the first sample of
+  its click reaching the server's null sink (read from its monitor), with
+  the device closed (3.5 s after the last sound) and still open (1 s after).
 
     window_figures.py --floor BIN --probe SO --app LABEL=BIN [--app ...]
                       [--rounds N] [--starts N] [--seconds S] [--shots DIR]
@@ -30,6 +37,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 DESIGN = (640, 1136)
@@ -61,7 +69,7 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
-def window_of(pid, timeout=15):
+def window_of(pid, timeout=30):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
@@ -114,16 +122,100 @@ def wait_for_colour(wid, x, y, colour, timeout):
     return False
 
 
+class SoundServer:
+    """PulseAudio on a null sink, reached only through its own socket, and a
+    reader of the sink's monitor that keeps when each chunk of it came."""
+
+    RATE = 48000
+    CHUNK = 240  # samples: 5 ms
+
+    def __init__(self, work):
+        self.dir = os.path.join(work, "pulse")
+        os.makedirs(self.dir)
+        socket = os.path.join(self.dir, "native")
+        # Its own home and runtime folders, so it reads and writes nothing of the machine's.
+        own = dict(os.environ, HOME=self.dir, XDG_RUNTIME_DIR=self.dir, XDG_CONFIG_HOME=self.dir)
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--system=no", "-L", f"module-null-sink sink_name=pelmora_null rate={self.RATE}",
+             "-L", f"module-native-protocol-unix auth-anonymous=1 socket={socket}"],
+            env=own, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = {"PULSE_SERVER": "unix:" + socket, "SDL_AUDIODRIVER": "pulseaudio"}
+        end = time.monotonic() + 10
+        while subprocess.run(["pactl", "info"], env=dict(own, **self.env), capture_output=True).returncode:
+            if time.monotonic() > end or self.process.poll() is not None:
+                raise RuntimeError("the sound server did not start")
+            time.sleep(0.1)
+        self.own = own
+        self.monitor = None
+
+    # The monitor is read only while clicks are timed: reading it costs the
+    # server a stream of its own, which the idle figures must not carry.
+    def listen(self):
+        self.chunks = []  # (monotonic time it came, index of its first loud sample or -1, length)
+        self.monitor = subprocess.Popen(
+            ["parec", "--device=pelmora_null.monitor", "--raw", "--format=s16le", "--channels=1",
+             f"--rate={self.RATE}", "--latency-msec=5"],
+            env=dict(self.own, **self.env), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._read, args=(self.monitor, self.chunks), daemon=True).start()
+
+    def stop_listening(self):
+        if self.monitor:
+            self.monitor.terminate()
+            self.monitor.wait()
+            self.monitor = None
+
+    @staticmethod
+    def _read(monitor, chunks):
+        size = SoundServer.CHUNK * 2
+        while True:
+            data = monitor.stdout.read(size)
+            came = time.monotonic()
+            if not data:
+                return
+            samples = memoryview(data[:len(data) // 2 * 2]).cast("h")
+            first = -1
+            if max(samples) > 64 or min(samples) < -64:
+                first = next(i for i, v in enumerate(samples) if abs(v) > 64)
+            chunks.append((came, first, len(samples)))
+
+    def first_sample_after(self, moment, timeout=2.0):
+        """The moment the first loud sample after a moment reached the sink,
+        as the chunk that held it came less the samples behind it."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for came, first, length in list(self.chunks):
+                if first >= 0 and came > moment:
+                    at = came - (length - first) / self.RATE
+                    if at > moment:
+                        return at
+            time.sleep(0.02)
+        return None
+
+    def stop(self):
+        self.stop_listening()
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
 class Run:
     """One program in its own window, until stopped."""
 
     def __init__(self, argv, env):
-        self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.wid = window_of(self.process.pid)
-        if self.wid is None:
+        # On a loaded machine a window now and then never shows: one more try.
+        for attempt in range(2):
+            self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            self.wid = window_of(self.process.pid)
+            if self.wid is not None:
+                return
             self.stop()
-            raise RuntimeError(f"no window from {argv}")
+            log(f"no window from {argv}" + (", once more" if attempt == 0 else ""))
+        raise RuntimeError(f"no window from {argv}")
 
     def stop(self):
         if self.process.poll() is None:
@@ -182,6 +274,52 @@ def idle_round(case, args, env, server, apps, data):
     return cpu, server_cpu, seen
 
 
+# A point of the main menu and of record page 1 that no band holds: a press
+# there only clicks.
+QUIET_POINT = (320, 330)
+
+
+def sound_idle_round(case, args, env, server, sound, apps, data):
+    """App and sound server over 10 s from 3 s after a press."""
+    kind, label, page = case
+    if kind == "floor":
+        run = Run([args.floor, "wait"], env)
+        time.sleep(1.5)
+        seen = None
+    else:
+        run = Run([apps[label], "--data-dir", data[label]], env)
+        seen = settle_app(run, page)
+    try:
+        if kind != "floor":
+            press(run.wid, *QUIET_POINT)
+        time.sleep(3)
+        cpu, sound_cpu = measure_cpu(run.process.pid, sound.process.pid, args.seconds)
+    finally:
+        run.stop()
+    return cpu, sound_cpu, seen
+
+
+def click_delays(label, args, env, sound, apps, data):
+    """Press to the click's first sample, the device open and closed, in turns."""
+    run = Run([apps[label], "--data-dir", data[label]], env)
+    delays = {"open": [], "closed": []}
+    sound.listen()
+    try:
+        settle_app(run, "menu")
+        for _ in range(args.clicks):
+            for state, after in (("closed", 3.5), ("open", 1.0)):
+                time.sleep(after)
+                moment = time.monotonic()
+                press(run.wid, *QUIET_POINT)
+                heard = sound.first_sample_after(moment)
+                if heard is not None:
+                    delays[state].append(1000 * (heard - moment))
+    finally:
+        sound.stop_listening()
+        run.stop()
+    return delays
+
+
 def start_once(argv, env, probe_file):
     if os.path.exists(probe_file):
         os.remove(probe_file)
@@ -216,6 +354,9 @@ def main():
     parser.add_argument("--shots")
     parser.add_argument("--skip-idle", action="store_true")
     parser.add_argument("--skip-start", action="store_true")
+    parser.add_argument("--sound", action="store_true",
+                        help="the figures with a sound server of the run's own")
+    parser.add_argument("--clicks", type=int, default=7)
     args = parser.parse_args()
     apps = dict(a.split("=", 1) for a in args.app)
     if args.shots:
@@ -263,6 +404,39 @@ def main():
                 key: {"median": median([v["cpu"] for v in values]),
                       "server_median": median([v["server_cpu"] for v in values]),
                       "runs": values} for key, values in runs.items()}
+        if args.sound:
+            sound = SoundServer(work)
+            try:
+                sound_env = dict(env, **sound.env)
+                cases = [("floor", "wait", None)]
+                cases += [("app", label, page) for label in apps for page in ("menu", "record")]
+                runs = {f"{k}/{l}/{p}" if p else f"{k}/{l}": [] for k, l, p in cases}
+                delays = {label: {"open": [], "closed": []} for label in apps}
+                for r in range(args.rounds):
+                    random.shuffle(cases)
+                    for case in cases:
+                        key = f"{case[0]}/{case[1]}/{case[2]}" if case[2] else f"{case[0]}/{case[1]}"
+                        cpu, sound_cpu, seen = sound_idle_round(case, args, sound_env, server, sound,
+                                                                apps, data)
+                        runs[key].append({"cpu": cpu, "sound_server_cpu": sound_cpu,
+                                          "together": cpu + sound_cpu, "colour": seen})
+                        log(f"round {r + 1}, sound server: {key} {cpu:.2f} % + server {sound_cpu:.2f} %")
+                    for label in apps:
+                        got = click_delays(label, args, sound_env, sound, apps, data)
+                        for state in got:
+                            delays[label][state] += got[state]
+                        log(f"round {r + 1}: {label} press to click, ms: {got}")
+                result["sound_server"] = "PulseAudio, null sink at 48 kHz, its own socket"
+                result["sound_idle_cpu_percent"] = {
+                    key: {"median": median([v["cpu"] for v in values]),
+                          "sound_server_median": median([v["sound_server_cpu"] for v in values]),
+                          "together_median": median([v["together"] for v in values]),
+                          "runs": values} for key, values in runs.items()}
+                result["press_to_click_ms"] = {
+                    label: {state: {"median": median(v), "max": max(v) if v else None, "runs": v}
+                            for state, v in got.items()} for label, got in delays.items()}
+            finally:
+                sound.stop()
         print(json.dumps(result, indent=1))
     finally:
         server.terminate()

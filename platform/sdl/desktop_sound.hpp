@@ -30,12 +30,20 @@ namespace pelmora::desktop {
 // (about 100 ms where it fails: SDL waits for its device-watching thread to
 // end) never holds up the window. The device is opened when the sound is
 // made, for a prompt first click, and closed after a quiet spell: while it is
-// open SDL mixes silence on a thread of its own, and the sound card stays
-// awake. The next sound opens it again and plays once it is open. Where the
-// device cannot be opened the app runs mute.
+// open SDL mixes silence on a thread of its own, and a sound server mixes and
+// plays it too, a few percent of a core between them. The next sound opens it
+// again and plays once it is open. Where the device cannot be opened the app
+// runs mute.
+//
+// The spell is two seconds, as the page's audio sleeps: a rest's cues come a
+// second apart, so a countdown's last seconds keep the device open, and
+// opening it again for the next press costs that press's click a few
+// milliseconds, off the frame's path.
+inline constexpr std::chrono::milliseconds sound_quiet_spell{2000};
+
 class sdl_sound final : public sound_player {
 public:
-    explicit sdl_sound(std::chrono::milliseconds quiet_spell = std::chrono::seconds(10));
+    explicit sdl_sound(std::chrono::milliseconds quiet_spell = sound_quiet_spell);
     ~sdl_sound() override;
     sdl_sound(const sdl_sound&) = delete;
     sdl_sound& operator=(const sdl_sound&) = delete;

@@ -274,14 +274,19 @@ bool comes_true(condition holds) {
 
 TEST(Click, TheDeviceOpensAtOnceClosesWhenQuietAndOpensAgainForTheNextClick) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    sdl_sound sound(std::chrono::milliseconds(300));
+    sdl_sound sound;
     ASSERT_TRUE(comes_true([&] { return sound.device_open(); }));
     sound.play_click();
     EXPECT_TRUE(comes_true([&] { return sound.clicks_played() == 1; }));
-    // No sound for the quiet spell: the device is closed. A cue does not
-    // count as a click.
+    // No sound for the quiet spell, two seconds from the last one: the device
+    // is closed, and not before. A cue does not count as a click.
+    const auto last_sound = std::chrono::steady_clock::now();
     sound.play_cue(rest_cue::last_seconds);
     EXPECT_TRUE(comes_true([&] { return !sound.device_open(); }));
+    const auto quiet_for = std::chrono::steady_clock::now() - last_sound;
+    EXPECT_GE(quiet_for, std::chrono::seconds(2));
+    // (Seconds to spare for a loaded machine; the spell of old was ten.)
+    EXPECT_LT(quiet_for, std::chrono::seconds(6));
     EXPECT_EQ(sound.clicks_played(), 1);
     sound.play_click();
     EXPECT_TRUE(comes_true([&] { return sound.clicks_played() == 2; }));

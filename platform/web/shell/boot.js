@@ -5,18 +5,18 @@
 // page through window.pelmoraWeb; window.pelmoraDebug is what a test (or a
 // curious developer) can read of the running app.
 import { buildAppBar, updateAppBar } from './app_bar.js';
-import { beforeInput, scheduleTick, setUpClock, takeDueFrames, wakesTaken } from './clock.js';
+import { beforeInput, scheduleTick, setUpClock, startClockAt, takeFirstFrame, wakesTaken } from './clock.js';
 import {
   activate, advertStatus, answerTyped, closeToast, coreConstants, coreOverlays, coreRunning, coreState, coreTexts,
   focusKey, loadCore, pressBanner, runFrames, soundSamples, startCore, wireLastSave,
 } from './core.js';
 import { dialogOpen, returnFocusTo, showOverlays, useCalls, wireDialogs } from './dialogs.js';
 import { $ } from './dom.js';
-import { followHistory, takeRoom, useCoreNames, wireInput } from './input.js';
+import { followHistory, handKeptPresses, takeRoom, useCoreNames, wireInput } from './input.js';
 import { afterFirstPaint } from './offline.js';
 import {
-  askPaint, firstFaces, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk, labelOf, paint,
-  forgetRasters, prepareImagesOf, showFrame, useFonts, whenShown, wirePainting,
+  askPaint, firstFaces, firstPaintMoment, firstPainted, frameFocus, frameReading, frameText, isPainted, labelInk,
+  labelOf, lastPaintedArea, paint, forgetRasters, prepareImagesOf, repaint, showFrame, useFonts, whenShown, wirePainting,
 } from './paint.js';
 import { addSizes, forgetImages, loadImagesOf, requestAllImages, takeSprite } from './pictures.js';
 import { followTheme, shownTheme } from './theme.js';
@@ -180,10 +180,10 @@ function boot() {
     addSizes(found.sizes || {});
   });
   // The first screen is painted as soon as its faces and pictures are
-  // here, while the core is still on its way. Presses wait for the core,
-  // as they would for the main menu's arming; the core's own first frame
-  // then draws the same list and the canvas stays as it is (were it ever
-  // to differ, the core's would be painted over it).
+  // here, while the core is still on its way. Presses on it are kept for
+  // the core (input.js); the core's own first frame draws the same list,
+  // and the frames owed since the paint move on from it (were it ever to
+  // differ, the core's would be painted over it).
   if (pictures) {
     Promise.all([font, pictures]).then(() => {
       if (coreRunning() || frameText() !== '[]') return;
@@ -206,8 +206,14 @@ function boot() {
     startReminders();
     buildAppBar();
     // The first frame runs now, so that its pictures are known and
-    // fetched; the frame clock starts with it.
-    runFrames(takeDueFrames());
+    // fetched; the frame clock starts with it, or, if the first screen was
+    // painted before the core ran, at that paint: the app's time counts
+    // from the menu the user saw. The presses made on it go to the core at
+    // their own frames; the clock's first tick runs the frames owed since.
+    if (firstPaintMoment() !== null) startClockAt(firstPaintMoment());
+    runFrames(takeFirstFrame());
+    coreFirstFrame = frameText();
+    handKeptPresses();
     return loadImagesOf(frameText());
   }).then(() => {
     $('loading').hidden = true;
@@ -215,7 +221,6 @@ function boot() {
     // The first frame is painted at once, before the clock runs the frames
     // owed since it and waits for the browser's next animation frame.
     paint();
-    coreFirstFrame = frameText();
     performance.mark('pelmora-core-first-frame');
     scheduleTick();
     setTimeout(afterFirstPaint, 0);
@@ -277,4 +282,21 @@ window.pelmoraDebug = {
   labelPlace: (op) => labelOf(op, true),
   labelInk,
   coreSound: (id, rate) => Array.from(soundSamples(id, rate) || []),
+  // The canvas pixels the last paint drew afresh; and how many pixels of
+  // the canvas as it stands differ from the whole frame painted anew.
+  paintedArea: lastPaintedArea,
+  wholePaintDiffers() {
+    const canvas = $('screen');
+    const pixels = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const before = pixels();
+    repaint();
+    paint();
+    const after = pixels();
+    let differing = 0;
+    for (let i = 0; i < before.length; i += 4) {
+      if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2] ||
+        before[i + 3] !== after[i + 3]) differing++;
+    }
+    return differing;
+  },
 };

@@ -20,6 +20,14 @@ let framesTaken = 0;
 let run = () => false;
 let show = () => {};
 
+// The clock starts when the first screen is painted, before the core runs:
+// the painted main menu is the core's first frame, so its arming counts from
+// what the user saw, and the core runs the frames owed since as soon as it
+// runs, by the same rule as after a hidden tab.
+export function startClockAt(moment) {
+  if (clockStart === null) clockStart = moment;
+}
+
 // The core's pace and catch-up (pelmora_constants), and what a tick does.
 export function setUpClock(constants, runFrames, askPaint) {
   frameMs = 1000 / constants.frames_per_second;
@@ -43,6 +51,17 @@ function framesDue(now) {
 
 // The frames due now; the first call starts the clock.
 export const takeDueFrames = () => framesDue(performance.now());
+// The frames due by a moment gone by: a press made before the core ran
+// lands in the frame it would have landed in then.
+export const takeFramesDueBy = (moment) => framesDue(moment);
+// The next frame, if it is due now.
+export function takeOneDueFrame() {
+  if (clockStart === null || Math.floor((performance.now() - clockStart) / frameMs) + 1 <= framesTaken) return 0;
+  framesTaken++;
+  return 1;
+}
+// The core's first frame, due when the clock started (or now, starting it).
+export const takeFirstFrame = () => framesDue(clockStart === null ? performance.now() : clockStart);
 
 // When the last frame taken was due (performance.now()'s clock), whenever it
 // ran: a frame run late in a hidden tab was still due at its own moment.
@@ -62,8 +81,8 @@ let unchangedFrames = 0;
 let tickTimer = null;
 let wakes = 0;
 
-function runDueFrames() {
-  const due = takeDueFrames();
+function runDueFrames(moment = performance.now()) {
+  const due = framesDue(moment);
   if (due > 0) {
     if (run(due)) unchangedFrames = 0;
     else unchangedFrames += due;
@@ -89,10 +108,11 @@ function tick() {
   scheduleTick();
 }
 
-// Before the core takes a press, a key or an answer.
-export function beforeInput() {
+// Before the core takes a press, a key or an answer: the frames owed up to
+// its moment (now, unless told).
+export function beforeInput(moment) {
   if (clockStart === null) return;
-  runDueFrames();
+  runDueFrames(Math.min(moment ?? Infinity, performance.now()));
   unchangedFrames = 0;
   scheduleTick();
 }

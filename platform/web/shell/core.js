@@ -1,7 +1,8 @@
 // The app's core: its WebAssembly compiled as it arrives, its loader run,
 // and every call the page makes into it. Before the core runs, a call does
-// nothing (presses wait for the core, as they would for the main menu's
-// arming); the core's calls out go through window.pelmoraWeb (boot.js).
+// nothing (the presses on the painted first screen are kept by input.js
+// and handed over as it starts); the core's calls out go through
+// window.pelmoraWeb (boot.js).
 
 const CORE_WASM = 'pelmora-core.wasm';
 let core = null;

@@ -1,6 +1,8 @@
 // Painting: the latest frame's draw list (the core's, or the first screen
 // the build put in the page) drawn on the canvas in an animation frame, and
-// only when it differs from the one painted. A text waits for its face, so
+// only when it differs from the one painted; then only the area of the ops
+// that changed (the main menu's turning icon, a countdown's digits), as the
+// window draws. A text waits for its face, so
 // that it is never painted in a fallback; each picture is drawn once at the
 // canvas's scale and kept. Once painted, the screen view follows (whenShown).
 import { coreRunning } from './core.js';
@@ -47,6 +49,7 @@ let lastReading = '{"screen":0,"items":[]}';
 let painted = '';
 let viewed = '';
 let firstPaint = null;
+let firstPaintAt = null;
 let shown = () => {};
 
 // The faces the first paint draws in, loaded before it: body text and the
@@ -68,6 +71,8 @@ export const frameReading = () => JSON.parse(lastReading);
 const viewKey = () => lastFocus + lastReading;
 export const isPainted = () => painted === lastDrawList;
 export const firstPainted = () => firstPaint;
+// The moment of the first paint (performance.now()), or null before it.
+export const firstPaintMoment = () => firstPaintAt;
 
 // The canvas is painted again at the next paint, whatever it shows.
 export function repaint() {
@@ -266,7 +271,13 @@ function facesReady(ops) {
     for (const [text, fonts] of textsOf(op)) {
       for (const font of fonts) {
         const key = font + '\n' + text;
-        if (faceLoads.get(key) === true || document.fonts.check(font, text)) continue;
+        if (faceLoads.get(key) === true) continue;
+        // A face once here stays: the main menu's ten paints a second need
+        // not ask again.
+        if (document.fonts.check(font, text)) {
+          faceLoads.set(key, true);
+          continue;
+        }
         ready = false;
         if (!faceLoads.has(key)) {
           faceLoads.set(key, false);
@@ -281,40 +292,150 @@ function facesReady(ops) {
   return ready;
 }
 
+function drawOp(op) {
+  if (op.op === 'text') {
+    drawLines(op);
+  } else if (op.op === 'rect') {
+    context.fillStyle = paletteOf(op);
+    context.fillRect(op.x, op.y, op.w, op.h);
+  } else if (op.op === 'line') {
+    context.strokeStyle = paletteOf(op);
+    context.lineWidth = op.width;
+    context.lineCap = 'square';
+    context.beginPath();
+    context.moveTo(op.x1, op.y1);
+    context.lineTo(op.x2, op.y2);
+    context.stroke();
+  } else {
+    drawImage(op);
+  }
+}
+
+// ---- only what changed --------------------------------------------------------
+
+// The ops on the canvas, each as its JSON, and the canvas pixels each may
+// ink: left, top, right, bottom, whole pixels. Null: the whole canvas is to
+// be painted (a new size, a face or picture come since).
+let shownOps = null;
+let shownBoxes = [];
+let shownScale = 0;
+// Ink reaches past an op's box by a little (antialiasing, a glyph's
+// overhang, a line's square cap): each box takes this many design units
+// more, and a text a part of its size more.
+const INK_MARGIN = 3;
+const TEXT_INK_MARGIN = 0.25;
+
+function inkBox(op, scale) {
+  let x0, y0, x1, y1;
+  if (op.op === 'line') {
+    const half = op.width / 2;
+    x0 = Math.min(op.x1, op.x2) - half;
+    x1 = Math.max(op.x1, op.x2) + half;
+    y0 = Math.min(op.y1, op.y2) - half;
+    y1 = Math.max(op.y1, op.y2) + half;
+  } else if (op.op === 'rect') {
+    [x0, y0, x1, y1] = [op.x, op.y, op.x + op.w, op.y + op.h];
+  } else if (op.op === 'text') {
+    const size = fontSizes[roleOf(op.font)];
+    context.font = faceOf(op.font);
+    const lines = op.text.split(/\r\n/);
+    const w = Math.max(...lines.map((line) => context.measureText(line).width));
+    const grow = size * TEXT_INK_MARGIN;
+    x0 = (op.align === 'left' ? op.x : op.x - w / 2) - grow;
+    x1 = x0 + w + 2 * grow;
+    y0 = op.y - grow;
+    y1 = op.y + lines.length * size * LINE_HEIGHT + grow;
+  } else {
+    // A picture, its label inside it; or its placeholder, whose file name
+    // may stand wider than it.
+    const { x, y, w, h } = extentOf(op);
+    const label = labelOf(op, false);
+    let wide = w;
+    if (label) {
+      context.font = label.font;
+      wide = Math.max(w, context.measureText(label.text).width);
+    }
+    [x0, y0, x1, y1] = [x - (wide - w) / 2, y, x + w + (wide - w) / 2, y + h];
+  }
+  return [Math.floor((x0 - INK_MARGIN) * scale), Math.floor((y0 - INK_MARGIN) * scale),
+    Math.ceil((x1 + INK_MARGIN) * scale), Math.ceil((y1 + INK_MARGIN) * scale)];
+}
+
+const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+const holds = (a, b) => a[0] <= b[0] && a[1] <= b[1] && a[2] >= b[2] && a[3] >= b[3];
+const unite = (a, b) => (a ? [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])] : b.slice());
+
+// The area to paint afresh: the old and new boxes of the ops that changed,
+// grown until every op it touches lies wholly inside, since an op cut by its
+// edge is drawn whole around it; null where the lists differ in length (a
+// new screen) or the area is most of the canvas.
+function changedArea(ops, texts, boxes) {
+  if (!shownOps || shownOps.length !== ops.length) return null;
+  let area = null;
+  for (let i = 0; i < ops.length; i++) {
+    if (texts[i] === shownOps[i]) continue;
+    area = unite(unite(area, shownBoxes[i]), boxes[i]);
+  }
+  if (!area) return [0, 0, 0, 0];
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const box of boxes) {
+      if (overlap(area, box) && !holds(area, box)) {
+        area = unite(area, box);
+        grown = true;
+      }
+    }
+  }
+  area = [Math.max(0, area[0]), Math.max(0, area[1]), Math.min(canvas.width, area[2]), Math.min(canvas.height, area[3])];
+  return (area[2] - area[0]) * (area[3] - area[1]) * 2 > canvas.width * canvas.height ? null : area;
+}
+
+function paintOps(ops) {
+  const scale = canvasScale();
+  const texts = ops.map((op) => JSON.stringify(op));
+  const boxes = ops.map((op, i) => (shownOps && texts[i] === shownOps[i] ? shownBoxes[i] : inkBox(op, scale)));
+  const area = shownScale === scale ? changedArea(ops, texts, boxes) : null;
+  if (area) {
+    // On whole pixels, so that every pixel inside comes out as a whole paint
+    // would draw it.
+    context.save();
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.beginPath();
+    context.rect(area[0], area[1], area[2] - area[0], area[3] - area[1]);
+    context.clip();
+  }
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  context.fillStyle = tone('page');
+  context.fillRect(0, 0, designSize().width, designSize().height);
+  ops.forEach((op, i) => {
+    if (!area || overlap(area, boxes[i])) drawOp(op);
+  });
+  if (area) context.restore();
+  paintedArea = area ? area.slice() : [0, 0, canvas.width, canvas.height];
+  shownOps = texts;
+  shownBoxes = boxes;
+  shownScale = scale;
+}
+
+// The canvas pixels the last paint drew afresh: left, top, right, bottom.
+let paintedArea = null;
+export const lastPaintedArea = () => paintedArea;
+
 export function paint() {
   if (painted === lastDrawList && viewed === viewKey()) return;
   const ops = JSON.parse(lastDrawList);
   // The screen for keyboards waits with the canvas, so that the two agree.
   if (!facesReady(ops)) return;
   if (painted !== lastDrawList) {
+    if (painted === '') shownOps = null;
     painted = lastDrawList;
-    const scale = canvasScale();
-    context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.fillStyle = tone('page');
-    context.fillRect(0, 0, designSize().width, designSize().height);
-    for (const op of ops) {
-      if (op.op === 'text') {
-        drawLines(op);
-      } else if (op.op === 'rect') {
-        context.fillStyle = paletteOf(op);
-        context.fillRect(op.x, op.y, op.w, op.h);
-      } else if (op.op === 'line') {
-        context.strokeStyle = paletteOf(op);
-        context.lineWidth = op.width;
-        context.lineCap = 'square';
-        context.beginPath();
-        context.moveTo(op.x1, op.y1);
-        context.lineTo(op.x2, op.y2);
-        context.stroke();
-      } else {
-        drawImage(op);
-      }
-    }
+    paintOps(ops);
   }
   // Marked once the first screen is on the canvas, as the floor page marks
   // its line once it is drawn.
   if (!firstPaint && ops.length) {
     firstPaint = ops;
+    firstPaintAt = performance.now();
     performance.mark('pelmora-first-paint');
   }
   viewed = viewKey();

@@ -11,6 +11,14 @@ let audio = null;
 // The samples of each sound at the context's rate, as audio buffers.
 let buffers = null;
 const played = [];
+// While the frames owed to moments gone by are run (the presses made
+// before the core ran), their sounds are counted but not sounded: a burst
+// of clicks that late would answer nothing the user is doing now.
+let held = false;
+
+export function holdSounds(on) {
+  held = on;
+}
 
 export function useSounds(list) {
   sounds = Array.isArray(list) ? list : [];
@@ -90,6 +98,7 @@ export function play(id) {
   const entry = sounds[id];
   if (!entry) return;
   played.push(entry.name);
+  if (held) return;
   if (entry.buzz.length && typeof navigator.vibrate === 'function') {
     try {
       navigator.vibrate(entry.buzz);

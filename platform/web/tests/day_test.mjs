@@ -1018,6 +1018,44 @@ async function restCues(context, url) {
   }
 }
 
+// The page paints only what changed, as the window draws: on the main menu
+// the turning icon's area, on a rest the countdown's digits; and the canvas
+// is then just what a whole paint of the frame makes of it.
+async function paintsOnlyWhatChanged(context, url) {
+  const { page, run, tap, kinds } = await pageOnATestClock(context, url, (p) => p.addInitScript(() => {
+    localStorage.setItem('pelmora/savedata.ini', '[save1]\nFirsttime=0\nProgress=111\n');
+  }));
+  try {
+    const canvas = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    const whole = canvas[0] * canvas[1];
+    const seen = async (what, inside) => {
+      const before = JSON.stringify(await drawList(page));
+      // (A rest's countdown moves once a second.)
+      await run(1100);
+      const area = await page.evaluate(() => pelmoraDebug.paintedArea());
+      const op = (await drawList(page)).find(inside);
+      const at = await page.evaluate(([x, y]) => pelmoraDebug.designToPage(x, y), [op.x, op.y]);
+      const box = await page.locator('#screen').boundingBox();
+      const px = ((at.x - box.x) * canvas[0]) / box.width;
+      const py = ((at.y - box.y) * canvas[1]) / box.height;
+      const size = (area[2] - area[0]) * (area[3] - area[1]);
+      check(JSON.stringify(await drawList(page)) !== before && size > 0 && size <= whole / 8 &&
+        area[0] <= px && px <= area[2] && area[1] <= py && py <= area[3],
+        `${what}: the page paints ${(100 * size / whole).toFixed(1)} % of the canvas, around it (${area.join(', ')})`);
+      const differing = await page.evaluate(() => pelmoraDebug.wholePaintDiffers());
+      check(differing === 0, `${what}: the canvas is as a whole paint makes it (${differing} pixels differ)`);
+    };
+    await seen('the main menu\'s turning icon', (op) => op.op === 'image' && op.image === 'img_icon');
+    await tap(637);
+    await tap(750);
+    await tap(850);
+    check((await kinds()).includes('training_control_3'), 'a rest is on show');
+    await seen('the rest\'s countdown', (op) => op.op === 'text' && op.font === 0);
+  } finally {
+    await page.close();
+  }
+}
+
 // A save file edited by hand, whose newest Date value is 1 MB long: the
 // record page shows what fits of it, keeps its frame rate, and lays out no
 // line longer than what could stand across the screen.
@@ -1107,6 +1145,7 @@ async function main() {
     ['a long Date value', longDate], ['the look of the page', look],
     ['sharing after a denial', (p, u) => sharingAfterDenial(context, u)],
     ['the rest\'s cues', (p, u) => restCues(context, u)],
+    ['painting only what changed', (p, u) => paintsOnlyWhatChanged(context, u)],
     ['reminders replaced and reset', (p, u) => remindersReplacedAndReset(context, u)],
     ['the content security policy', contentSecurityPolicy]];
   for (const [name, phase] of phases) {

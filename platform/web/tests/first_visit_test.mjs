@@ -11,6 +11,9 @@
 //   page, earlier ones, folders joined by ':', each timed in the same turns
 //   beside its own floor page, for a before and after measured in one run)
 //
+// Then taps on the painted main menu from its paint on, through the core's
+// start (see tapsFromThePaint).
+//
 // What is timed: from the start of navigation (the page's time origin) to the
 // moment the page has drawn its first screen, the main menu with its title,
 // on the canvas (the mark 'pelmora-first-paint'); for the floor page, to the
@@ -192,6 +195,70 @@ async function visit(context, url, mark, log, shots = null) {
   return { page, ms: at.ms, coreMs, epoch: at.epoch, before, errors, consoleLines, from };
 }
 
+// Taps on the Full version button every ~110 ms from the first paint on,
+// through the core's start, on the same phone profile. Every tap is kept and
+// handed to the core at its own moment: the first that acts is the first
+// made once the main menu arms (14 frames after the paint, its 15th frame),
+// however late the core runs, and none after that is lost. The first that
+// acts, after the paint, is the figure. A tap there opens
+// a link and leaves the menu as it was, so from the first that acts every tap
+// acts: the taps that acted are the last as many as the links opened.
+const TAPS = 16;
+const TAP_EVERY_MS = 110;
+const FRAME_MS = 1000 / 30;
+const ARMING_MS = 14 * FRAME_MS;
+const TAP_GOAL_MS = 100;
+
+async function tapsFromThePaint(browser, url) {
+  const context = await newContext(browser);
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    // The link a tap opens is recorded by the page and opens no tab here.
+    window.open = () => null;
+    window.pelmoraTestTaps = [];
+    window.addEventListener('pointerdown', (e) => window.pelmoraTestTaps.push(e.timeStamp), true);
+  });
+  const session = await throttle(page);
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => performance.getEntriesByName('pelmora-first-paint').length > 0, null,
+    { timeout: 30000, polling: 10 });
+  const at = await page.evaluate(() => {
+    const band = pelmoraDebug.firstPaint().find((op) => op.op === 'image' && op.image === 'img_fullversion');
+    return pelmoraDebug.designToPage(band.x, band.y);
+  });
+  // The taps are sent on time without waiting for the page, whose main
+  // thread is busy while the core starts, each stamped with its moment as a
+  // finger's touch is.
+  const sent = [];
+  const touch = (type, points) => session.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points, timestamp: Date.now() / 1000 });
+  for (let i = 0; i < TAPS; i++) {
+    sent.push(touch('touchStart', [{ x: at.x, y: at.y }]), touch('touchEnd', []));
+    await new Promise((resolve) => setTimeout(resolve, TAP_EVERY_MS));
+  }
+  await Promise.all(sent);
+  await page.waitForFunction(() => document.body.dataset.ready === '1', null, { timeout: 30000 });
+  await page.waitForTimeout(300);
+  const seen = await page.evaluate(() => ({
+    paint: performance.getEntriesByName('pelmora-first-paint')[0].startTime,
+    core: performance.getEntriesByName('pelmora-core-first-frame')[0].startTime,
+    taps: window.pelmoraTestTaps,
+    acted: pelmoraDebug.openedLinks().length,
+    clicks: pelmoraDebug.clicks(),
+  }));
+  await context.close();
+  const fromPaint = seen.taps.map((t) => t - seen.paint);
+  const firstActing = seen.taps.length - seen.acted;
+  return {
+    taps: fromPaint,
+    coreMs: seen.core - seen.paint,
+    acted: seen.acted,
+    clicks: seen.clicks,
+    firstActingMs: firstActing < fromPaint.length ? fromPaint[firstActing] : null,
+    lastOnlyClickingMs: firstActing > 0 ? fromPaint[firstActing - 1] : null,
+  };
+}
+
 async function newContext(browser) {
   return browser.newContext({
     viewport: { width: 390, height: 844 },
@@ -318,6 +385,24 @@ async function main() {
     await context.close();
   }
   await laterScreenWaitsForItsFaces(browser, url);
+  const tapRuns = [];
+  for (let i = 0; i < VISITS; i++) tapRuns.push(await tapsFromThePaint(browser, url));
+  for (const [i, run] of tapRuns.entries()) {
+    const when = `(visit ${i + 1}: the core ran ${run.coreMs.toFixed(0)} ms after the paint; taps at ` +
+      `${run.taps.map((t) => t.toFixed(0)).join(', ')} ms)`;
+    check(run.taps.length === TAPS && run.clicks === TAPS,
+      `every tap on the painted main menu reaches the core and clicks (${run.taps.length} taps, ${run.clicks} clicks) ${when}`);
+    // A tap is handed to the core in the frame after the one it was made
+    // in: one made in the 14th frame lands in the 15th, armed. (When the
+    // first acts is the figure, not a check: a tap the busy page is handed
+    // only after the core has run the frames owed since it lands later, and
+    // may act.)
+    check(run.firstActingMs !== null &&
+      (run.lastOnlyClickingMs === null || run.lastOnlyClickingMs < ARMING_MS - FRAME_MS),
+      `no tap made once the menu arms (${ARMING_MS.toFixed(0)} ms after the paint, its 15th frame) is lost: ` +
+      `the first that acts ${run.firstActingMs?.toFixed(0)} ms, the last that only clicked ` +
+      `${run.lastOnlyClickingMs?.toFixed(0)} ms ${when}`);
+  }
   // Pictures slow the visit they are taken on: one more first visit, not timed.
   if (shotsDir) {
     mkdirSync(shotsDir, { recursive: true });
@@ -339,6 +424,7 @@ async function main() {
   const floorMs = median(runs.floor);
   const secondMs = median(runs.second);
   const coreMs = median(runs.core);
+  const firstActingMs = median(tapRuns.map((run) => run.firstActingMs ?? Infinity));
   const byFile = (requests) => {
     const kinds = {};
     for (const r of requests) {
@@ -359,6 +445,9 @@ async function main() {
   console.log(`     first visit to the painted main menu: ${firstMs.toFixed(0)} ms (median of ${VISITS}; goal ${GOALS.firstVisitMs} ms)`);
   console.log(`     first visit to the core running, its own first frame on the canvas: ${coreMs.toFixed(0)} ms (median of ${VISITS})`);
   console.log(`     floor page to its painted line: ${floorMs.toFixed(0)} ms, ${kb(floorBytes)}; the page / the floor: ${(firstMs / floorMs).toFixed(2)} (goal ${GOALS.overFloor})`);
+  console.log(`     taps every ${TAP_EVERY_MS} ms from the paint: the first that acts ${firstActingMs.toFixed(0)} ms ` +
+    `after the paint (median of ${VISITS}; goal ${ARMING_MS.toFixed(0)} ms within ${TAP_GOAL_MS} ms), the core ` +
+    `running ${median(tapRuns.map((run) => run.coreMs)).toFixed(0)} ms after it`);
   console.log(`     second visit (service worker) to the painted main menu: ${secondMs.toFixed(0)} ms (goal ${GOALS.secondVisitMs} ms)`);
   const earlierResults = earlier.map((build) => {
     const page = median(build.runs.first);
@@ -388,6 +477,14 @@ async function main() {
     wholeFirstVisitBytes: sum(wholeVisit),
     wholeFirstVisitBytesByFile: byFile(wholeVisit),
     secondVisitBytesToPaint: secondBytes,
+    tapsFromPaint: {
+      everyMs: TAP_EVERY_MS,
+      armingMs: ARMING_MS,
+      goalWithinMs: TAP_GOAL_MS,
+      firstActingMs: { median: firstActingMs, runs: tapRuns.map((run) => run.firstActingMs) },
+      coreAfterPaintMs: { median: median(tapRuns.map((run) => run.coreMs)), runs: tapRuns.map((run) => run.coreMs) },
+      visits: tapRuns,
+    },
     goals: { ...GOALS, firstVisitBytes: FIRST_VISIT_BUDGET },
     ...(earlierResults.length ? { earlierPages: earlierResults } : {}),
   }, null, 2) + '\n');
