@@ -1,5 +1,8 @@
 #include "platform/sdl/access_tree.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "frame/shell_texts.hpp"
 
 namespace pelmora::desktop {
@@ -12,6 +15,7 @@ access_node node_of_item(const description_item& item, const screen_focus& scree
     switch (item.what) {
     case description_item::kind::heading: node.what = access_node::role::heading; break;
     case description_item::kind::text: node.what = access_node::role::label; break;
+    case description_item::kind::table: return table_node(item.table);
     case description_item::kind::button:
         node.what = access_node::role::push_button;
         node.sensitive = !overlay_open;
@@ -59,6 +63,28 @@ access_node dialog_of(const overlay_view& view, std::optional<std::size_t> focus
 
 }  // namespace
 
+access_node table_node(const text_table& table) {
+    access_node node = read_only(access_node::role::table, table.caption);
+    node.columns = table.headers.size();
+    for (const std::vector<std::string>& row : table.rows) node.columns = std::max(node.columns, row.size());
+    node.rows = table.rows.size();
+    node.captioned = !table.caption.empty();
+    node.headed = !table.headers.empty();
+    node.children.reserve(node.captioned + (node.headed ? node.columns : 0) + node.rows * node.columns);
+    if (node.captioned) node.children.push_back(read_only(access_node::role::caption, table.caption));
+    // A row shorter than the table ends in empty cells, so every cell
+    // stands under its own header.
+    if (node.headed)
+        for (std::size_t c = 0; c < node.columns; ++c)
+            node.children.push_back(read_only(access_node::role::column_header,
+                                              c < table.headers.size() ? table.headers[c] : std::string()));
+    for (const std::vector<std::string>& row : table.rows)
+        for (std::size_t c = 0; c < node.columns; ++c)
+            node.children.push_back(
+                read_only(access_node::role::table_cell, c < row.size() ? row[c] : std::string()));
+    return node;
+}
+
 access_view view_of(app_session& session) {
     access_view view;
     const focus_model& focus = session.focus();
@@ -71,9 +97,14 @@ access_view view_of(app_session& session) {
         view.content.push_back(node_of_item(item, focus.screen(), focus.focused(), overlay.has_value()));
     // The app bar's buttons stand above the game area; the step takes them
     // while no overlay shows.
-    for (const app_bar_button& button : app_bar_buttons) {
+    // They are in the focus cycle, before the screen's.
+    const std::optional<std::size_t> bar_focused = focus.app_bar_focused();
+    for (std::size_t i = 0; i < std::size(app_bar_buttons); ++i) {
+        const app_bar_button& button = app_bar_buttons[i];
         access_node node = read_only(access_node::role::push_button, std::string(button.accessible_name));
         node.sensitive = !overlay;
+        node.focusable = !overlay;
+        node.focused = !overlay && bar_focused == i;
         node.selected = session.history_open();
         if (!overlay) node.target = {access_target::kind::app_bar, 0, button.action};
         view.content.push_back(std::move(node));

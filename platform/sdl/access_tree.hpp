@@ -42,6 +42,10 @@ struct access_node {
         entry,         // the question's number field: typed into, "activate" answers
         dialog,        // an overlay, with its texts and controls inside
         alert,         // a message or an error, read whole when it shows
+        table,         // a table: its caption, column headers and cells inside
+        caption,       // a table's caption
+        column_header, // a table's header of one column
+        table_cell,    // a table's cell, read as its text
     } what = role::label;
     std::string name;
     std::string text;  // an entry's number as typed
@@ -52,7 +56,15 @@ struct access_node {
     bool focused = false;
     std::optional<bool> selected;  // the settings' choices
     access_target target;
-    std::vector<access_node> children;  // a dialog's
+    // A dialog's texts and controls; a table's caption (where it has one),
+    // then a header per column (where it has them), then its cells row by
+    // row, every row as wide as the widest.
+    std::vector<access_node> children;
+    // A table's shape, for what the children are.
+    std::size_t columns = 0;
+    std::size_t rows = 0;
+    bool captioned = false;
+    bool headed = false;
     friend bool operator==(const access_node&, const access_node&) = default;
 };
 
@@ -74,6 +86,9 @@ struct access_view {
 };
 
 access_view view_of(app_session& session);
+
+// A table of the screen's description as a table node.
+access_node table_node(const text_table& table);
 
 // The object focused in the view: its path of child indices from the
 // frame, empty for none.

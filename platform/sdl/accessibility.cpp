@@ -55,6 +55,18 @@ struct PelmoraEntryNode {
 struct PelmoraEntryNodeClass {
     PelmoraNodeClass parent;
 };
+struct PelmoraTableNode {
+    PelmoraNode parent;
+};
+struct PelmoraTableNodeClass {
+    PelmoraNodeClass parent;
+};
+struct PelmoraCellNode {
+    PelmoraNode parent;
+};
+struct PelmoraCellNodeClass {
+    PelmoraNodeClass parent;
+};
 }
 
 namespace pelmora::desktop {
@@ -153,7 +165,9 @@ AtkStateSet* node_ref_state_set(AtkObject* object) {
         atk_state_set_add_state(set, ATK_STATE_EDITABLE);
         atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
     }
-    if (n->role == ATK_ROLE_LABEL || n->role == ATK_ROLE_HEADING || n->role == ATK_ROLE_NOTIFICATION)
+    if (n->role == ATK_ROLE_LABEL || n->role == ATK_ROLE_HEADING || n->role == ATK_ROLE_NOTIFICATION ||
+        n->role == ATK_ROLE_TABLE || n->role == ATK_ROLE_TABLE_CELL || n->role == ATK_ROLE_COLUMN_HEADER ||
+        n->role == ATK_ROLE_CAPTION)
         atk_state_set_add_state(set, ATK_STATE_READ_ONLY);
     return set;
 }
@@ -343,6 +357,154 @@ void editable_interface_init(AtkEditableTextIface* iface) {
     iface->delete_text = node_delete_text;
 }
 
+// --- tables: the record pages' rows and the history's chart, cell by cell
+
+// The table's children: its caption where it has one, a header per column
+// where it has them, then the cells row by row.
+std::size_t first_cell(const node& table) {
+    return (table.data.captioned ? 1 : 0) + (table.data.headed ? table.data.columns : 0);
+}
+
+const node* table_of(AtkTable* table) { return node_of(ATK_OBJECT(table)); }
+
+bool in_table(const node* t, gint row, gint column) {
+    return t && row >= 0 && column >= 0 && static_cast<std::size_t>(row) < t->data.rows &&
+           static_cast<std::size_t>(column) < t->data.columns;
+}
+
+gint table_index_at(AtkTable* table, gint row, gint column) {
+    const node* t = table_of(table);
+    if (!in_table(t, row, column)) return -1;
+    return static_cast<gint>(first_cell(*t) + static_cast<std::size_t>(row) * t->data.columns +
+                             static_cast<std::size_t>(column));
+}
+
+AtkObject* table_ref_at(AtkTable* table, gint row, gint column) {
+    const gint i = table_index_at(table, row, column);
+    return i < 0 ? nullptr : node_ref_child(ATK_OBJECT(table), i);
+}
+
+// A cell's place from its index among the table's children; false for the
+// caption and the headers.
+bool cell_place(const node& t, gint index, gint* row, gint* column) {
+    const std::size_t first = first_cell(t);
+    if (index < 0 || t.data.columns == 0 || static_cast<std::size_t>(index) < first ||
+        static_cast<std::size_t>(index) >= t.children.size())
+        return false;
+    const std::size_t at = static_cast<std::size_t>(index) - first;
+    *row = static_cast<gint>(at / t.data.columns);
+    *column = static_cast<gint>(at % t.data.columns);
+    return true;
+}
+
+gint table_row_at_index(AtkTable* table, gint index) {
+    const node* t = table_of(table);
+    gint row = -1, column = -1;
+    return t && cell_place(*t, index, &row, &column) ? row : -1;
+}
+
+gint table_column_at_index(AtkTable* table, gint index) {
+    const node* t = table_of(table);
+    gint row = -1, column = -1;
+    return t && cell_place(*t, index, &row, &column) ? column : -1;
+}
+
+gint table_n_columns(AtkTable* table) {
+    const node* t = table_of(table);
+    return t ? static_cast<gint>(t->data.columns) : 0;
+}
+
+gint table_n_rows(AtkTable* table) {
+    const node* t = table_of(table);
+    return t ? static_cast<gint>(t->data.rows) : 0;
+}
+
+gint table_extent(AtkTable*, gint, gint) { return 1; }
+
+AtkObject* table_caption(AtkTable* table) {
+    const node* t = table_of(table);
+    return t && t->data.captioned ? t->children.front()->object : nullptr;
+}
+
+const node* column_header(const node* t, gint column) {
+    if (!t || !t->data.headed || column < 0 || static_cast<std::size_t>(column) >= t->data.columns) return nullptr;
+    return t->children[(t->data.captioned ? 1 : 0) + static_cast<std::size_t>(column)].get();
+}
+
+AtkObject* table_column_header(AtkTable* table, gint column) {
+    const node* header = column_header(table_of(table), column);
+    return header ? header->object : nullptr;
+}
+
+const gchar* table_column_description(AtkTable* table, gint column) {
+    const node* header = column_header(table_of(table), column);
+    return header ? header->text.c_str() : nullptr;
+}
+
+void table_interface_init(AtkTableIface* iface) {
+    iface->ref_at = table_ref_at;
+    iface->get_index_at = table_index_at;
+    iface->get_column_at_index = table_column_at_index;
+    iface->get_row_at_index = table_row_at_index;
+    iface->get_n_columns = table_n_columns;
+    iface->get_n_rows = table_n_rows;
+    iface->get_column_extent_at = table_extent;
+    iface->get_row_extent_at = table_extent;
+    iface->get_caption = table_caption;
+    iface->get_column_description = table_column_description;
+    iface->get_column_header = table_column_header;
+}
+
+const node* cell_table(AtkTableCell* cell) {
+    const node* n = node_of(ATK_OBJECT(cell));
+    return n ? n->parent : nullptr;
+}
+
+gint cell_span(AtkTableCell*) { return 1; }
+
+gboolean cell_position(AtkTableCell* cell, gint* row, gint* column) {
+    const node* n = node_of(ATK_OBJECT(cell));
+    const node* t = cell_table(cell);
+    gint r = -1, c = -1;
+    if (!n || !t || !cell_place(*t, static_cast<gint>(n->index), &r, &c)) return FALSE;
+    if (row) *row = r;
+    if (column) *column = c;
+    return TRUE;
+}
+
+gboolean cell_row_column_span(AtkTableCell* cell, gint* row, gint* column, gint* row_span, gint* column_span) {
+    if (!cell_position(cell, row, column)) return FALSE;
+    if (row_span) *row_span = 1;
+    if (column_span) *column_span = 1;
+    return TRUE;
+}
+
+GPtrArray* cell_column_header_cells(AtkTableCell* cell) {
+    GPtrArray* headers = g_ptr_array_new_with_free_func(g_object_unref);
+    gint row = -1, column = -1;
+    if (cell_position(cell, &row, &column))
+        if (const node* header = column_header(cell_table(cell), column))
+            g_ptr_array_add(headers, g_object_ref(header->object));
+    return headers;
+}
+
+GPtrArray* cell_row_header_cells(AtkTableCell*) { return g_ptr_array_new_with_free_func(g_object_unref); }
+
+AtkObject* cell_ref_table(AtkTableCell* cell) {
+    const node* t = cell_table(cell);
+    return t ? ATK_OBJECT(g_object_ref(t->object)) : nullptr;
+}
+
+void table_cell_interface_init(AtkTableCellIface* iface) {
+    iface->get_column_span = cell_span;
+    iface->get_row_span = cell_span;
+    iface->get_position = cell_position;
+    iface->get_row_column_span = cell_row_column_span;
+    iface->get_column_header_cells = cell_column_header_cells;
+    iface->get_row_header_cells = cell_row_header_cells;
+    iface->get_table = cell_ref_table;
+}
+
 void window_interface_init(AtkWindowIface*) {}
 
 G_DEFINE_TYPE_WITH_CODE(PelmoraWindowNode, pelmora_window_node, pelmora_node_get_type(),
@@ -355,6 +517,11 @@ G_DEFINE_TYPE_WITH_CODE(PelmoraEntryNode, pelmora_entry_node, pelmora_node_get_t
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, text_interface_init)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, editable_interface_init)
                                 G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, action_interface_init))
+G_DEFINE_TYPE_WITH_CODE(PelmoraTableNode, pelmora_table_node, pelmora_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE, table_interface_init))
+G_DEFINE_TYPE_WITH_CODE(PelmoraCellNode, pelmora_cell_node, pelmora_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, text_interface_init)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE_CELL, table_cell_interface_init))
 
 void pelmora_window_node_class_init(PelmoraWindowNodeClass*) {}
 void pelmora_window_node_init(PelmoraWindowNode*) {}
@@ -364,6 +531,10 @@ void pelmora_text_node_class_init(PelmoraTextNodeClass*) {}
 void pelmora_text_node_init(PelmoraTextNode*) {}
 void pelmora_entry_node_class_init(PelmoraEntryNodeClass*) {}
 void pelmora_entry_node_init(PelmoraEntryNode*) {}
+void pelmora_table_node_class_init(PelmoraTableNodeClass*) {}
+void pelmora_table_node_init(PelmoraTableNode*) {}
+void pelmora_cell_node_class_init(PelmoraCellNodeClass*) {}
+void pelmora_cell_node_init(PelmoraCellNode*) {}
 
 // --- ATK's hooks for a toolkit: the root, the toolkit's name, event listeners
 
@@ -425,6 +596,7 @@ void take_over_atk_util() {
     atk_component_get_type();
     atk_selection_get_type();
     atk_table_get_type();
+    atk_table_cell_get_type();
     atk_document_get_type();
     atk_hypertext_get_type();
     atk_value_get_type();
@@ -451,6 +623,10 @@ AtkRole role_of(const access_node& d) {
     case access_node::role::entry: return ATK_ROLE_ENTRY;
     case access_node::role::dialog: return ATK_ROLE_DIALOG;
     case access_node::role::alert: return ATK_ROLE_ALERT;
+    case access_node::role::table: return ATK_ROLE_TABLE;
+    case access_node::role::caption: return ATK_ROLE_CAPTION;
+    case access_node::role::column_header: return ATK_ROLE_COLUMN_HEADER;
+    case access_node::role::table_cell: return ATK_ROLE_TABLE_CELL;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -460,8 +636,12 @@ GType type_of(AtkRole role, bool has_children) {
     case ATK_ROLE_FRAME: return pelmora_window_node_get_type();
     case ATK_ROLE_PUSH_BUTTON: return pelmora_button_node_get_type();
     case ATK_ROLE_ENTRY: return pelmora_entry_node_get_type();
+    case ATK_ROLE_TABLE: return pelmora_table_node_get_type();
+    case ATK_ROLE_TABLE_CELL: return pelmora_cell_node_get_type();
     case ATK_ROLE_HEADING:
     case ATK_ROLE_LABEL:
+    case ATK_ROLE_CAPTION:
+    case ATK_ROLE_COLUMN_HEADER:
     case ATK_ROLE_NOTIFICATION: return pelmora_text_node_get_type();
     case ATK_ROLE_ALERT: return has_children ? pelmora_node_get_type() : pelmora_text_node_get_type();
     default: return pelmora_node_get_type();
@@ -497,6 +677,9 @@ bool same_shape(const access_node& a, const access_node& b) {
     if (a.what != b.what || a.children.size() != b.children.size()) return false;
     // A button that says something else is another button.
     if (a.what == access_node::role::push_button && a.name != b.name) return false;
+    // A table of another shape has other cells in other places.
+    if (a.columns != b.columns || a.rows != b.rows || a.captioned != b.captioned || a.headed != b.headed)
+        return false;
     for (std::size_t i = 0; i < a.children.size(); ++i)
         if (!same_shape(a.children[i], b.children[i])) return false;
     return true;
@@ -676,6 +859,12 @@ void accessibility::announce(std::string_view text) {
     }
     n.data.name = told;
     atk_object_set_name(n.object, told.c_str());
+    // Nothing told (a new screen with nothing to say) empties it, and it
+    // stays hidden: what the last screen said is not read again here.
+    if (told.empty()) {
+        tell_text(n, told);
+        return;
+    }
     n.text.clear();
     tell_text(n, told);
     n.showing = true;

@@ -5,10 +5,12 @@
 // handed to the desktop's accessibility bus by ATK's AT-SPI bridge.
 //
 // Implements: one application "Pelmora" holding a frame; in it the screen's
-//   heading, texts and buttons in reading order, the app bar's button, and
+//   heading, texts, tables and buttons in reading order, the app bar's
+//   button, and
 //   the overlay on show as a dialog with its texts and controls inside;
 //   push buttons with the action "click", the question's field as an entry
-//   that takes text and answers on "activate"; the focused, focusable,
+//   that takes text and answers on "activate"; tables with their caption,
+//   column headers and cells (Table, TableCell); the focused, focusable,
 //   sensitive and selected states; focus events as keyboard focus moves;
 //   what the step announces, as text inserted into a polite live
 //   notification; the frame's activation with the window's.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,9 @@ using role = access_node::role;
 
 // One line per node, as a screen reader's list of objects reads.
 std::vector<std::string> lines_of(const std::vector<access_node>& nodes, const std::string& indent = "") {
-    static const char* const names[] = {"heading", "label", "button", "entry", "dialog", "alert"};
+    static const char* const names[] = {"heading", "label",   "button",        "entry",
+                                        "dialog",  "alert",   "table",         "caption",
+                                        "column header", "cell"};
     std::vector<std::string> out;
     for (const access_node& n : nodes) {
         std::string line = indent + names[static_cast<int>(n.what)] + " " + n.name;
@@ -42,11 +45,14 @@ std::vector<std::string> lines_of(const std::vector<access_node>& nodes, const s
     return out;
 }
 
-// The app on the simulated platform, past its placement question at code 111.
+// The app on the simulated platform, past its placement question at code
+// 111, with two training days behind it.
 class AccessTree : public ::testing::Test {
 protected:
     AccessTree() {
-        std::ofstream(dir / "savedata.ini") << "[save1]\nFirsttime = 0\nProgress = 111\n";
+        std::ofstream(dir / "savedata.ini") << "[save1]\nFirsttime = 0\nProgress = 111\nTotal = 201\nDay = 2\n"
+                                               "[Date]\n0 = 1/1/2024\n1 = 2/1/2024\n"
+                                               "[Dailytotal]\n0 = 100\n1 = 101\n";
         session.launch();
         session.run_frames(20);
     }
@@ -146,6 +152,77 @@ TEST_F(AccessTree, TheQuestionsFieldHoldsWhatIsTypedAndItsErrorIsAnAlert) {
     ASSERT_FALSE(wrong.children.empty());
     EXPECT_EQ(wrong.children.back().what, role::alert);
     EXPECT_EQ(wrong.children.back().name, "Please enter a whole number.");
+}
+
+// Tab from the screen's last button reaches the app bar, whose button is
+// then the one focused object; Tab again goes back to the screen's first.
+TEST_F(AccessTree, TheAppBarTakesTheFocusInTheCycle) {
+    const access_view menu = view_of(session);
+    const access_node& history = menu.content.back();
+    ASSERT_EQ(history.target.what, access_target::kind::app_bar);
+    EXPECT_TRUE(history.focusable);
+    EXPECT_FALSE(history.focused);
+    session.key(focus_key::shift_tab);  // from Training, the first, back to the bar
+    const access_view on_bar = view_of(session);
+    EXPECT_EQ(focused_path(on_bar), std::vector<std::size_t>{on_bar.content.size() - 1});
+    EXPECT_EQ(std::count_if(on_bar.content.begin(), on_bar.content.end(), [](const access_node& n) { return n.focused; }), 1);
+    session.key(focus_key::tab);
+    EXPECT_EQ(focused_path(view_of(session)), std::vector<std::size_t>{1});  // Training
+
+    // Under an overlay the bar is out of reach.
+    shown.show_message("Saved.");
+    session.run_frames(1);
+    EXPECT_FALSE(view_of(session).content.at(menu.content.size() - 1).focusable);
+}
+
+// The record page's rows, and the history's chart, are tables: a header per
+// column, then the cells row by row, each read as its text.
+TEST_F(AccessTree, TheRecordRowsAndTheHistorysChartAreTables) {
+    const auto table_in = [](const access_view& view) -> const access_node& {
+        for (const access_node& n : view.content)
+            if (n.what == role::table) return n;
+        throw std::runtime_error("no table");
+    };
+    act(named(view_of(session), "Record"));
+    const access_view record = view_of(session);
+    const access_node& rows = table_in(record);
+    EXPECT_EQ(rows.columns, 2u);
+    EXPECT_EQ(rows.rows, 2u);
+    EXPECT_FALSE(rows.captioned);
+    EXPECT_EQ(lines_of({rows}), (std::vector<std::string>{
+                                    "table ", "  column header Last 35 Training Days", "  column header Reps Done",
+                                    "  cell 2/1/2024", "  cell 101", "  cell 1/1/2024", "  cell 100"}));
+
+    session.press_app_bar(app_bar_action::history);
+    session.run_frames(2);
+    const access_view history = view_of(session);
+    const access_node& chart = table_in(history);
+    ASSERT_TRUE(chart.captioned);
+    EXPECT_EQ(chart.children.front().what, role::caption);
+    EXPECT_EQ(chart.children.front().name, chart.name);
+    EXPECT_NE(chart.name.find("2 bars"), std::string::npos) << chart.name;
+    EXPECT_EQ(chart.rows, 2u);
+    EXPECT_EQ(chart.children.size(), 1 + 2 + 2 * 2u);
+    EXPECT_EQ(chart.children[1].what, role::column_header);
+    EXPECT_EQ(chart.children[3].name, "1/1/2024");
+}
+
+// A row shorter than the headers ends in empty cells; a table without
+// headers is as wide as its widest row.
+TEST(TableNode, EveryCellStandsUnderItsColumn) {
+    const access_node ragged = table_node({"Caption", {"A", "B", "C"}, {{"1"}, {"2", "3", "4"}}});
+    EXPECT_EQ(ragged.columns, 3u);
+    EXPECT_EQ(ragged.rows, 2u);
+    EXPECT_EQ(lines_of({ragged}),
+              (std::vector<std::string>{"table Caption", "  caption Caption", "  column header A", "  column header B",
+                                        "  column header C", "  cell 1", "  cell ", "  cell ", "  cell 2", "  cell 3",
+                                        "  cell 4"}));
+    const access_node bare = table_node({"", {}, {{"x", "y"}, {"z"}}});
+    EXPECT_EQ(bare.columns, 2u);
+    EXPECT_FALSE(bare.headed);
+    EXPECT_EQ(bare.children.size(), 4u);
+    EXPECT_EQ(bare.children[3].name, "");
+    EXPECT_EQ(table_node({"", {}, {}}).children.size(), 0u);
 }
 
 TEST(KeysToType, TheFieldIsEmptiedThenTakesDigitsAndMinusOnly) {

@@ -3,8 +3,10 @@
 it: through the window's accessibility tree on AT-SPI alone, by the names of
 its objects and their actions, with no key and no pointer. On the way it
 keeps each screen's tree as a screen reader reads it, checks that focus
-events follow Tab, and that the rest's last seconds are announced; then it
-goes on through the record pages, the settings and the reset question.
+events follow Tab (onto the app bar's History too), and that the rest's last
+seconds are announced; then it goes on through the record pages, whose rows
+are a table, the history view with its chart's table, the settings and the
+reset question.
 
 The window runs with PELMORA_LOG_FRAMES, whose log tells which screens are
 live: an action waits until the screen it opens is armed, as a user would.
@@ -137,6 +139,9 @@ def tree_lines(obj, depth=0, mask_numbers=False):
     line = f"{'  ' * depth}{role} \"{name}\""
     if role == "entry":
         line += f" text=\"{obj.queryText().getText(0, -1)}\""
+    if role == "table":
+        table = obj.queryTable()
+        line += f" rows={table.nRows} columns={table.nColumns}"
     try:
         action = obj.queryAction()
         line += " action=" + ",".join(action.getName(i) for i in range(action.nActions))
@@ -259,6 +264,17 @@ if focused_names_since(start) != ["Full Version", "Record", "Full Version"]:
 if "focused" not in settled(lambda: states_of(find(frame, "Full Version"))):
     fail("the button the focus events named is not focused in the tree")
 
+# The app bar stands before the screen in the cycle: back from the screen's
+# first button is History, and Tab from there the screen's first again.
+HISTORY = "History: progress, export, backup and restore"
+start = len(events)
+for key in ("shift+Tab", "shift+Tab", "Tab"):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", key])
+    pump(0.3)
+wait_for("three focus events", lambda: len(focused_names_since(start)) >= 3, 10)
+if focused_names_since(start) != ["Training", HISTORY, "Training"]:
+    fail(f"focus events after Shift+Tab, Shift+Tab, Tab: {focused_names_since(start)}")
+
 act(frame, "Training", "training_control")
 entry = wait_for("the placement question's field", lambda: find(frame, "How many sit-ups can you do without stopping?", ("entry",)) or
                  next((o for o in all_objects(fresh(frame)) if o.getRoleName() == "entry"), None))
@@ -287,7 +303,7 @@ start = len(events)
 mark = len(log_lines())
 wait_armed(mark, "training_control_2", "the rest running out", 90)
 told = told_since(start)
-if told[-4:-1] != ["3", "2", "1"] or not told[-1].startswith("Please Complete"):
+if told[-4:-1] != ["3", "2", "1"] or not told[-1].startswith("Set 3 of 3: "):
     fail(f"the rest's end was told as {told}")
 
 act(frame, "Done", "training_control_4")
@@ -295,14 +311,61 @@ keep(frame, "training_control_4")
 act(frame, "Just Right", "training_control_5")
 keep(frame, "training_control_5")
 
-# On through the record pages, the settings and the reset question, which
-# change nothing in the save file.
+
+
+def table_read(table):
+    """A table as Orca reads it by the Table interface: its caption, its
+    column headers and its rows of cells."""
+    t = table.queryTable()
+    caption = t.caption.name if t.caption is not None else None
+    headers = [t.getColumnHeader(c).name for c in range(t.nColumns)]
+    rows = [[t.getAccessibleAt(r, c).name for c in range(t.nColumns)] for r in range(t.nRows)]
+    return caption, headers, rows
+
+
+def the_table():
+    tables = [o for o in all_objects(fresh(frame)) if o.getRoleName() == "table"]
+    if len(tables) != 1:
+        fail(f"{len(tables)} tables on the screen")
+        return None
+    return tables[0]
+
+
+def date_masked(text):
+    return re.sub(r"\b\d{1,2}/\d{1,2}/\d{4}\b", "<date>", text)
+
+
+# On through the record pages, the history view, the settings and the reset
+# question, which change nothing in the save file.
 act(frame, "Continue", "record_control")
 keep(frame, "record_control")
+table = the_table()
+if table is not None:
+    caption, headers, rows = settled(lambda: table_read(table))
+    if headers != ["Last 35 Training Days", "Reps Done"] or \
+            [[date_masked(c) for c in row] for row in rows] != [["<date>", "10"]]:
+        fail(f"the record page's table reads {caption!r} {headers} {rows}")
+    cell = table.queryTable().getAccessibleAt(0, 1)
+    try:
+        header = cell.queryTableCell().columnHeaderCells
+        if [h.name for h in header] != ["Reps Done"]:
+            fail(f"the cell's column header is {[h.name for h in header]}")
+    except NotImplementedError:
+        fail("the record page's cells are not table cells")
 for page in ("record_control2", "record_control3", "record_control4"):
     act(frame, "Next", page)
     keep(frame, page)
 act(frame, "Continue", "start_control")
+act(frame, HISTORY, "history_control")
+keep(frame, "history_control")
+table = the_table()
+if table is not None:
+    caption, headers, rows = settled(lambda: table_read(table))
+    if headers != ["Training day", "Repetitions"] or \
+            [[date_masked(c) for c in row] for row in rows] != [["<date>", "10"]] or \
+            not caption or not caption.startswith("Repetitions per training day: 1 bar"):
+        fail(f"the history's chart reads {caption!r} {headers} {rows}")
+act(frame, "Back", "start_control")
 act(frame, "Settings", "setting_control")
 keep(frame, "setting_control")
 act(frame, "Reset Everything", "reset_control")
