@@ -10,14 +10,16 @@
 
 #include <cstdint>
 
+#include "frame/frame_pace.hpp"
+
 namespace pelmora::desktop {
 
 class frame_clock {
 public:
     using nanoseconds = std::int64_t;
-    static constexpr int frames_per_second = 30;
-    // Two minutes of frames: the longest rest countdown, 120 units of 30.
-    static constexpr long catch_up_limit = 120 * 30;
+    static constexpr int frames_per_second = pelmora::frames_per_second;
+    // Two minutes of frames: the longest rest countdown.
+    static constexpr long catch_up_limit = pelmora::catch_up_frames;
 
     // The first frame falls due at start.
     explicit frame_clock(nanoseconds start) : start_(start) {}

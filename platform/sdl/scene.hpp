@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "frame/canvas.hpp"
+#include "frame/design_space.hpp"
 #include "frame/theme.hpp"
 
 namespace pelmora::desktop {
 
-inline constexpr double design_width = 640;
-inline constexpr double design_height = 1136;
 // Screen content lies above this line; the advert banner below it.
 inline constexpr double content_bottom = 900;
 // The window's app bar: a strip this many design units high above the game
