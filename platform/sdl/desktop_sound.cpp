@@ -13,10 +13,10 @@ constexpr int samples_per_callback = 512;
 // The rate the default output runs at, so that the app's samples reach it
 // without SDL resampling them on the way.
 int preferred_rate() {
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 && spec.freq >= lowest_sample_rate &&
-        spec.freq <= highest_sample_rate)
-        return spec.freq;
+    SDL_AudioSpec output{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &output, 0) == 0 && output.freq >= lowest_sample_rate &&
+        output.freq <= highest_sample_rate)
+        return output.freq;
     return fallback_rate;
 }
 
